@@ -1,0 +1,37 @@
+# The two set-up commands: `make run` and `make test` (see README.md).
+
+# Password of the demo user DEMO, read when the demo database is created and when the
+# host logs in. A setting, not a secret: override it in the environment.
+QUELVO_PASSWORD ?= quelvo
+export QUELVO_PASSWORD
+
+BUILD   ?= build
+JOBS    ?= $(shell nproc)
+DEMO_DB ?= $(BUILD)/demo.db
+
+PACKAGES = cmake make g++ pkg-config qt6-base-dev libgl-dev libsqlite3-dev libpq-dev \
+           libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation
+
+.PHONY: deps configure build test run bench clean
+
+deps:
+	@sh tools/install-deps.sh $(PACKAGES)
+
+configure: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+run: build
+	@[ -f $(DEMO_DB) ] || $(BUILD)/bin/quelvo-demo $(DEMO_DB)
+	$(BUILD)/bin/quelvo-demo --summary $(DEMO_DB)
+
+bench: build
+	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,20 @@
+# quelvo_library(NAME target EXPORT_MACRO MACRO SOURCES ... LINKS ...)
+# A shared library of the platform or the suite: hidden symbols, one export macro.
+function(quelvo_library target)
+  cmake_parse_arguments(ARG "" "EXPORT_MACRO" "SOURCES;LINKS" ${ARGN})
+  add_library(${target} SHARED ${ARG_SOURCES})
+  string(TOUPPER ${target} upper)
+  target_compile_definitions(${target} PRIVATE ${upper}_BUILDING)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+endfunction()
+
+# quelvo_test(NAME target SOURCES ... LINKS ...)
+# A GoogleTest program under CTest, with the shared test main (offscreen Qt platform).
+function(quelvo_test target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE quelvo_testmain ${ARG_LINKS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

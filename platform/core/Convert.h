@@ -1,0 +1,37 @@
+#pragma once
+// Text and number conversions with the platform's own error texts.
+// Numbers written into SQL text or shown as identifications go through plainDigits:
+// plain decimal digits, never an exponent or a thousands separator.
+#include "platform/core/Export.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace core {
+
+// 12345678901 -> "12345678901"; 2.5 -> "2.5"; -0.0 -> "0". Up to 15 significant digits.
+CORE_EXPORT QString plainDigits(double value);
+CORE_EXPORT QString plainDigits(qint64 value);
+
+// The text of a floating-point value as the platform shows it (same digits as plainDigits).
+inline QString floatToText(double value) { return plainDigits(value); }
+
+// Whole number from text, blanks around it allowed; otherwise
+// ConversionError "'<text>' is not a valid integer value".
+CORE_EXPORT qint64 textToInteger(const QString &text);
+// Floating point from text ('.' or ',' as decimal mark); otherwise
+// ConversionError "'<text>' is not a valid floating point value".
+CORE_EXPORT double textToFloat(const QString &text);
+// Date and time from text in the short date format ("dd/MM/yyyy", optional time), or ISO;
+// otherwise ConversionError "'<text>' is not a valid date and time".
+CORE_EXPORT QDateTime textToDateTime(const QString &text);
+CORE_EXPORT QString dateTimeToText(const QDateTime &value);
+
+// The process's short date format, initially blank; the capture dialog sets it once.
+CORE_EXPORT QString shortDateFormat();
+CORE_EXPORT void setShortDateFormat(const QString &format);
+
+// Text without trailing blanks: how fixed-length text is compared.
+CORE_EXPORT QString trimRight(const QString &text);
+
+} // namespace core

@@ -1,0 +1,116 @@
+#include "platform/db/Params.h"
+#include "platform/db/Value.h"
+#include "platform/core/Error.h"
+
+namespace db {
+
+Param::Param(QString name, FieldType type) : m_name(std::move(name)), m_type(type) {}
+
+void Param::setValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        m_value = QVariant();
+        return;
+    }
+    if (m_type == FieldType::Unknown)
+        m_type = typeOfVariant(value);
+    m_value = convertValue(value, m_type);
+}
+
+void Param::setAsSmallInt(int value) { m_type = FieldType::SmallInt; m_value = value; }
+void Param::setAsInteger(int value) { m_type = FieldType::Integer; m_value = value; }
+void Param::setAsFloat(double value) { m_type = FieldType::Float; m_value = value; }
+void Param::setAsString(const QString &value) { m_type = FieldType::String; m_value = value; }
+void Param::setAsDateTime(const QDateTime &value) { m_type = FieldType::DateTime; m_value = value; }
+
+int Param::asInteger() const { return isNull() ? 0 : static_cast<int>(valueToInteger(m_value)); }
+double Param::asFloat() const { return isNull() ? 0.0 : valueToFloat(m_value); }
+QString Param::asString() const { return isNull() ? QString() : valueToText(m_value); }
+QDateTime Param::asDateTime() const { return isNull() ? QDateTime() : valueToDateTime(m_value); }
+
+Param *Params::findParam(const QString &name)
+{
+    for (Param &p : m_items)
+        if (p.name().compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+const Param *Params::findParam(const QString &name) const
+{
+    return const_cast<Params *>(this)->findParam(name);
+}
+
+Param &Params::paramByName(const QString &name)
+{
+    if (Param *p = findParam(name))
+        return *p;
+    throw core::Error(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+const Param &Params::paramByName(const QString &name) const
+{
+    return const_cast<Params *>(this)->paramByName(name);
+}
+
+Param &Params::add(const QString &name, FieldType type)
+{
+    m_items.emplace_back(name, type);
+    return m_items.back();
+}
+
+void Params::parseCommand(const QString &commandText)
+{
+    std::vector<Param> rebuilt;
+    for (const QString &name : namesIn(commandText)) {
+        if (const Param *old = findParam(name))
+            rebuilt.push_back(*old);
+        else
+            rebuilt.emplace_back(name);
+    }
+    m_items = std::move(rebuilt);
+}
+
+static bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+QStringList Params::namesIn(const QString &sql)
+{
+    QStringList names;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"') {
+            const qsizetype close = sql.indexOf(c, i + 1);
+            i = close < 0 ? n : close;
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            const qsizetype eol = sql.indexOf(u'\n', i);
+            i = eol < 0 ? n : eol;
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const qsizetype close = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = close < 0 ? n : close + 1;
+        } else if (c == u':') {
+            if (i + 1 < n && sql.at(i + 1) == u':') {
+                ++i; // a cast, not a parameter
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < n && isNameChar(sql.at(j)))
+                ++j;
+            if (j > i + 1) {
+                const QString name = sql.mid(i + 1, j - i - 1);
+                bool seen = false;
+                for (const QString &s : names)
+                    seen = seen || s.compare(name, Qt::CaseInsensitive) == 0;
+                if (!seen)
+                    names << name;
+            }
+            i = j - 1;
+        }
+    }
+    return names;
+}
+
+} // namespace db

@@ -1,0 +1,5 @@
+#include "platform/db/RemoteServer.h"
+
+namespace db {
+RemoteServer::~RemoteServer() = default;
+} // namespace db

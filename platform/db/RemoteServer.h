@@ -1,0 +1,31 @@
+#pragma once
+// What a client dataset asks of the application server. The server lives in the same
+// process (it is a library), so packets are handed over by move, never serialised.
+// Threading: one thread, the user-interface thread. Ownership: the connection that
+// creates the server owns it; datasets only point to it.
+#include "platform/db/Packet.h"
+#include "platform/db/Params.h"
+
+#include <QVariantList>
+
+namespace db {
+
+class DB_EXPORT RemoteServer {
+public:
+    virtual ~RemoteServer();
+
+    // Runs the command through the named provider and returns its rows. Raises
+    // core::ServerError with the server's text (an unknown provider, a refused or failed
+    // command).
+    virtual RowSet open(const QString &provider, const QString &commandText, const Params &params) = 0;
+
+    // Applies the changes through the named provider in one transaction: all or nothing.
+    // A row that no longer matches raises core::ServerError; nothing is then stored.
+    virtual void applyUpdates(const QString &provider, const Delta &delta) = 0;
+
+    // A late-bound method of the server, by name. Arguments passed by reference come back
+    // changed in args. Raises core::ServerError for an unknown method.
+    virtual QVariant call(const QString &method, QVariantList &args) = 0;
+};
+
+} // namespace db

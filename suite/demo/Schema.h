@@ -1,0 +1,44 @@
+#pragma once
+// The suite's schema: every table the plug-in reads or writes, and the users, their
+// companies, the programs and the notes that the framework needs. Described once, rendered
+// as DDL for each engine (the only difference: SQLite compares fixed-length text without
+// trailing blanks through the RTRIM collation, as CHAR comparison does elsewhere).
+#include "suite/demo/Export.h"
+#include "platform/db/FieldType.h"
+
+#include <QStringList>
+#include <vector>
+
+namespace demo {
+
+enum class Dialect { SQLite, PostgreSQL };
+
+struct ColumnDef {
+    QString name;
+    db::FieldType type;
+    int size = 0;
+    bool notNull = false;
+};
+
+struct TableDef {
+    QString name;
+    std::vector<ColumnDef> columns;
+    QStringList primaryKey;
+};
+
+struct IndexDef {
+    QString name;
+    QString table;
+    QStringList columns;
+    bool unique = false;
+};
+
+DEMO_EXPORT const std::vector<TableDef> &tables();
+DEMO_EXPORT const std::vector<IndexDef> &indexes();
+DEMO_EXPORT const TableDef &table(const QString &name); // raises core::Error when unknown
+
+// CREATE TABLE and CREATE INDEX statements, in dependency order.
+DEMO_EXPORT QStringList createStatements(Dialect dialect);
+DEMO_EXPORT QString columnTypeSql(const ColumnDef &column, Dialect dialect);
+
+} // namespace demo
