@@ -1,0 +1,198 @@
+#include "suite/server/SqliteValue.h"
+#include "platform/core/Convert.h"
+#include "platform/db/Value.h"
+
+#include <sqlite3.h>
+#include <cstring>
+
+namespace server {
+
+QByteArray sqliteDateTimeText(const QDateTime &value)
+{
+    const QDate d = value.date();
+    const QTime t = value.time();
+    char buffer[32];
+    int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
+                          t.hour(), t.minute(), t.second());
+    if (t.msec() != 0)
+        n += std::snprintf(buffer + n, sizeof buffer - static_cast<size_t>(n), ".%03d", t.msec());
+    return QByteArray(buffer, n);
+}
+
+namespace {
+bool digits(const char *p, int count, int *out)
+{
+    int v = 0;
+    for (int i = 0; i < count; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return false;
+        v = v * 10 + (p[i] - '0');
+    }
+    *out = v;
+    return true;
+}
+} // namespace
+
+QDateTime parseSqliteDateTime(const char *p, int length)
+{
+    int y, mo, d, h = 0, mi = 0, s = 0, ms = 0;
+    if (length < 10 || !digits(p, 4, &y) || p[4] != '-' || !digits(p + 5, 2, &mo) || p[7] != '-'
+        || !digits(p + 8, 2, &d))
+        return {};
+    if (length >= 19) {
+        if ((p[10] != ' ' && p[10] != 'T') || !digits(p + 11, 2, &h) || p[13] != ':' || !digits(p + 14, 2, &mi)
+            || p[16] != ':' || !digits(p + 17, 2, &s))
+            return {};
+        if (length > 20 && p[19] == '.') {
+            int frac = 0, places = 0;
+            for (int i = 20; i < length && places < 3 && p[i] >= '0' && p[i] <= '9'; ++i, ++places)
+                frac = frac * 10 + (p[i] - '0');
+            for (; places < 3; ++places)
+                frac *= 10;
+            ms = frac;
+        }
+    } else if (length != 10) {
+        return {};
+    }
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+}
+
+void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db::FieldType type)
+{
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(stmt, position);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        sqlite3_bind_int(stmt, position, value.toInt());
+        return;
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        sqlite3_bind_int64(stmt, position, value.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(stmt, position, value.toDouble());
+        return;
+    case QMetaType::QDateTime: {
+        const QByteArray text = sqliteDateTimeText(value.toDateTime());
+        sqlite3_bind_text(stmt, position, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QDate: {
+        const QByteArray text = sqliteDateTimeText(value.toDate().startOfDay());
+        sqlite3_bind_text(stmt, position, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(stmt, position, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        QString text = db::valueToText(value);
+        if (type == db::FieldType::FixedChar)
+            text = core::trimRight(text);
+        sqlite3_bind_text16(stmt, position, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+        return;
+    }
+    }
+}
+
+QVariant readSqliteValue(sqlite3_stmt *stmt, int column, db::FieldType type)
+{
+    const int storage = sqlite3_column_type(stmt, column);
+    if (storage == SQLITE_NULL)
+        return {};
+    switch (type) {
+    case db::FieldType::SmallInt:
+    case db::FieldType::Integer:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return sqlite3_column_int(stmt, column);
+        break;
+    case db::FieldType::Float:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return sqlite3_column_double(stmt, column);
+        break;
+    case db::FieldType::FixedChar: {
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        int n = sqlite3_column_bytes(stmt, column);
+        while (n > 0 && text[n - 1] == ' ')
+            --n;
+        return QString::fromUtf8(text, n);
+    }
+    case db::FieldType::String:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
+                                 sqlite3_column_bytes(stmt, column));
+    case db::FieldType::DateTime:
+        if (storage == SQLITE_TEXT) {
+            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+            const QDateTime moment = parseSqliteDateTime(text, sqlite3_column_bytes(stmt, column));
+            if (moment.isValid())
+                return moment;
+        }
+        break;
+    case db::FieldType::Blob: {
+        const void *bytes = sqlite3_column_blob(stmt, column);
+        return QByteArray(static_cast<const char *>(bytes), sqlite3_column_bytes(stmt, column));
+    }
+    case db::FieldType::Unknown:
+        break;
+    }
+    // By storage class: expressions, and values stored against their column's type.
+    switch (storage) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_column_int64(stmt, column);
+        if (v >= INT32_MIN && v <= INT32_MAX)
+            return static_cast<int>(v);
+        return static_cast<double>(v);
+    }
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, column);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, column)),
+                          sqlite3_column_bytes(stmt, column));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
+                                 sqlite3_column_bytes(stmt, column));
+    }
+}
+
+db::FieldType fieldTypeOfDeclared(const char *declared, int *size)
+{
+    *size = 0;
+    if (!declared || !*declared)
+        return db::FieldType::Unknown;
+    const QByteArray type = QByteArray(declared).trimmed().toUpper();
+    const auto sizeIn = [&type]() {
+        const qsizetype open = type.indexOf('('), close = type.indexOf(')');
+        return open > 0 && close > open ? type.mid(open + 1, close - open - 1).trimmed().toInt() : 0;
+    };
+    if (type.startsWith("CHAR") || type.startsWith("CHARACTER(") || type.startsWith("NCHAR")) {
+        *size = sizeIn();
+        return db::FieldType::FixedChar;
+    }
+    if (type.startsWith("VARCHAR") || type.startsWith("CHARACTER VARYING") || type.startsWith("NVARCHAR")
+        || type == "TEXT") {
+        *size = sizeIn();
+        return db::FieldType::String;
+    }
+    if (type == "SMALLINT")
+        return db::FieldType::SmallInt;
+    if (type == "INTEGER" || type == "INT")
+        return db::FieldType::Integer;
+    if (type.startsWith("DOUBLE") || type == "FLOAT" || type == "REAL" || type.startsWith("NUMERIC")
+        || type.startsWith("DECIMAL") || type == "BIGINT")
+        return db::FieldType::Float;
+    if (type.startsWith("TIMESTAMP") || type == "DATETIME" || type == "DATE")
+        return db::FieldType::DateTime;
+    if (type == "BLOB" || type == "BYTEA")
+        return db::FieldType::Blob;
+    return db::FieldType::Unknown;
+}
+
+} // namespace server
