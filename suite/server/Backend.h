@@ -1,0 +1,60 @@
+#pragma once
+// One database engine behind the application server. The server speaks only to this
+// interface; SQLite and PostgreSQL each implement it over their C API.
+// Threading: one thread at a time per backend (one connection). Ownership: the AppServer
+// owns its backend; a backend owns its connection and its cached statements.
+#include "suite/server/Export.h"
+#include "platform/db/Packet.h"
+#include "platform/db/Params.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace server {
+
+class SERVER_EXPORT Backend {
+public:
+    virtual ~Backend();
+
+    virtual QString engineName() const = 0; // "SQLite", "PostgreSQL"
+
+    // A SELECT sent by a client, run under the read-only guard: one statement, read-only,
+    // parameters bound by name (":NAME", any letter case). Anything else raises
+    // core::ServerError with a clear reason (the caller names the provider).
+    virtual db::RowSet selectForClient(const QString &sql, const db::Params &params) = 0;
+
+    // The write transaction of a save: takes the write lock first, so that two desktops
+    // saving at once serialise (the company is the one whose running numbers are at stake).
+    virtual void beginWrite(int companyCode) = 0;
+    virtual void commit() = 0;
+    virtual void rollback() noexcept = 0;
+
+    // Statements built by the server itself, with positional values (placeholder(1), ...).
+    // execute returns the number of rows changed.
+    virtual qint64 execute(const QString &sql, const std::vector<QVariant> &values,
+                           const std::vector<db::FieldType> &types) = 0;
+    virtual db::RowSet query(const QString &sql, const std::vector<QVariant> &values) = 0;
+
+    // SQL pieces in the engine's dialect.
+    virtual QString placeholder(int position) const = 0;
+    // "column equals value n, null equal to null", with the column's type in mind.
+    virtual QString matches(const db::Column &column, int position) const = 0;
+};
+
+// How a desktop reaches its server: the protocol and the connection values of the login.
+struct ConnectionParams {
+    QString protocol; // "sqlite" or "postgres"
+    QString alias;    // sqlite: the database file (":memory:" for one in memory); postgres: the database
+    QString host;     // postgres only
+    QString user;     // postgres only: the database role
+    QString password; // postgres only; never logged
+    int port = 0;     // postgres only; 0: the default
+};
+
+SERVER_EXPORT std::unique_ptr<Backend> openSqliteBackend(const QString &path);
+SERVER_EXPORT std::unique_ptr<Backend> openPostgresBackend(const ConnectionParams &params);
+// Raises core::ServerError for an unknown protocol.
+SERVER_EXPORT std::unique_ptr<Backend> openBackend(const ConnectionParams &params);
+
+} // namespace server
