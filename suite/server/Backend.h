@@ -52,8 +52,14 @@ struct ConnectionParams {
     int port = 0;     // postgres only; 0: the default
 };
 
-SERVER_EXPORT std::unique_ptr<Backend> openSqliteBackend(const QString &path);
+// CreateIfMissing makes an empty database when the file does not exist (the demo writer,
+// tests); a desktop's connection opens an existing file only, so a wrong alias is an error.
+enum class SqliteOpenMode { CreateIfMissing, OpenExisting };
+
+SERVER_EXPORT std::unique_ptr<Backend> openSqliteBackend(const QString &path,
+                                                         SqliteOpenMode mode = SqliteOpenMode::CreateIfMissing);
 SERVER_EXPORT std::unique_ptr<Backend> openPostgresBackend(const ConnectionParams &params);
+// "sqlite" (an existing file named by the alias) or "postgres", in any letter case.
 // Raises core::ServerError for an unknown protocol.
 SERVER_EXPORT std::unique_ptr<Backend> openBackend(const ConnectionParams &params);
 

@@ -1,0 +1,192 @@
+#include "suite/server/AppServer.h"
+#include "suite/server/ChangeStatements.h"
+#include "suite/server/CommaText.h"
+#include "suite/server/Login.h"
+#include "suite/server/Providers.h"
+#include "platform/core/Error.h"
+#include "platform/db/Value.h"
+
+namespace server {
+
+namespace {
+
+const ProviderDef &providerNamed(const QString &name)
+{
+    if (const ProviderDef *provider = findProvider(name))
+        return *provider;
+    throw core::ServerError(QStringLiteral("Unknown provider '%1'").arg(name));
+}
+
+void checkDelta(const QString &table, const db::Delta &delta)
+{
+    checkIdentifier(table);
+    if (delta.columns.empty())
+        throw core::ServerError(QStringLiteral("The changes name no columns"));
+    for (const db::Column &column : delta.columns)
+        checkIdentifier(column.name);
+    const size_t width = delta.columns.size();
+    for (const db::Change &change : delta.changes) {
+        const bool needsOriginal = change.kind != db::ChangeKind::Insert;
+        const bool needsCurrent = change.kind != db::ChangeKind::Delete;
+        if ((needsOriginal && change.original.size() != width) || (needsCurrent && change.current.size() != width))
+            throw core::ServerError(QStringLiteral("A change does not hold one value per column"));
+    }
+}
+
+// The company whose running numbers the save is about: COD_EMPR of the first change.
+int companyOfFirstChange(const db::Delta &delta)
+{
+    for (size_t c = 0; c < delta.columns.size(); ++c) {
+        if (delta.columns[c].name.compare(QLatin1String("COD_EMPR"), Qt::CaseInsensitive) != 0)
+            continue;
+        const db::Change &first = delta.changes.front();
+        const db::Row &row = first.kind == db::ChangeKind::Delete ? first.original : first.current;
+        const QVariant &value = row[c];
+        return value.isValid() && !value.isNull() ? static_cast<int>(db::valueToInteger(value)) : 0;
+    }
+    return 0;
+}
+
+QString firstText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QVariantList) {
+        const QVariantList list = value.toList();
+        return list.isEmpty() ? QString() : db::valueToText(list.front());
+    }
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(u',');
+    return db::valueToText(value);
+}
+
+void expectArguments(const QString &method, const QVariantList &args, qsizetype count)
+{
+    if (args.size() != count)
+        throw core::ServerError(
+            QStringLiteral("%1 expects %2 arguments, %3 were given").arg(method).arg(count).arg(args.size()));
+}
+
+} // namespace
+
+AppServer::AppServer(std::unique_ptr<Backend> backend) : m_backend(std::move(backend))
+{
+    if (!m_backend)
+        throw core::ServerError(QStringLiteral("The application server has no database"));
+}
+
+AppServer::~AppServer() = default;
+
+db::RowSet AppServer::open(const QString &provider, const QString &commandText, const db::Params &params)
+{
+    const ProviderDef &definition = providerNamed(provider);
+    try {
+        return m_backend->selectForClient(commandText, params);
+    } catch (const core::Error &error) {
+        throw core::ServerError(definition.name + QStringLiteral(": ") + error.message());
+    }
+}
+
+void AppServer::applyUpdates(const QString &provider, const db::Delta &delta)
+{
+    const ProviderDef &definition = providerNamed(provider);
+    if (!definition.appliesUpdates)
+        throw core::ServerError(definition.name + QStringLiteral(": this provider does not store changes"));
+    const QString &table = definition.mainTable;
+    try {
+        checkDelta(table, delta);
+    } catch (const core::Error &error) {
+        throw core::ServerError(definition.name + QStringLiteral(": ") + error.message());
+    }
+    if (delta.changes.empty())
+        return;
+    try {
+        m_backend->beginWrite(companyOfFirstChange(delta));
+    } catch (const core::Error &error) {
+        throw core::ServerError(table + QStringLiteral(": ") + error.message());
+    }
+    try {
+        for (const db::Change &change : delta.changes)
+            applyChange(table, delta, change);
+        m_backend->commit();
+    } catch (const core::Error &error) {
+        m_backend->rollback();
+        throw core::ServerError(table + QStringLiteral(": ") + error.message());
+    } catch (...) {
+        m_backend->rollback();
+        throw;
+    }
+}
+
+void AppServer::applyChange(const QString &table, const db::Delta &delta, const db::Change &change)
+{
+    BoundStatement statement;
+    switch (change.kind) {
+    case db::ChangeKind::Insert:
+        statement = insertStatement(*m_backend, table, delta.columns, change.current);
+        break;
+    case db::ChangeKind::Modify:
+        statement = updateStatement(*m_backend, table, delta.columns, change.original, change.current);
+        break;
+    case db::ChangeKind::Delete:
+        statement = deleteStatement(*m_backend, table, delta.columns, change.original);
+        break;
+    }
+    if (statement.sql.isEmpty())
+        return;
+    const qint64 touched = m_backend->execute(statement.sql, statement.values, statement.types);
+    if (touched == 0)
+        throw core::ServerError(QStringLiteral("the row was changed or deleted by another user"));
+    if (touched > 1)
+        // Rows alike in every column cannot be told apart: changing one would change all.
+        throw core::ServerError(QStringLiteral("the change would touch %1 rows that hold the same values").arg(touched));
+}
+
+QVariant AppServer::call(const QString &method, QVariantList &args)
+{
+    if (method.compare(QLatin1String("BuscarPathProgramaArreglo"), Qt::CaseInsensitive) == 0)
+        return buscarPathProgramaArreglo(args);
+    if (method.compare(QLatin1String("Login"), Qt::CaseInsensitive) == 0)
+        return login(args);
+    throw core::ServerError(QStringLiteral("Unknown server method '%1'").arg(method));
+}
+
+QString AppServer::checkLogin(const QString &user, const QString &password)
+{
+    return UserDirectory(*m_backend).checkLogin(user, password);
+}
+
+QVariant AppServer::buscarPathProgramaArreglo(QVariantList &args)
+{
+    const QString method = QStringLiteral("BuscarPathProgramaArreglo");
+    expectArguments(method, args, 5);
+    try {
+        const QStringList programs = readCommaText(firstText(args[0]));
+        const Credentials credentials = parseCredentials(db::valueToText(args[1]));
+        UserDirectory users(*m_backend);
+        const QString userType = users.checkLogin(credentials.user, credentials.password);
+        users.checkCompany(credentials.user, credentials.company);
+        const QString paths = writeCommaText(users.programPaths(programs));
+        args[2] = userType;
+        args[3] = credentials.user.trimmed();
+        args[4] = QVariantList{paths};
+        return {};
+    } catch (const core::Error &error) {
+        throw core::ServerError(method + QStringLiteral(": ") + error.message());
+    }
+}
+
+QVariant AppServer::login(QVariantList &args)
+{
+    expectArguments(QStringLiteral("Login"), args, 2);
+    try {
+        return checkLogin(db::valueToText(args[0]), db::valueToText(args[1]));
+    } catch (const core::Error &error) {
+        throw core::ServerError(QStringLiteral("Login: ") + error.message());
+    }
+}
+
+std::unique_ptr<AppServer> connectServer(const ConnectionParams &params)
+{
+    return std::make_unique<AppServer>(openBackend(params));
+}
+
+} // namespace server

@@ -1,0 +1,39 @@
+#pragma once
+// The suite's application server: named providers that run the clients' read-only SELECTs,
+// store the changes of the distribution rows and of the notes in one transaction each, and
+// the late-bound methods of the suite. Errors are core::ServerError naming the provider,
+// the table or the method.
+// Threading: one thread at a time (that of its backend). Ownership: owns its backend.
+#include "suite/server/Backend.h"
+#include "platform/db/RemoteServer.h"
+
+namespace server {
+
+class SERVER_EXPORT AppServer final : public db::RemoteServer {
+public:
+    explicit AppServer(std::unique_ptr<Backend> backend);
+    ~AppServer() override;
+
+    db::RowSet open(const QString &provider, const QString &commandText, const db::Params &params) override;
+    void applyUpdates(const QString &provider, const db::Delta &delta) override;
+    // "BuscarPathProgramaArreglo" (program list, credentials, user type, user code, answer)
+    // and "Login" (user, password; returns the user's type).
+    QVariant call(const QString &method, QVariantList &args) override;
+
+    // The user's type (TIP_USUA) when the password is right; raises core::ServerError otherwise.
+    QString checkLogin(const QString &user, const QString &password);
+
+    Backend &backend() { return *m_backend; }
+
+private:
+    QVariant buscarPathProgramaArreglo(QVariantList &args);
+    QVariant login(QVariantList &args);
+    void applyChange(const QString &table, const db::Delta &delta, const db::Change &change);
+
+    std::unique_ptr<Backend> m_backend;
+};
+
+// The server of a desktop's connection values (see openBackend).
+SERVER_EXPORT std::unique_ptr<AppServer> connectServer(const ConnectionParams &params);
+
+} // namespace server

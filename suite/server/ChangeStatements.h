@@ -1,0 +1,30 @@
+#pragma once
+// The INSERT, UPDATE and DELETE that store one change of a delta, in the backend's
+// dialect. Values are always bound; table and column names are checked to be plain
+// identifiers before they enter the text. Plain functions of their arguments.
+#include "suite/server/Backend.h"
+
+namespace server {
+
+struct BoundStatement {
+    QString sql; // empty: nothing to do
+    std::vector<QVariant> values;
+    std::vector<db::FieldType> types;
+};
+
+// Raises core::ServerError unless the name is a letter or '_' followed by letters, digits, '_'.
+SERVER_EXPORT void checkIdentifier(const QString &name);
+
+// Every column of the delta.
+SERVER_EXPORT BoundStatement insertStatement(const Backend &backend, const QString &table,
+                                             const std::vector<db::Column> &columns, const db::Row &current);
+// Sets the columns whose value changed where every column still holds its original value;
+// an empty statement when nothing changed.
+SERVER_EXPORT BoundStatement updateStatement(const Backend &backend, const QString &table,
+                                             const std::vector<db::Column> &columns, const db::Row &original,
+                                             const db::Row &current);
+// Where every column still holds its original value.
+SERVER_EXPORT BoundStatement deleteStatement(const Backend &backend, const QString &table,
+                                             const std::vector<db::Column> &columns, const db::Row &original);
+
+} // namespace server

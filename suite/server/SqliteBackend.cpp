@@ -1,0 +1,389 @@
+#include "suite/server/SqliteBackend.h"
+#include "suite/server/SqliteValue.h"
+#include "platform/core/Error.h"
+#include "platform/db/Value.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace server {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+constexpr size_t kClientCacheSize = 128;
+constexpr size_t kOwnCacheSize = 128;
+
+const QString kOneReadOnlySelect = QStringLiteral("only one read-only SELECT statement is accepted");
+
+[[noreturn]] void refuse(const QString &reason)
+{
+    throw core::ServerError(kOneReadOnlySelect + QStringLiteral(" (") + reason + u')');
+}
+
+bool isMemoryPath(const QString &path)
+{
+    return path.isEmpty() || path == QLatin1String(":memory:");
+}
+
+// While a client's text is prepared: only reading is authorised. Writes are already caught
+// by sqlite3_stmt_readonly; this also stops what that check lets pass (PRAGMA, ATTACH,
+// transaction control) and keeps the password hashes away from clients.
+int clientAuthorizer(void *reasonOut, int action, const char *first, const char *second, const char *,
+                     const char *)
+{
+    QString &reason = *static_cast<QString *>(reasonOut);
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_READ:
+        if (first && second && sqlite3_stricmp(first, "GN_USUAR") == 0 && sqlite3_stricmp(second, "PAS_HASH") == 0) {
+            reason = QStringLiteral("GN_USUAR.PAS_HASH may not be read by a client");
+            return SQLITE_DENY;
+        }
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        if (second && sqlite3_stricmp(second, "load_extension") == 0) {
+            reason = QStringLiteral("load_extension is not accepted");
+            return SQLITE_DENY;
+        }
+        return SQLITE_OK;
+    case SQLITE_PRAGMA:
+        reason = QStringLiteral("PRAGMA is not accepted");
+        return SQLITE_DENY;
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        reason = QStringLiteral("ATTACH and DETACH are not accepted");
+        return SQLITE_DENY;
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        reason = QStringLiteral("transaction control is not accepted");
+        return SQLITE_DENY;
+    default:
+        reason = QStringLiteral("the statement writes or changes the schema");
+        return SQLITE_DENY;
+    }
+}
+
+class ClientAuthorizerScope {
+public:
+    ClientAuthorizerScope(sqlite3 *db, QString *reason) : m_db(db) { sqlite3_set_authorizer(db, clientAuthorizer, reason); }
+    ~ClientAuthorizerScope() { sqlite3_set_authorizer(m_db, nullptr, nullptr); }
+    ClientAuthorizerScope(const ClientAuthorizerScope &) = delete;
+    ClientAuthorizerScope &operator=(const ClientAuthorizerScope &) = delete;
+
+private:
+    sqlite3 *m_db;
+};
+
+// A cached statement is reset and unbound when its run ends however it ends, so that it
+// holds no read snapshot or values between runs.
+class StatementRun {
+public:
+    explicit StatementRun(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+    ~StatementRun()
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    StatementRun(const StatementRun &) = delete;
+    StatementRun &operator=(const StatementRun &) = delete;
+
+private:
+    sqlite3_stmt *m_stmt;
+};
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+// Nothing but blanks, and at most one ";", may follow the first statement.
+bool onlyBlanksAfter(const char *tail, const char *end)
+{
+    while (tail < end && isBlank(*tail))
+        ++tail;
+    if (tail < end && *tail == ';')
+        ++tail;
+    while (tail < end && isBlank(*tail))
+        ++tail;
+    return tail == end;
+}
+
+db::FieldType cellType(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+        return db::FieldType::Integer;
+    case QMetaType::Double:
+        return db::FieldType::Float;
+    case QMetaType::QByteArray:
+        return db::FieldType::Blob;
+    default:
+        return db::FieldType::String;
+    }
+}
+
+// A column without a declared type (an expression) takes the type of its first non-null
+// value; integers mixed with reals make it Float, any other mixture String.
+void settleUntypedColumn(db::RowSet &rows, size_t column)
+{
+    db::FieldType type = db::FieldType::Unknown;
+    bool mixed = false;
+    for (const db::Row &row : rows.rows) {
+        const QVariant &cell = row[column];
+        if (!cell.isValid())
+            continue;
+        const db::FieldType t = cellType(cell);
+        if (type == db::FieldType::Unknown) {
+            type = t;
+        } else if (t != type) {
+            mixed = true;
+            const bool numeric = (t == db::FieldType::Integer || t == db::FieldType::Float)
+                                 && (type == db::FieldType::Integer || type == db::FieldType::Float);
+            type = numeric ? db::FieldType::Float : db::FieldType::String;
+        }
+    }
+    rows.columns[column].type = type;
+    if (!mixed)
+        return;
+    for (db::Row &row : rows.rows) {
+        QVariant &cell = row[column];
+        if (!cell.isValid() || cellType(cell) == type)
+            continue;
+        cell = type == db::FieldType::Float ? QVariant(cell.toDouble()) : QVariant(db::valueToText(cell));
+    }
+}
+
+} // namespace
+
+SqliteBackend::SqliteBackend(const QString &path, SqliteOpenMode mode)
+    : m_clientStatements(kClientCacheSize), m_ownStatements(kOwnCacheSize)
+{
+    const bool inMemory = isMemoryPath(path);
+    if (!inMemory && mode == SqliteOpenMode::OpenExisting && !QFileInfo::exists(path))
+        throw core::ServerError(QStringLiteral("The database file '%1' does not exist").arg(path));
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (mode == SqliteOpenMode::CreateIfMissing || inMemory)
+        flags |= SQLITE_OPEN_CREATE;
+    const QByteArray file = inMemory ? QByteArray(":memory:") : path.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw core::ServerError(QStringLiteral("Cannot open the database file '%1': %2").arg(path, why));
+    }
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    if (!inMemory) {
+        try {
+            // Readers and one writer at a time, from several processes, on one file.
+            query(QStringLiteral("PRAGMA journal_mode=WAL"), {});
+        } catch (const core::ServerError &error) {
+            m_ownStatements.clear();
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw core::ServerError(QStringLiteral("Cannot open the database file '%1': %2").arg(path, error.message()));
+        }
+    }
+}
+
+SqliteBackend::~SqliteBackend()
+{
+    m_clientStatements.clear();
+    m_ownStatements.clear();
+    sqlite3_close(m_db);
+}
+
+QString SqliteBackend::engineName() const
+{
+    return QStringLiteral("SQLite");
+}
+
+sqlite3_stmt *SqliteBackend::prepareRaw(const QByteArray &utf8, const char **tail)
+{
+    sqlite3_stmt *stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), static_cast<int>(utf8.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        if (rc == SQLITE_AUTH)
+            return nullptr;
+        raiseEngineError();
+    }
+    ++m_prepareCount;
+    return stmt;
+}
+
+SqliteStatement &SqliteBackend::prepareClientText(const QString &sql)
+{
+    if (SqliteStatement *cached = m_clientStatements.find(sql))
+        return *cached;
+    const QByteArray utf8 = sql.toUtf8();
+    const char *tail = nullptr;
+    QString deniedBecause;
+    sqlite3_stmt *stmt = nullptr;
+    {
+        ClientAuthorizerScope guard(m_db, &deniedBecause);
+        stmt = prepareRaw(utf8, &tail);
+    }
+    if (!deniedBecause.isEmpty()) {
+        sqlite3_finalize(stmt);
+        refuse(deniedBecause);
+    }
+    if (!stmt)
+        refuse(QStringLiteral("the text holds no statement"));
+    if (!onlyBlanksAfter(tail, utf8.constData() + utf8.size())) {
+        sqlite3_finalize(stmt);
+        refuse(QStringLiteral("more text follows the first statement"));
+    }
+    if (!sqlite3_stmt_readonly(stmt)) {
+        sqlite3_finalize(stmt);
+        refuse(QStringLiteral("the statement writes"));
+    }
+    return m_clientStatements.insert(sql, stmt);
+}
+
+SqliteStatement &SqliteBackend::prepareOwnText(const QString &sql)
+{
+    if (SqliteStatement *cached = m_ownStatements.find(sql))
+        return *cached;
+    const QByteArray utf8 = sql.toUtf8();
+    const char *tail = nullptr;
+    sqlite3_stmt *stmt = prepareRaw(utf8, &tail);
+    if (!stmt)
+        throw core::ServerError(QStringLiteral("The statement is empty: %1").arg(sql));
+    return m_ownStatements.insert(sql, stmt);
+}
+
+void SqliteBackend::raiseEngineError() const
+{
+    throw core::ServerError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+}
+
+namespace {
+
+void bindPositional(sqlite3_stmt *stmt, const std::vector<QVariant> &values, const std::vector<db::FieldType> &types)
+{
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != static_cast<int>(values.size()))
+        throw core::ServerError(QStringLiteral("The statement takes %1 values, %2 were given")
+                                    .arg(expected)
+                                    .arg(values.size()));
+    for (size_t i = 0; i < values.size(); ++i)
+        bindSqliteValue(stmt, static_cast<int>(i) + 1, values[i],
+                        i < types.size() ? types[i] : db::FieldType::Unknown);
+}
+
+} // namespace
+
+db::RowSet SqliteBackend::readRows(sqlite3_stmt *stmt)
+{
+    db::RowSet result;
+    const int count = sqlite3_column_count(stmt);
+    const size_t columns = static_cast<size_t>(count);
+    result.columns.reserve(columns);
+    std::vector<db::FieldType> types;
+    types.reserve(columns);
+    for (int c = 0; c < count; ++c) {
+        db::Column column;
+        column.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        column.type = fieldTypeOfDeclared(sqlite3_column_decltype(stmt, c), &column.size);
+        types.push_back(column.type);
+        result.columns.push_back(std::move(column));
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        db::Row &row = result.rows.emplace_back();
+        row.reserve(columns);
+        for (int c = 0; c < count; ++c)
+            row.emplace_back(readSqliteValue(stmt, c, types[static_cast<size_t>(c)]));
+    }
+    if (rc != SQLITE_DONE)
+        raiseEngineError();
+    for (size_t c = 0; c < columns; ++c)
+        if (types[c] == db::FieldType::Unknown)
+            settleUntypedColumn(result, c);
+    return result;
+}
+
+db::RowSet SqliteBackend::selectForClient(const QString &sql, const db::Params &params)
+{
+    SqliteStatement &statement = prepareClientText(sql);
+    StatementRun run(statement.handle);
+    for (size_t i = 0; i < statement.parameterNames.size(); ++i) {
+        const QString &name = statement.parameterNames[i];
+        if (name.isEmpty())
+            throw core::ServerError(QStringLiteral("parameters must be named (:NAME), '?' is not accepted"));
+        const db::Param *param = params.findParam(name);
+        if (!param)
+            throw core::ServerError(QStringLiteral("no value given for the parameter '%1'").arg(name));
+        bindSqliteValue(statement.handle, static_cast<int>(i) + 1, param->value(), param->type());
+    }
+    return readRows(statement.handle);
+}
+
+void SqliteBackend::beginWrite(int)
+{
+    // The write lock comes first: a second desktop saving waits here (busy timeout)
+    // instead of reading the same running number.
+    execute(QStringLiteral("BEGIN IMMEDIATE"), {}, {});
+}
+
+void SqliteBackend::commit()
+{
+    execute(QStringLiteral("COMMIT"), {}, {});
+}
+
+void SqliteBackend::rollback() noexcept
+{
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+qint64 SqliteBackend::execute(const QString &sql, const std::vector<QVariant> &values,
+                              const std::vector<db::FieldType> &types)
+{
+    SqliteStatement &statement = prepareOwnText(sql);
+    StatementRun run(statement.handle);
+    bindPositional(statement.handle, values, types);
+    int rc;
+    while ((rc = sqlite3_step(statement.handle)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        raiseEngineError();
+    return sqlite3_changes64(m_db);
+}
+
+db::RowSet SqliteBackend::query(const QString &sql, const std::vector<QVariant> &values)
+{
+    SqliteStatement &statement = prepareOwnText(sql);
+    StatementRun run(statement.handle);
+    bindPositional(statement.handle, values, {});
+    return readRows(statement.handle);
+}
+
+QString SqliteBackend::placeholder(int position) const
+{
+    return u'?' + QString::number(position);
+}
+
+QString SqliteBackend::matches(const db::Column &column, int position) const
+{
+    // Moments are compared as moments: "2026-01-05 10:00:00" and "2026-01-05T10:00:00.000"
+    // are the same stored value.
+    if (column.type == db::FieldType::DateTime)
+        return QStringLiteral("julianday(%1) IS julianday(%2)").arg(column.name, placeholder(position));
+    return column.name + QStringLiteral(" IS ") + placeholder(position);
+}
+
+std::unique_ptr<Backend> openSqliteBackend(const QString &path, SqliteOpenMode mode)
+{
+    return std::make_unique<SqliteBackend>(path, mode);
+}
+
+} // namespace server

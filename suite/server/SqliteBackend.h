@@ -1,0 +1,50 @@
+#pragma once
+// The SQLite backend: one connection to one database file (WAL journal, 5 s busy timeout,
+// so several desktops share the file), prepared statements cached by command text.
+// Threading: one thread at a time. Ownership: owns its connection and its statements.
+#include "suite/server/Backend.h"
+#include "suite/server/SqliteStatementCache.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace server {
+
+class SERVER_EXPORT SqliteBackend final : public Backend {
+public:
+    // ":memory:" opens a private database in memory. Raises core::ServerError when the
+    // file cannot be opened (or, with OpenExisting, does not exist).
+    SqliteBackend(const QString &path, SqliteOpenMode mode);
+    ~SqliteBackend() override;
+    SqliteBackend(const SqliteBackend &) = delete;
+    SqliteBackend &operator=(const SqliteBackend &) = delete;
+
+    QString engineName() const override;
+    db::RowSet selectForClient(const QString &sql, const db::Params &params) override;
+    void beginWrite(int companyCode) override;
+    void commit() override;
+    void rollback() noexcept override;
+    qint64 execute(const QString &sql, const std::vector<QVariant> &values,
+                   const std::vector<db::FieldType> &types) override;
+    db::RowSet query(const QString &sql, const std::vector<QVariant> &values) override;
+    QString placeholder(int position) const override;
+    QString matches(const db::Column &column, int position) const override;
+
+    // How many statements this connection has prepared (cache misses), for tests and benchmarks.
+    qint64 prepareCount() const { return m_prepareCount; }
+
+private:
+    SqliteStatement &prepareClientText(const QString &sql);
+    SqliteStatement &prepareOwnText(const QString &sql);
+    // nullptr for a text without a statement, or one the authorizer denied.
+    sqlite3_stmt *prepareRaw(const QByteArray &utf8, const char **tail);
+    db::RowSet readRows(sqlite3_stmt *stmt);
+    [[noreturn]] void raiseEngineError() const;
+
+    sqlite3 *m_db = nullptr;
+    SqliteStatementCache m_clientStatements; // prepared under the read-only guard
+    SqliteStatementCache m_ownStatements;    // the server's own statements
+    qint64 m_prepareCount = 0;
+};
+
+} // namespace server
