@@ -241,6 +241,8 @@ public:
             throw core::ServerError(QStringLiteral("Cannot connect to the PostgreSQL database '%1': %2")
                                         .arg(params.alias, why));
         }
+        // The server's notices are not errors and have no reader here.
+        PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
     }
 
     ~PostgresBackend() override
