@@ -1,0 +1,7 @@
+#include "suite/demo/Sink.h"
+
+namespace demo {
+
+Sink::~Sink() = default;
+
+} // namespace demo
