@@ -1,0 +1,202 @@
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/Value.h"
+#include "platform/core/Error.h"
+
+#include <algorithm>
+
+namespace db {
+
+namespace {
+const QString lineEnd = QStringLiteral("\r\n");
+
+bool sameRow(const Row &a, const Row &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!sameValue(a[i], b[i]))
+            return false;
+    return true;
+}
+} // namespace
+
+ClientDataSet::ClientDataSet() = default;
+ClientDataSet::~ClientDataSet() = default;
+
+void ClientDataSet::setCommandText(const QString &text)
+{
+    m_commandText = text;
+    m_params.parseCommand(m_commandText);
+}
+
+QStringList ClientDataSet::sql() const
+{
+    if (m_commandText.isEmpty())
+        return {};
+    QStringList lines = m_commandText.split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast(); // the break that ends the last line
+    for (QString &line : lines)
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    return lines;
+}
+
+void ClientDataSet::setSql(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + lineEnd;
+    setCommandText(text);
+}
+
+void ClientDataSet::addSqlLine(const QString &line)
+{
+    setCommandText(m_commandText + line + lineEnd);
+}
+
+void ClientDataSet::checkServer() const
+{
+    if (!m_server)
+        throw core::Error(qualified(QStringLiteral("Missing remote server")));
+    if (m_providerName.isEmpty())
+        throw core::Error(qualified(QStringLiteral("Missing provider name")));
+}
+
+RowSet ClientDataSet::fetchRows()
+{
+    checkServer();
+    return m_server->open(m_providerName, m_commandText, m_params);
+}
+
+void ClientDataSet::reQuery(const QVariantList &values)
+{
+    if (values.size() > m_params.count())
+        throw core::Error(qualified(QStringLiteral("%1 values given for %2 parameters")
+                                        .arg(values.size()).arg(m_params.count())));
+    Params filled = m_params; // all converted before any is changed
+    for (qsizetype i = 0; i < values.size(); ++i)
+        filled[static_cast<int>(i)].setValue(values[i]);
+    m_params = std::move(filled);
+    close();
+    open();
+}
+
+void ClientDataSet::refresh()
+{
+    checkBrowseMode();
+    if (!m_log.empty())
+        throw core::Error(qualified(QStringLiteral("Must apply updates before refreshing data")));
+    DataSet::refresh();
+}
+
+Row ClientDataSet::project(const Row &row) const
+{
+    Row values;
+    for (const Field &f : fields())
+        if (f.kind() == FieldKind::Data)
+            values.push_back(row[static_cast<size_t>(f.column())]);
+    return values;
+}
+
+Delta ClientDataSet::emptyDelta() const
+{
+    Delta delta;
+    for (const Field &f : fields()) {
+        if (f.kind() != FieldKind::Data)
+            continue;
+        delta.columns.push_back(Column{f.fieldName(), f.dataType(), f.size()});
+        delta.key.push_back(f.providerKey());
+    }
+    return delta;
+}
+
+Delta ClientDataSet::delta() const
+{
+    Delta delta = emptyDelta();
+    for (const LoggedChange &entry : m_log)
+        delta.changes.push_back(entry.change);
+    return delta;
+}
+
+void ClientDataSet::applyUpdates()
+{
+    if (isActive())
+        checkBrowseMode();
+    if (m_log.empty())
+        return;
+    checkServer();
+    m_server->applyUpdates(m_providerName, delta());
+    m_log.clear(); // the server holds what the rows hold now
+}
+
+std::vector<ClientDataSet::LoggedChange>::iterator ClientDataSet::logEntryOf(Bookmark row)
+{
+    return std::find_if(m_log.begin(), m_log.end(), [row](const LoggedChange &e) { return e.row == row; });
+}
+
+void ClientDataSet::send(const Change &change)
+{
+    checkServer();
+    Delta one = emptyDelta();
+    one.changes.push_back(change);
+    m_server->applyUpdates(m_providerName, one);
+}
+
+void ClientDataSet::storeRow(int row, bool inserted, const Row &before)
+{
+    const Bookmark id = rowIdAt(row);
+    const auto entry = logEntryOf(id);
+    Change change;
+    if (entry != m_log.end()) {
+        change = entry->change; // an insert edited again stays one insert
+    } else if (inserted) {
+        change.kind = ChangeKind::Insert;
+    } else {
+        change.kind = ChangeKind::Modify;
+        change.original = project(before);
+    }
+    change.current = project(rowAt(row));
+    const bool unchanged = change.kind == ChangeKind::Modify && sameRow(change.original, change.current);
+
+    if (m_applyOnPost) {
+        if (!unchanged)
+            send(change); // a refusal propagates before the log is touched
+        if (entry != m_log.end())
+            m_log.erase(entry);
+        return;
+    }
+    if (entry == m_log.end()) {
+        if (!unchanged)
+            m_log.push_back(LoggedChange{id, std::move(change)});
+    } else if (unchanged) {
+        m_log.erase(entry);
+    } else {
+        entry->change = std::move(change);
+    }
+}
+
+void ClientDataSet::removingRow(int row)
+{
+    const Bookmark id = rowIdAt(row);
+    const auto entry = logEntryOf(id);
+    if (entry != m_log.end() && entry->change.kind == ChangeKind::Insert) {
+        m_log.erase(entry); // the server never saw the row
+        return;
+    }
+    Change change;
+    change.kind = ChangeKind::Delete;
+    change.original = entry != m_log.end() ? entry->change.original : project(storedValuesAt(row));
+    if (m_applyOnPost) {
+        send(change);
+        if (entry != m_log.end())
+            m_log.erase(entry);
+        return;
+    }
+    if (entry != m_log.end())
+        entry->change = std::move(change);
+    else
+        m_log.push_back(LoggedChange{id, std::move(change)});
+}
+
+} // namespace db

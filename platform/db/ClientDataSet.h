@@ -1,0 +1,84 @@
+#pragma once
+// A dataset whose rows come from a provider of the application server, with a command
+// text, named parameters and a change log of what was posted and deleted.
+// Threading: the user-interface thread. Ownership: the remote server is not owned; the
+// dataset owns its parameters and its change log.
+#include "platform/db/DataSet.h"
+#include "platform/db/Params.h"
+#include "platform/db/RemoteServer.h"
+
+#include <QStringList>
+
+namespace db {
+
+class DB_EXPORT ClientDataSet : public DataSet {
+public:
+    ClientDataSet();
+    ~ClientDataSet() override;
+
+    // The command as text; setting it rebuilds the parameters from the names in it
+    // (a name already known keeps its type and value).
+    const QString &commandText() const { return m_commandText; }
+    void setCommandText(const QString &text);
+    // The command as lines: the text is the lines, each ended by "\r\n".
+    QStringList sql() const;
+    void setSql(const QStringList &lines);
+    void addSqlLine(const QString &line);
+    void clearSql() { setCommandText(QString()); }
+
+    Params &params() { return m_params; }
+    const Params &params() const { return m_params; }
+    Param &paramByName(const QString &name) { return m_params.paramByName(name); }
+
+    const QString &providerName() const { return m_providerName; }
+    void setProviderName(const QString &name) { m_providerName = name; }
+    RemoteServer *remoteServer() const { return m_server; }
+    void setRemoteServer(RemoteServer *server) { m_server = server; }
+
+    // Fills the parameters by position, in the order they appear in the command, and
+    // reopens. Raises core::Error for more values than parameters; a value that does not
+    // convert leaves the dataset as it was.
+    void reQuery(const QVariantList &values);
+
+    // Refused while changes are waiting to be applied.
+    void refresh() override;
+
+    // The change log: every posted insert and edit and every delete, not yet applied.
+    int changeCount() const { return static_cast<int>(m_log.size()); }
+    Delta delta() const;
+    // Sends the log to the provider (posting a pending edit first). On success the log is
+    // emptied; on failure the error propagates and log, rows and values stay as they were.
+    void applyUpdates();
+    // Each post and delete sends its own change at once; a refused change fails the post
+    // (the row stays in edit or insert) or the delete (the row stays).
+    bool applyOnPost() const { return m_applyOnPost; }
+    void setApplyOnPost(bool apply) { m_applyOnPost = apply; }
+
+protected:
+    RowSet fetchRows() override;
+    bool canFetchAgain() const override { return true; }
+    void storeRow(int row, bool inserted, const Row &before) override;
+    void removingRow(int row) override;
+    void rowsReleased() override { m_log.clear(); }
+
+private:
+    struct LoggedChange {
+        Bookmark row;
+        Change change;
+    };
+
+    void checkServer() const;
+    Delta emptyDelta() const;
+    Row project(const Row &row) const; // a stored row in the order of the data fields
+    std::vector<LoggedChange>::iterator logEntryOf(Bookmark row);
+    void send(const Change &change);
+
+    QString m_commandText;
+    Params m_params;
+    QString m_providerName;
+    RemoteServer *m_server = nullptr;
+    bool m_applyOnPost = false;
+    std::vector<LoggedChange> m_log;
+};
+
+} // namespace db

@@ -1,0 +1,204 @@
+#pragma once
+// Rows in memory and a cursor over them, with fields, states and events in the classic
+// data-aware order (see README.md beside this file for the order of each operation).
+// Threading: one thread, the user-interface thread.
+// Ownership: the dataset owns its rows and fields; data sources, lookup datasets and the
+// handlers' captures are not owned.
+#include "platform/db/Field.h"
+#include "platform/db/Packet.h"
+
+#include <QFlags>
+#include <QVariantList>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+namespace db {
+
+class DataSource;
+enum class LinkEvent;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields };
+
+enum class LocateOption { CaseInsensitive = 0x1, PartialKey = 0x2 };
+Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(LocateOptions)
+
+// A row's identity: survives inserts and deletes of other rows, not a close. 0: none.
+using Bookmark = quint64;
+
+class DB_EXPORT DataSet {
+public:
+    using Event = std::function<void(DataSet &)>;
+
+    DataSet();
+    virtual ~DataSet();
+    DataSet(const DataSet &) = delete;
+    DataSet &operator=(const DataSet &) = delete;
+
+    const QString &name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+
+    // Fields. Persistent fields are declared before open; without them, open creates one
+    // data field per packet column.
+    const Fields &fields() const { return m_fields; }
+    Field &addField(const QString &name, FieldType type, int size = 0, FieldKind kind = FieldKind::Data);
+    Field *findField(const QString &name) const { return m_fields.findField(name); }
+    Field &fieldByName(const QString &name) const { return m_fields.fieldByName(name); }
+
+    // The packet that the next open adopts (datasets without a server of their own).
+    void setRowSet(RowSet rows);
+    const std::vector<Column> &columns() const { return m_columns; }
+
+    void open();
+    void close();
+    void setActive(bool active) { active ? open() : close(); }
+    bool isActive() const { return m_state != DataSetState::Inactive; }
+    DataSetState state() const { return m_state; }
+    // Fetches the rows again without closing (no open or close events).
+    virtual void refresh();
+    void reopen();
+
+    void first();
+    void last();
+    void next() { moveBy(1); }
+    void prior() { moveBy(-1); }
+    int moveBy(int distance); // the number of rows actually moved, signed
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    int recNo() const; // 1-based; 0 when there is no current row
+    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+
+    void insert(); // a new row before the current one
+    void append(); // a new row after the last one
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+    bool modified() const { return m_modified; }
+
+    // Moves to the first row whose fields (";"-separated) match the values; posts a
+    // pending edit first. Text compares without the trailing blanks of fixed-length text;
+    // PartialKey matches text that begins with the value; numbers compare by value.
+    bool locate(const QString &fieldNames, const QVariantList &values, LocateOptions options = {});
+    // The resultField of the first row whose key fields equal the values exactly, without
+    // moving the cursor; null when none.
+    QVariant lookup(const QString &keyFields, const QVariantList &values, const QString &resultField);
+
+    Bookmark bookmark() const;
+    bool bookmarkValid(Bookmark bookmark) const { return rowIndexOf(bookmark) >= 0; }
+    void gotoBookmark(Bookmark bookmark); // raises "Record not found" for a row no longer held
+
+    // While disabled (counted), data sources are told nothing; enabling tells them once.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // Any row for a view (a grid shows rows other than the current one): the field's value
+    // and text in that row, calculated fields computed for that row when first asked.
+    QVariant valueAt(int row, const Field &field);
+    QString displayTextAt(int row, const Field &field);
+    // Drops the calculated values of every row: the names they show depend on outside state.
+    void invalidateCalculated();
+
+    // Events, in the order of README.md. A throw stops the operation where it stands.
+    Event beforeOpen, afterOpen, beforeClose, afterClose;
+    Event beforeInsert, afterInsert, onNewRecord;
+    Event beforeEdit, afterEdit, beforePost, afterPost, beforeCancel, afterCancel;
+    Event beforeDelete, afterDelete, beforeScroll, afterScroll;
+    Event onCalcFields; // fills the calculated fields of the row being calculated
+
+protected:
+    // The rows of an open; the default adopts the packet of setRowSet, or makes an empty
+    // one from the persistent data fields.
+    virtual RowSet fetchRows();
+    virtual bool canFetchAgain() const { return false; }
+    // The "row stored" step of post: the row at index, new (inserted) or edited (before:
+    // its values when the edit began). A throw refuses the post; the row stays in edit.
+    virtual void storeRow(int row, bool inserted, const Row &before);
+    // Just before the row at index is removed by a delete; a throw keeps the row.
+    virtual void removingRow(int row);
+    // Dropped when the rows go away (close, refetch).
+    virtual void rowsReleased() {}
+
+    Bookmark rowIdAt(int row) const { return m_rowIds.at(static_cast<size_t>(row)); }
+    const Row &rowAt(int row) const { return m_rows.at(static_cast<size_t>(row)); }
+    // The row's values as last stored (an edited row: as before the edit).
+    const Row &storedValuesAt(int row) const;
+    void checkActive() const;
+    // A row in edit or insert is posted first.
+    void checkBrowseMode();
+    // "<name>: <message>" for a named dataset.
+    QString qualified(const QString &message) const;
+
+private:
+    friend class Field;
+    friend class DataSource;
+    class CalcScope;
+    struct MatchKey;
+
+    // Field access for the active row.
+    const QVariant &activeCell(const Field &field);
+    void setFieldValue(Field &field, QVariant value);
+    int activeRow() const { return m_state == DataSetState::CalcFields ? m_calcRow : m_cursor; }
+
+    void adopt(RowSet &&packet, bool createFields);
+    void mapFields(bool createFields);
+    void releaseRows();
+    void setState(DataSetState state);
+    void checkEditing() const;
+    void checkRequired() const;
+    void beginInsert(bool atEnd);
+    void moveTo(int row, bool bof, bool eof);
+    void fire(const Event &event) { if (event) event(*this); }
+
+    // Calculated and lookup fields.
+    const Row &derivedValues(int row);
+    void computeDerived(int row, Row &target);
+    void recalculate(int row);
+    void dropDerived(int row);
+    QVariant lookupValue(const Field &field);
+    QVariant lookupCell(const QString &keyFields, const QVariantList &values, const QString &resultField);
+    const QVariant &cellAt(int row, const Field &field);
+    void checkRow(int row, const Field &field) const;
+
+    std::vector<MatchKey> matchKeys(const QString &fieldNames, const QVariantList &values) const;
+    int findRow(const std::vector<MatchKey> &keys, LocateOptions options);
+    bool rowMatches(int row, const MatchKey &key, LocateOptions options);
+    int rowIndexOf(Bookmark bookmark) const;
+
+    void notify(LinkEvent event, Field *field = nullptr);
+    void attachSource(DataSource *source);
+    void detachSource(DataSource *source);
+
+    QString m_name;
+    Fields m_fields;
+    int m_derivedCount = 0;
+    std::vector<Column> m_columns;
+    std::vector<Row> m_rows;
+    std::vector<Bookmark> m_rowIds;
+    Bookmark m_nextRowId = 1;
+    RowSet m_pending;
+    bool m_hasPending = false;
+
+    DataSetState m_state = DataSetState::Inactive;
+    int m_cursor = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_modified = false;
+    Row m_editBefore; // the current row as it was when the edit began
+
+    std::unordered_map<Bookmark, Row> m_derived; // calculated values per row, as asked for
+    int m_calcRow = -1;
+    Row *m_calcTarget = nullptr;
+    const Field *m_validating = nullptr;
+    QVariant m_proposed;
+
+    std::vector<DataSource *> m_sources;
+    int m_disableCount = 0;
+    bool m_activeWhenDisabled = false;
+    bool m_editingWhenDisabled = false;
+};
+
+} // namespace db

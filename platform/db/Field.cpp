@@ -1,0 +1,170 @@
+#include "platform/db/Field.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Value.h"
+#include "platform/core/Convert.h"
+#include "platform/core/Error.h"
+
+namespace db {
+
+namespace {
+bool isNullCell(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+} // namespace
+
+Field::Field(DataSet &dataSet, QString name, FieldType type, int size, FieldKind kind)
+    : m_dataSet(&dataSet), m_name(std::move(name)), m_type(type), m_size(size), m_kind(kind)
+{
+}
+
+const QVariant &Field::cell() const
+{
+    return m_dataSet->activeCell(*this);
+}
+
+QVariant Field::valueOf(const QVariant &cell) const
+{
+    if (m_type == FieldType::FixedChar && m_size > 0 && !isNullCell(cell)) {
+        const QString text = cell.toString();
+        if (text.size() < m_size)
+            return text.leftJustified(m_size, u' ');
+    }
+    return cell;
+}
+
+QString Field::displayTextOf(const QVariant &cell) const
+{
+    if (isNullCell(cell))
+        return {};
+    switch (m_type) {
+    case FieldType::FixedChar:
+        return core::trimRight(cell.toString());
+    case FieldType::Blob:
+        return QStringLiteral("(BLOB)");
+    default:
+        return valueToText(cell); // floats and dates as the platform writes them
+    }
+}
+
+QVariant Field::storedForm(const QVariant &value) const
+{
+    if (isNullCell(value))
+        return {};
+    if (value.typeId() == QMetaType::QString && !isTextType(m_type) && m_type != FieldType::Unknown
+        && m_type != FieldType::Blob && value.toString().trimmed().isEmpty())
+        return {};
+    QVariant stored = convertValue(value, m_type);
+    if (isTextType(m_type) && m_size > 0) {
+        QString text = stored.toString();
+        if (text.size() > m_size) {
+            text.truncate(m_size);
+            stored = m_type == FieldType::FixedChar ? core::trimRight(text) : text;
+        }
+    }
+    return stored;
+}
+
+QVariant Field::value() const
+{
+    return valueOf(cell());
+}
+
+bool Field::isNull() const
+{
+    return isNullCell(cell());
+}
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    return isNullCell(v) ? QString() : valueToText(v);
+}
+
+int Field::asInteger() const
+{
+    const QVariant &c = cell();
+    return isNullCell(c) ? 0 : static_cast<int>(valueToInteger(c));
+}
+
+double Field::asFloat() const
+{
+    const QVariant &c = cell();
+    return isNullCell(c) ? 0.0 : valueToFloat(c);
+}
+
+QDateTime Field::asDateTime() const
+{
+    const QVariant &c = cell();
+    return isNullCell(c) ? QDateTime() : valueToDateTime(c);
+}
+
+bool Field::asBoolean() const
+{
+    const QVariant &c = cell();
+    if (isNullCell(c))
+        return false;
+    if (c.typeId() == QMetaType::QString) {
+        const QString text = c.toString().trimmed();
+        const QChar first = text.isEmpty() ? QChar() : text.at(0).toUpper();
+        if (first == u'T' || first == u'Y')
+            return true;
+        if (first == u'F' || first == u'N')
+            return false;
+        throw core::ConversionError(QStringLiteral("'%1' is not a valid boolean value").arg(c.toString()));
+    }
+    return valueToFloat(c) != 0.0;
+}
+
+QString Field::displayText() const
+{
+    return displayTextOf(cell());
+}
+
+void Field::setValue(const QVariant &value)
+{
+    m_dataSet->setFieldValue(*this, value);
+}
+
+void Field::setAsString(const QString &text)
+{
+    setValue(text);
+}
+
+void Field::setAsInteger(int value)
+{
+    setValue(value);
+}
+
+void Field::setAsFloat(double value)
+{
+    setValue(value);
+}
+
+void Field::setAsDateTime(const QDateTime &value)
+{
+    setValue(value);
+}
+
+void Field::clear()
+{
+    setValue(QVariant());
+}
+
+Field *Fields::findField(const QString &name) const
+{
+    const QString wanted = name.trimmed();
+    for (const auto &f : m_items)
+        if (f->fieldName().compare(wanted, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field &Fields::fieldByName(const QString &name) const
+{
+    if (Field *f = findField(name))
+        return *f;
+    throw core::Error(QStringLiteral("Field '%1' not found").arg(name));
+}
+
+} // namespace db
