@@ -90,6 +90,8 @@ double shareOf(int contract, int row, int count)
 
 void writeShares(Sink &sink, int employees, int count, std::mt19937 &random)
 {
+    if (count == 0)
+        return;
     const std::vector<TreeNode> branches = treeNodes(kGeneratedCompany, kBranch);
     const std::vector<TreeNode> projects = treeNodes(kGeneratedCompany, kProject);
     const std::vector<TreeNode> areas = treeNodes(kGeneratedCompany, kArea);

@@ -1,0 +1,181 @@
+// The quelvo-demo executable itself: what it refuses, what it writes, what it prints.
+#include "DemoFiles.h"
+#include "SqliteFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+using demotest::SqliteFile;
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the tool with QUELVO_PASSWORD set to `password`, or removed when there is none.
+ToolRun runTool(const QStringList &args, const std::optional<QString> &password = demotest::kPassword)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QUELVO_PASSWORD"));
+    if (password)
+        env.insert(QStringLiteral("QUELVO_PASSWORD"), *password);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(QUELVO_DEMO_TOOL), args);
+    if (!process.waitForFinished(120000))
+        return {};
+    ToolRun run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QStringList filesIn(const QTemporaryDir &dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class ToolWithoutPassword : public ::testing::TestWithParam<std::optional<QString>> {};
+
+TEST_P(ToolWithoutPassword, RefusesAndLeavesNoFile)
+{
+    QTemporaryDir dir;
+    const ToolRun run = runTool({dir.filePath(QStringLiteral("demo.db"))}, GetParam());
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains(QLatin1String("QUELVO_PASSWORD"))) << run.err.toStdString();
+    EXPECT_TRUE(filesIn(dir).isEmpty()) << filesIn(dir).join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Environment, ToolWithoutPassword,
+                         ::testing::Values(std::nullopt, QString()),
+                         [](const auto &info) { return std::string(info.param ? "Empty" : "Unset"); });
+
+TEST(Tool, KeepsAnExistingFileUnlessToldToReplaceIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("demo.db"));
+    {
+        QFile existing(path);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("not a database");
+    }
+    const ToolRun refused = runTool({path});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.err.contains(QLatin1String("already exists"))) << refused.err.toStdString();
+    {
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("not a database"));
+    }
+    EXPECT_EQ(filesIn(dir), QStringList{QStringLiteral("demo.db")});
+
+    const ToolRun replaced = runTool({path, QStringLiteral("--replace")});
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+    EXPECT_EQ(filesIn(dir), QStringList{QStringLiteral("demo.db")}); // no temporary file left beside it
+    const SqliteFile file(path);
+    EXPECT_EQ(file.count(QStringLiteral("GN_EMPRE")), 3);
+    EXPECT_GT(file.count(QStringLiteral("NM_DIZEM")), 0);
+}
+
+TEST(Tool, SummaryCountsEachCompanysRowsPerTable)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("demo.db"));
+    ASSERT_EQ(runTool({path}).exitCode, 0);
+    const ToolRun summary = runTool({QStringLiteral("--summary"), path}, std::nullopt);
+    ASSERT_EQ(summary.exitCode, 0) << summary.err.toStdString();
+
+    // The header names the companies in order; each table line has a count per company and a total.
+    const QStringList lines = summary.out.split(u'\n');
+    const auto lineOf = [&lines](const QString &first) {
+        for (const QString &line : lines) {
+            const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+            if (!words.isEmpty() && words.front() == first)
+                return words;
+        }
+        return QStringList();
+    };
+    const QStringList header = lineOf(QStringLiteral("Table"));
+    ASSERT_GE(header.size(), 3) << summary.out.toStdString();
+    const SqliteFile file(path);
+    for (const auto &[table, column] : {std::pair{"NM_DIZEM", "COD_EMPR"}, std::pair{"IC_ARBOL", "EMP_CODI"},
+                                        std::pair{"BI_EMPLE", "cod_empr"}}) {
+        SCOPED_TRACE(table);
+        const QStringList line = lineOf(QString::fromLatin1(table));
+        ASSERT_EQ(line.size(), header.size()) << summary.out.toStdString();
+        for (qsizetype i = 1; i + 1 < header.size(); ++i)
+            EXPECT_EQ(line[i].toLongLong(),
+                      file.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3").arg(table, column, header[i]))
+                          .toLongLong())
+                << "company " << header[i].toStdString();
+        EXPECT_EQ(line.back().toLongLong(), file.count(QString::fromLatin1(table)));
+    }
+}
+
+TEST(Tool, GeneratesTheRequestedCounts)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.db"));
+    const ToolRun run = runTool({path, QStringLiteral("--employees"), QStringLiteral("25"), QStringLiteral("--rows"),
+                             QStringLiteral("60")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const SqliteFile file(path);
+    EXPECT_EQ(file.count(QStringLiteral("BI_EMPLE")), 25);
+    EXPECT_EQ(file.count(QStringLiteral("NM_DIZEM")), 60);
+}
+
+struct BadCommandLine {
+    const char *name;
+    QStringList args;
+};
+
+void PrintTo(const BadCommandLine &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ToolCommandLine : public ::testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(ToolCommandLine, RefusesWithUsageAndWritesNothing)
+{
+    QTemporaryDir dir;
+    QStringList args;
+    for (const QString &arg : GetParam().args)
+        args << (arg.endsWith(QLatin1String(".db")) ? dir.filePath(arg) : arg);
+    const ToolRun run = runTool(args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QLatin1String("usage: quelvo-demo"))) << run.err.toStdString();
+    EXPECT_TRUE(filesIn(dir).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolCommandLine,
+    ::testing::Values(BadCommandLine{"NoFile", {}},
+                      BadCommandLine{"TwoFiles", {QStringLiteral("a.db"), QStringLiteral("b.db")}},
+                      BadCommandLine{"UnknownOption", {QStringLiteral("a.db"), QStringLiteral("--fast")}},
+                      BadCommandLine{"CountNotANumber", {QStringLiteral("a.db"), QStringLiteral("--rows"), QStringLiteral("many")}},
+                      BadCommandLine{"NegativeCount", {QStringLiteral("a.db"), QStringLiteral("--employees"), QStringLiteral("-5")}},
+                      BadCommandLine{"CountMissing", {QStringLiteral("a.db"), QStringLiteral("--rows")}},
+                      BadCommandLine{"SummaryWithCreationOptions",
+                                     {QStringLiteral("--summary"), QStringLiteral("a.db"), QStringLiteral("--replace")}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Tool, SummaryOfAMissingFileFails)
+{
+    QTemporaryDir dir;
+    const ToolRun run = runTool({QStringLiteral("--summary"), dir.filePath(QStringLiteral("none.db"))});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QLatin1String("none.db"))) << run.err.toStdString();
+    EXPECT_TRUE(filesIn(dir).isEmpty());
+}
