@@ -1,0 +1,139 @@
+#include "DbTestSupport.h"
+#include "platform/db/DataSet.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using db::DataSet;
+using db::FieldKind;
+using db::FieldType;
+using dbtest::errorOf;
+
+// Two calculated fields: a name built from the row and an outside suffix, and a double of
+// the share. Records which row's name the handler saw each time it ran.
+class Calculated : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ds.addField(QStringLiteral("NOMBRE"), FieldType::String, 20);
+        ds.addField(QStringLiteral("DIS_PORC"), FieldType::Float);
+        etiqueta = &ds.addField(QStringLiteral("DtfEtiqueta"), FieldType::String, 8, FieldKind::Calculated);
+        doble = &ds.addField(QStringLiteral("DtfDoble"), FieldType::Float, 0, FieldKind::Calculated);
+        ds.onCalcFields = [this](DataSet &d) {
+            const QString nombre = d.fieldByName(QStringLiteral("NOMBRE")).asString();
+            seen.push_back(dbtest::text(nombre));
+            emptyAtStart = emptyAtStart && etiqueta->isNull() && doble->isNull();
+            etiqueta->setAsString(nombre.toUpper() + suffix);
+            if (!d.fieldByName(QStringLiteral("DIS_PORC")).isNull())
+                doble->setAsFloat(d.fieldByName(QStringLiteral("DIS_PORC")).asFloat() * 2);
+        };
+        ds.setRowSet(dbtest::sampleRows());
+        ds.open();
+    }
+
+    DataSet ds;
+    db::Field *etiqueta = nullptr;
+    db::Field *doble = nullptr;
+    std::vector<std::string> seen;
+    bool emptyAtStart = true;
+    QString suffix;
+};
+
+TEST_F(Calculated, OnlyTheCurrentRowIsComputedAtOpen)
+{
+    EXPECT_EQ(seen, std::vector<std::string>{"Ana"});
+    EXPECT_EQ(etiqueta->asString(), QStringLiteral("ANA"));
+    EXPECT_EQ(doble->asFloat(), 120.0);
+    EXPECT_EQ(seen.size(), 1u); // read again from the row's kept values
+}
+
+TEST_F(Calculated, AnotherRowIsComputedWithThatRowsValues)
+{
+    EXPECT_EQ(ds.displayTextAt(2, *etiqueta), QStringLiteral("GARCÍA"));
+    EXPECT_EQ(ds.valueAt(2, *doble).toDouble(), 21.0);
+    EXPECT_TRUE(ds.valueAt(3, *doble).isNull()); // Garza has no share
+    EXPECT_EQ(seen, (std::vector<std::string>{"Ana", "García", "Garza"}));
+    // The cursor and the current row's values are untouched.
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(etiqueta->asString(), QStringLiteral("ANA"));
+    EXPECT_EQ(ds.state(), db::DataSetState::Browse);
+}
+
+TEST_F(Calculated, FilledAgainAfterEachChangeOfAStoredField)
+{
+    ds.edit();
+    ds.fieldByName(QStringLiteral("DIS_PORC")).setAsFloat(5);
+    EXPECT_EQ(doble->asFloat(), 10.0);
+    ds.fieldByName(QStringLiteral("NOMBRE")).setAsString(QStringLiteral("verylongname"));
+    EXPECT_EQ(etiqueta->asString(), QStringLiteral("VERYLONG")); // cut to the field's size
+    EXPECT_TRUE(emptyAtStart); // emptied before every run of the handler
+    ds.cancel();
+    EXPECT_EQ(doble->asFloat(), 120.0);
+}
+
+TEST_F(Calculated, KeptPerRowUntilInvalidated)
+{
+    suffix = QStringLiteral("*");
+    ds.next();
+    ds.prior();
+    EXPECT_EQ(etiqueta->asString(), QStringLiteral("ANA")); // kept from before
+    ds.invalidateCalculated();
+    EXPECT_EQ(etiqueta->asString(), QStringLiteral("ANA*"));
+    EXPECT_EQ(ds.displayTextAt(1, *etiqueta), QStringLiteral("GAR*"));
+}
+
+TEST_F(Calculated, StoredFieldsCannotBeWrittenWhileCalculating)
+{
+    ds.onCalcFields = [](DataSet &d) { d.fieldByName(QStringLiteral("NOMBRE")).setAsString(QStringLiteral("x")); };
+    EXPECT_EQ(errorOf([&] { ds.valueAt(3, *etiqueta); }), QStringLiteral("Dataset not in edit or insert mode"));
+    EXPECT_EQ(ds.state(), db::DataSetState::Browse);
+}
+
+// The company name of a row, read from another dataset by the row's company code.
+class Lookup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        empresas.setRowSet(db::RowSet{{{QStringLiteral("COD_EMPR"), FieldType::SmallInt, 0},
+                                       {QStringLiteral("INI_EMPR"), FieldType::FixedChar, 10}},
+                                      {{1, QStringLiteral("UNO")}, {2, QStringLiteral("DOS")}}});
+        empresas.open();
+        ds.addField(QStringLiteral("COD_EMPR"), FieldType::SmallInt);
+        ds.addField(QStringLiteral("NOMBRE"), FieldType::String, 20);
+        nombre = &ds.addField(QStringLiteral("DtfNmbEmpresa"), FieldType::String, 10, FieldKind::Lookup);
+        nombre->setKeyFields(QStringLiteral("COD_EMPR"));
+        nombre->setLookupDataSet(&empresas);
+        nombre->setLookupKeyFields(QStringLiteral("COD_EMPR"));
+        nombre->setLookupResultField(QStringLiteral("INI_EMPR"));
+        ds.setRowSet(dbtest::sampleRows());
+        ds.open();
+    }
+    DataSet empresas;
+    DataSet ds;
+    db::Field *nombre = nullptr;
+};
+
+TEST_F(Lookup, ReadsTheOtherDataSetByKeyWithoutMovingIt)
+{
+    EXPECT_EQ(nombre->displayText(), QStringLiteral("UNO"));
+    EXPECT_EQ(ds.displayTextAt(2, *nombre), QStringLiteral("DOS"));
+    EXPECT_EQ(empresas.recNo(), 1);
+    ds.edit();
+    ds.fieldByName(QStringLiteral("COD_EMPR")).setAsInteger(2);
+    EXPECT_EQ(nombre->displayText(), QStringLiteral("DOS"));
+    ds.fieldByName(QStringLiteral("COD_EMPR")).setAsInteger(9);
+    EXPECT_TRUE(nombre->isNull());
+    EXPECT_EQ(errorOf([&] { nombre->setAsString(QStringLiteral("x")); }),
+              QStringLiteral("Field 'DtfNmbEmpresa' cannot be modified"));
+}
+
+TEST_F(Lookup, LookupReturnsTheResultFieldAsItReads)
+{
+    EXPECT_EQ(empresas.lookup(QStringLiteral("cod_empr"), {2}, QStringLiteral("INI_EMPR")).toString(),
+              QStringLiteral("DOS       "));
+    EXPECT_FALSE(empresas.lookup(QStringLiteral("COD_EMPR"), {7}, QStringLiteral("INI_EMPR")).isValid());
+    EXPECT_EQ(empresas.recNo(), 1);
+}
+
+} // namespace

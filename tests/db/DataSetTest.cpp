@@ -1,0 +1,270 @@
+#include "DbTestSupport.h"
+#include "platform/db/DataSet.h"
+#include "platform/core/Error.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using db::DataSet;
+using db::DataSetState;
+using db::FieldType;
+using dbtest::errorOf;
+
+// A dataset with persistent fields over the sample packet, so its fields exist while closed.
+struct Distribution {
+    DataSet ds;
+    Distribution()
+    {
+        ds.addField(QStringLiteral("COD_EMPR"), FieldType::SmallInt);
+        ds.addField(QStringLiteral("NRO_CONT"), FieldType::FixedChar, 12);
+        ds.addField(QStringLiteral("NOMBRE"), FieldType::String, 20);
+        ds.addField(QStringLiteral("DIS_PORC"), FieldType::Float).setDisplayLabel(QStringLiteral("Proporción"));
+        db::Field &hora = ds.addField(QStringLiteral("ACT_HORA"), FieldType::DateTime);
+        hora.setDisplayLabel(QStringLiteral("Fecha"));
+        hora.setReadOnly(true);
+        ds.setRowSet(dbtest::sampleRows());
+    }
+    db::Field &f(const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
+};
+
+enum class Start { Closed, Browse, EmptyBrowse, Edit, Insert };
+
+struct StateCase {
+    const char *name;
+    Start start;
+    std::function<void(Distribution &)> operation;
+    const char *error; // "" when the operation is allowed
+    DataSetState after;
+};
+
+class StateRules : public ::testing::TestWithParam<StateCase> {};
+
+TEST_P(StateRules, AllowOrRefuseWithTheToolkitText)
+{
+    const StateCase &c = GetParam();
+    Distribution d;
+    if (c.start == Start::EmptyBrowse)
+        d.ds.setRowSet(db::RowSet{dbtest::sampleRows().columns, {}});
+    if (c.start != Start::Closed)
+        d.ds.open();
+    if (c.start == Start::Edit)
+        d.ds.edit();
+    if (c.start == Start::Insert)
+        d.ds.insert();
+    EXPECT_EQ(errorOf([&] { c.operation(d); }), QString::fromUtf8(c.error));
+    EXPECT_STREQ(dbtest::stateName(d.ds.state()), dbtest::stateName(c.after));
+}
+
+const char *const closed = "Cannot perform this operation on a closed dataset";
+const char *const notEditing = "Dataset not in edit or insert mode";
+
+INSTANTIATE_TEST_SUITE_P(Operations, StateRules,
+    ::testing::Values(
+        StateCase{"closedFirst", Start::Closed, [](Distribution &d) { d.ds.first(); }, closed, DataSetState::Inactive},
+        StateCase{"closedNext", Start::Closed, [](Distribution &d) { d.ds.next(); }, closed, DataSetState::Inactive},
+        StateCase{"closedInsert", Start::Closed, [](Distribution &d) { d.ds.insert(); }, closed, DataSetState::Inactive},
+        StateCase{"closedEdit", Start::Closed, [](Distribution &d) { d.ds.edit(); }, closed, DataSetState::Inactive},
+        StateCase{"closedDelete", Start::Closed, [](Distribution &d) { d.ds.deleteRecord(); }, closed, DataSetState::Inactive},
+        StateCase{"closedLocate", Start::Closed, [](Distribution &d) { d.ds.locate(QStringLiteral("COD_EMPR"), {1}); }, closed, DataSetState::Inactive},
+        // Post and field writes check the editing state first, as the toolkit does.
+        StateCase{"closedPost", Start::Closed, [](Distribution &d) { d.ds.post(); }, notEditing, DataSetState::Inactive},
+        StateCase{"closedSetField", Start::Closed, [](Distribution &d) { d.f("NOMBRE").setAsString(QStringLiteral("x")); }, notEditing, DataSetState::Inactive},
+        StateCase{"closedCancelIsIgnored", Start::Closed, [](Distribution &d) { d.ds.cancel(); }, "", DataSetState::Inactive},
+        StateCase{"browsePost", Start::Browse, [](Distribution &d) { d.ds.post(); }, notEditing, DataSetState::Browse},
+        StateCase{"browseSetField", Start::Browse, [](Distribution &d) { d.f("NOMBRE").setAsString(QStringLiteral("x")); }, notEditing, DataSetState::Browse},
+        StateCase{"browseCancelIsIgnored", Start::Browse, [](Distribution &d) { d.ds.cancel(); }, "", DataSetState::Browse},
+        StateCase{"browseEdit", Start::Browse, [](Distribution &d) { d.ds.edit(); }, "", DataSetState::Edit},
+        StateCase{"browseInsert", Start::Browse, [](Distribution &d) { d.ds.insert(); }, "", DataSetState::Insert},
+        StateCase{"browseDelete", Start::Browse, [](Distribution &d) { d.ds.deleteRecord(); }, "", DataSetState::Browse},
+        StateCase{"openAddField", Start::Browse, [](Distribution &d) { d.ds.addField(QStringLiteral("X"), FieldType::Integer); },
+                  "Cannot perform this operation on an open dataset", DataSetState::Browse},
+        StateCase{"emptyDelete", Start::EmptyBrowse, [](Distribution &d) { d.ds.deleteRecord(); },
+                  "Cannot perform this operation on an empty dataset", DataSetState::Browse},
+        // Editing an empty dataset starts an insert, as the toolkit does.
+        StateCase{"emptyEditInserts", Start::EmptyBrowse, [](Distribution &d) { d.ds.edit(); }, "", DataSetState::Insert},
+        StateCase{"editSetField", Start::Edit, [](Distribution &d) { d.f("NOMBRE").setAsString(QStringLiteral("x")); }, "", DataSetState::Edit},
+        StateCase{"editReadOnlyField", Start::Edit, [](Distribution &d) { d.f("ACT_HORA").clear(); },
+                  "Field 'Fecha' cannot be modified", DataSetState::Edit},
+        StateCase{"editEditAgain", Start::Edit, [](Distribution &d) { d.ds.edit(); }, "", DataSetState::Edit},
+        StateCase{"editPost", Start::Edit, [](Distribution &d) { d.ds.post(); }, "", DataSetState::Browse},
+        StateCase{"editCancel", Start::Edit, [](Distribution &d) { d.ds.cancel(); }, "", DataSetState::Browse},
+        StateCase{"editDelete", Start::Edit, [](Distribution &d) { d.ds.deleteRecord(); }, "", DataSetState::Browse},
+        StateCase{"insertSetField", Start::Insert, [](Distribution &d) { d.f("COD_EMPR").setAsInteger(3); }, "", DataSetState::Insert},
+        // Deleting a row not yet posted drops it, like a cancel.
+        StateCase{"insertDelete", Start::Insert, [](Distribution &d) { d.ds.deleteRecord(); }, "", DataSetState::Browse},
+        StateCase{"insertClose", Start::Insert, [](Distribution &d) { d.ds.close(); }, "", DataSetState::Inactive}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DataSetNavigation, CursorFlagsFollowTheToolkit)
+{
+    Distribution d;
+    d.ds.open();
+    EXPECT_TRUE(d.ds.bof());
+    EXPECT_FALSE(d.ds.eof());
+    EXPECT_EQ(d.ds.recNo(), 1);
+    EXPECT_EQ(d.ds.moveBy(3), 3);
+    EXPECT_EQ(d.ds.recNo(), 4);
+    EXPECT_FALSE(d.ds.eof()); // on the last row, not past it
+    d.ds.next();
+    EXPECT_TRUE(d.ds.eof());
+    EXPECT_EQ(d.ds.recNo(), 4);
+    d.ds.prior();
+    EXPECT_FALSE(d.ds.eof());
+    EXPECT_EQ(d.ds.moveBy(-10), -2);
+    EXPECT_TRUE(d.ds.bof());
+    EXPECT_EQ(d.ds.recNo(), 1);
+    d.ds.last();
+    EXPECT_TRUE(d.ds.eof());
+    EXPECT_EQ(d.f("NOMBRE").asString(), QStringLiteral("Garza"));
+
+    DataSet empty;
+    empty.setRowSet(db::RowSet{dbtest::sampleRows().columns, {}});
+    empty.open();
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_TRUE(empty.eof() && empty.bof());
+    EXPECT_EQ(empty.recNo(), 0);
+    EXPECT_TRUE(empty.fieldByName(QStringLiteral("NOMBRE")).isNull());
+}
+
+TEST(DataSetEditing, InsertGoesBeforeTheCurrentRowAndCancelDropsIt)
+{
+    Distribution d;
+    d.ds.open();
+    d.ds.next(); // on "gar"
+    d.ds.insert();
+    EXPECT_EQ(d.ds.recNo(), 2);
+    EXPECT_EQ(d.ds.recordCount(), 5);
+    EXPECT_TRUE(d.f("NOMBRE").isNull());
+    d.f("NOMBRE").setAsString(QStringLiteral("nuevo"));
+    d.ds.cancel();
+    EXPECT_EQ(d.ds.recordCount(), 4);
+    EXPECT_EQ(d.f("NOMBRE").asString(), QStringLiteral("gar"));
+
+    d.ds.append();
+    EXPECT_EQ(d.ds.recNo(), 5);
+    d.f("NOMBRE").setAsString(QStringLiteral("último"));
+    d.ds.post();
+    d.ds.last();
+    EXPECT_EQ(d.f("NOMBRE").asString(), QStringLiteral("último"));
+}
+
+TEST(DataSetEditing, CancelRestoresTheEditedRow)
+{
+    Distribution d;
+    d.ds.open();
+    d.ds.edit();
+    d.f("NOMBRE").setAsString(QStringLiteral("otra"));
+    d.f("DIS_PORC").clear();
+    EXPECT_TRUE(d.ds.modified());
+    d.ds.cancel();
+    EXPECT_EQ(d.f("NOMBRE").asString(), QStringLiteral("Ana"));
+    EXPECT_EQ(d.f("DIS_PORC").asFloat(), 60.0);
+    EXPECT_FALSE(d.ds.modified());
+}
+
+// The required rule runs after the before-post handler and names the display label.
+class RequiredRule : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        d.f("DIS_PORC").setRequired(true);
+        d.f("NRO_CONT").setRequired(true);
+        d.ds.open();
+        d.ds.insert();
+        d.f("NRO_CONT").setAsString(QStringLiteral("K1"));
+    }
+    Distribution d;
+};
+
+TEST_F(RequiredRule, RefusesAnEmptyFieldByItsLabel)
+{
+    std::vector<std::string> order;
+    d.ds.beforePost = [&](DataSet &) { order.push_back("beforePost"); };
+    EXPECT_EQ(errorOf([&] { d.ds.post(); }), QStringLiteral("Field 'Proporción' must have a value"));
+    EXPECT_EQ(order, std::vector<std::string>{"beforePost"});
+    EXPECT_EQ(d.ds.state(), DataSetState::Insert);
+    EXPECT_EQ(d.f("NRO_CONT").displayText(), QStringLiteral("K1"));
+}
+
+TEST_F(RequiredRule, TextOfBlanksCountsAsEmpty)
+{
+    d.f("DIS_PORC").setAsFloat(1);
+    d.f("NRO_CONT").setAsString(QStringLiteral("   "));
+    EXPECT_EQ(errorOf([&] { d.ds.post(); }), QStringLiteral("Field 'NRO_CONT' must have a value"));
+}
+
+TEST_F(RequiredRule, ABeforePostThatFillsTheFieldLetsThePostPass)
+{
+    d.ds.beforePost = [&](DataSet &) { d.f("DIS_PORC").setAsFloat(100); };
+    d.ds.post();
+    EXPECT_EQ(d.ds.state(), DataSetState::Browse);
+    EXPECT_EQ(d.f("DIS_PORC").asFloat(), 100.0);
+}
+
+TEST_F(RequiredRule, ARefusingBeforePostKeepsWhatItWrote)
+{
+    bool afterPost = false;
+    d.ds.afterPost = [&](DataSet &) { afterPost = true; };
+    d.ds.beforePost = [&](DataSet &) {
+        d.f("NRO_CONT").setAsString(QStringLiteral(" "));
+        d.f("DIS_PORC").setAsFloat(7);
+        throw core::Error(QStringLiteral("Tercero No Existe en Base de Datos"));
+    };
+    EXPECT_EQ(errorOf([&] { d.ds.post(); }), QStringLiteral("Tercero No Existe en Base de Datos"));
+    EXPECT_EQ(d.ds.state(), DataSetState::Insert);
+    EXPECT_EQ(d.f("NRO_CONT").value().toString(), QStringLiteral("            "));
+    EXPECT_EQ(d.f("DIS_PORC").asFloat(), 7.0);
+    EXPECT_FALSE(afterPost);
+    EXPECT_EQ(d.ds.recordCount(), 5);
+}
+
+TEST(DataSetFields, PersistentFieldsAreMappedByName)
+{
+    DataSet ds;
+    ds.addField(QStringLiteral("nombre"), FieldType::String, 20);
+    ds.addField(QStringLiteral("Cod_Empr"), FieldType::Float); // a wider type than the column's
+    ds.setRowSet(dbtest::sampleRows());
+    ds.open();
+    EXPECT_EQ(ds.fields().count(), 2); // extra packet columns are ignored
+    EXPECT_EQ(ds.fields()[0].asString(), QStringLiteral("Ana"));
+    EXPECT_EQ(ds.fields()[1].value().typeId(), QMetaType::Double);
+    EXPECT_EQ(ds.fields()[1].asFloat(), 1.0);
+
+    DataSet missing;
+    missing.addField(QStringLiteral("ARB_CSUC"), FieldType::FixedChar, 15);
+    missing.setRowSet(dbtest::sampleRows());
+    EXPECT_EQ(errorOf([&] { missing.open(); }), QStringLiteral("Field 'ARB_CSUC' not found"));
+    EXPECT_FALSE(missing.isActive());
+}
+
+TEST(DataSetFields, CreatedFieldsLiveWhileOpen)
+{
+    DataSet ds;
+    ds.setRowSet(dbtest::sampleRows());
+    ds.open();
+    EXPECT_EQ(ds.fields().count(), 5);
+    ds.close();
+    EXPECT_EQ(ds.fields().count(), 0);
+    EXPECT_EQ(errorOf([&] { ds.open(); }), QStringLiteral("Missing data provider or data packet"));
+}
+
+TEST(DataSetBookmarks, SurviveInsertsAndDeletesElsewhere)
+{
+    Distribution d;
+    d.ds.open();
+    d.ds.moveBy(2);
+    const db::Bookmark garcia = d.ds.bookmark();
+    d.ds.first();
+    d.ds.insert();
+    d.ds.post();
+    d.ds.next();
+    d.ds.deleteRecord(); // "Ana"
+    d.ds.gotoBookmark(garcia);
+    EXPECT_EQ(d.f("NOMBRE").asString(), QStringLiteral("García"));
+    d.ds.deleteRecord();
+    EXPECT_FALSE(d.ds.bookmarkValid(garcia));
+    EXPECT_EQ(errorOf([&] { d.ds.gotoBookmark(garcia); }), QStringLiteral("Record not found"));
+}
+
+} // namespace
