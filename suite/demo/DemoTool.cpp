@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -22,7 +23,8 @@ const char *const kUsage =
     "       quelvo-demo --summary FILE\n"
     "\n"
     "Creates the SQLite database FILE with the demo data, or, with --employees or --rows, with\n"
-    "the demo's companies and N generated employees and distribution rows in company 5.\n"
+    "the demo's companies and N generated employees and distribution rows in company 5\n"
+    "(--rows alone: one employee per row; --employees alone: no rows).\n"
     "The demo user's password is read from the environment variable QUELVO_PASSWORD.\n"
     "An existing FILE is kept unless --replace is given.\n"
     "--summary prints how many rows each company holds in each table of FILE.\n";
@@ -107,10 +109,13 @@ void createDatabase(const Options &options)
         throw core::Error(QStringLiteral("Cannot create a file beside %1: %2").arg(options.file, partial.errorString()));
     partial.close();
 
+    const bool generated = options.employees || options.rows;
+    const int rows = options.rows.value_or(0);
+    const int employees = options.employees.value_or(std::min(rows, demo::kMaxGeneratedEmployees));
     {
         demo::SqliteSink sink(partial.fileName());
-        if (options.employees || options.rows)
-            demo::createGeneratedDatabase(sink, password, options.employees.value_or(0), options.rows.value_or(0));
+        if (generated)
+            demo::createGeneratedDatabase(sink, password, employees, rows);
         else
             demo::createDemoDatabase(sink, password);
         sink.close();
@@ -127,11 +132,11 @@ void createDatabase(const Options &options)
     partial.setAutoRemove(false);
 
     QTextStream out(stdout);
-    if (options.employees || options.rows)
+    if (generated)
         out << QStringLiteral("Created %1: %2 generated employees and %3 distribution rows in company %4\n")
                    .arg(options.file)
-                   .arg(options.employees.value_or(0))
-                   .arg(options.rows.value_or(0))
+                   .arg(employees)
+                   .arg(rows)
                    .arg(demo::kGeneratedCompany);
     else
         out << QStringLiteral("Created %1 with the demo data\n").arg(options.file);

@@ -123,17 +123,57 @@ TEST(Tool, SummaryCountsEachCompanysRowsPerTable)
     }
 }
 
-TEST(Tool, GeneratesTheRequestedCounts)
+// The library refuses rows without employees only after the temporary file exists: the
+// failure must take that file away and leave the database being replaced untouched.
+TEST(Tool, AFailedCreationLeavesNothingAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("demo.db"));
+    ASSERT_EQ(runTool({path, QStringLiteral("--employees"), QStringLiteral("3")}).exitCode, 0);
+    const ToolRun run = runTool({path, QStringLiteral("--replace"), QStringLiteral("--employees"), QStringLiteral("0"),
+                                 QStringLiteral("--rows"), QStringLiteral("5")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QLatin1String("employee"))) << run.err.toStdString();
+    EXPECT_EQ(filesIn(dir), QStringList{QStringLiteral("demo.db")});
+    const SqliteFile file(path);
+    EXPECT_EQ(file.count(QStringLiteral("BI_EMPLE")), 3);
+}
+
+struct GenerationCase {
+    const char *name;
+    QStringList args;
+    qint64 employees;
+    qint64 rows;
+};
+
+void PrintTo(const GenerationCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ToolGeneration : public ::testing::TestWithParam<GenerationCase> {};
+
+TEST_P(ToolGeneration, WritesTheRequestedCounts)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.db"));
-    const ToolRun run = runTool({path, QStringLiteral("--employees"), QStringLiteral("25"), QStringLiteral("--rows"),
-                             QStringLiteral("60")});
+    const ToolRun run = runTool(QStringList{path} + GetParam().args);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const SqliteFile file(path);
-    EXPECT_EQ(file.count(QStringLiteral("BI_EMPLE")), 25);
-    EXPECT_EQ(file.count(QStringLiteral("NM_DIZEM")), 60);
+    EXPECT_EQ(file.count(QStringLiteral("BI_EMPLE")), GetParam().employees);
+    EXPECT_EQ(file.count(QStringLiteral("NM_DIZEM")), GetParam().rows);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, ToolGeneration,
+    ::testing::Values(
+        GenerationCase{"BothCounts",
+                       {QStringLiteral("--employees"), QStringLiteral("25"), QStringLiteral("--rows"), QStringLiteral("60")},
+                       25, 60},
+        // Rows alone: one employee per row, so every row has a contract to belong to.
+        GenerationCase{"RowsAlone", {QStringLiteral("--rows"), QStringLiteral("30")}, 30, 30},
+        GenerationCase{"EmployeesAlone", {QStringLiteral("--employees"), QStringLiteral("12")}, 12, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct BadCommandLine {
     const char *name;
