@@ -2,6 +2,7 @@
 #include "platform/core/Convert.h"
 #include "platform/db/Value.h"
 
+#include <QHash>
 #include <sqlite3.h>
 #include <cstring>
 
@@ -33,28 +34,49 @@ bool digits(const char *p, int count, int *out)
 }
 } // namespace
 
-QDateTime parseSqliteDateTime(const char *p, int length)
+namespace {
+struct MomentFields {
+    int year, month, day, hour = 0, minute = 0, second = 0, msec = 0;
+    // Packed into one number, the key of a moment in SqliteColumnReader.
+    quint64 key() const
+    {
+        return (((((quint64(year) * 13 + quint64(month)) * 32 + quint64(day)) * 24 + quint64(hour)) * 60
+                 + quint64(minute)) * 60 + quint64(second)) * 1000 + quint64(msec);
+    }
+    QDateTime moment() const { return QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec)); }
+};
+
+bool parseMomentFields(const char *p, int length, MomentFields *f)
 {
-    int y, mo, d, h = 0, mi = 0, s = 0, ms = 0;
-    if (length < 10 || !digits(p, 4, &y) || p[4] != '-' || !digits(p + 5, 2, &mo) || p[7] != '-'
-        || !digits(p + 8, 2, &d))
-        return {};
+    if (length < 10 || !digits(p, 4, &f->year) || p[4] != '-' || !digits(p + 5, 2, &f->month) || p[7] != '-'
+        || !digits(p + 8, 2, &f->day))
+        return false;
     if (length >= 19) {
-        if ((p[10] != ' ' && p[10] != 'T') || !digits(p + 11, 2, &h) || p[13] != ':' || !digits(p + 14, 2, &mi)
-            || p[16] != ':' || !digits(p + 17, 2, &s))
-            return {};
+        if ((p[10] != ' ' && p[10] != 'T') || !digits(p + 11, 2, &f->hour) || p[13] != ':'
+            || !digits(p + 14, 2, &f->minute) || p[16] != ':' || !digits(p + 17, 2, &f->second))
+            return false;
         if (length > 20 && p[19] == '.') {
             int frac = 0, places = 0;
             for (int i = 20; i < length && places < 3 && p[i] >= '0' && p[i] <= '9'; ++i, ++places)
                 frac = frac * 10 + (p[i] - '0');
             for (; places < 3; ++places)
                 frac *= 10;
-            ms = frac;
+            f->msec = frac;
         }
     } else if (length != 10) {
-        return {};
+        return false;
     }
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+    return f->month >= 1 && f->month <= 12 && f->day >= 1 && f->day <= 31 && f->hour < 24 && f->minute < 60
+           && f->second < 60;
+}
+} // namespace
+
+QDateTime parseSqliteDateTime(const char *p, int length)
+{
+    MomentFields fields;
+    if (!parseMomentFields(p, length, &fields))
+        return {};
+    return fields.moment();
 }
 
 void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db::FieldType type)
@@ -193,6 +215,50 @@ db::FieldType fieldTypeOfDeclared(const char *declared, int *size)
     if (type == "BLOB" || type == "BYTEA")
         return db::FieldType::Blob;
     return db::FieldType::Unknown;
+}
+
+namespace {
+constexpr qsizetype kMaxMoments = 1 << 16;
+
+bool storedAsText(db::FieldType type)
+{
+    return type == db::FieldType::FixedChar || type == db::FieldType::String || type == db::FieldType::DateTime
+           || type == db::FieldType::Unknown;
+}
+} // namespace
+
+SqliteColumnReader::SqliteColumnReader(db::FieldType type) : m_type(type) {}
+
+QVariant SqliteColumnReader::read(sqlite3_stmt *stmt, int column)
+{
+    if (!storedAsText(m_type) || sqlite3_column_type(stmt, column) != SQLITE_TEXT)
+        return readSqliteValue(stmt, column, m_type);
+    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    const size_t length = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
+    if (m_hasLast && length == m_lastText.size() && std::memcmp(text, m_lastText.data(), length) == 0)
+        return m_lastValue;
+    m_lastText.assign(text, length);
+    m_lastValue = m_type == db::FieldType::DateTime ? moment(stmt, column, text, static_cast<int>(length))
+                                                     : readSqliteValue(stmt, column, m_type);
+    m_hasLast = true;
+    return m_lastValue;
+}
+
+QVariant SqliteColumnReader::moment(sqlite3_stmt *stmt, int column, const char *text, int length)
+{
+    MomentFields fields;
+    if (!parseMomentFields(text, length, &fields))
+        return readSqliteValue(stmt, column, m_type);
+    const quint64 key = fields.key();
+    if (const auto found = m_moments.constFind(key); found != m_moments.constEnd())
+        return found.value();
+    const QDateTime made = fields.moment();
+    if (!made.isValid())
+        return readSqliteValue(stmt, column, m_type);
+    if (m_moments.size() >= kMaxMoments)
+        m_moments.clear();
+    m_moments.insert(key, made);
+    return made;
 }
 
 } // namespace server

@@ -6,7 +6,9 @@
 #include "platform/db/FieldType.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QVariant>
+#include <string>
 
 struct sqlite3_stmt;
 
@@ -15,6 +17,10 @@ namespace server {
 SERVER_EXPORT QByteArray sqliteDateTimeText(const QDateTime &value);
 // Reads the stored text forms back; an invalid QDateTime when the text is no moment.
 SERVER_EXPORT QDateTime parseSqliteDateTime(const char *text, int length);
+// A moment of the local wall clock, built without asking the C library for the zone on
+// every call (see the definition). Compare moments with ==; format them with explicit
+// patterns (no zone suffix).
+SERVER_EXPORT QDateTime localWallTime(QDate date, QTime time);
 
 // Binds a cell (see db::Packet) to a parameter position (1-based). Null binds NULL;
 // fixed-length text is bound without its trailing blanks.
@@ -28,5 +34,24 @@ SERVER_EXPORT QVariant readSqliteValue(sqlite3_stmt *stmt, int column, db::Field
 // The field type and size that a declared column type ("CHAR(8)", "DOUBLE PRECISION", ...)
 // stands for; Unknown for an expression without a declared type.
 SERVER_EXPORT db::FieldType fieldTypeOfDeclared(const char *declaredType, int *size);
+
+// Reads the cells of one result column row after row, sharing what repeats: a text equal
+// to the one above it is the same QString, and each distinct moment is made once (a local
+// date-time costs a time-zone lookup to make). Gives what readSqliteValue gives.
+// Threading: one reader per column of one run. Ownership: holds copies of cell values only.
+class SERVER_EXPORT SqliteColumnReader {
+public:
+    explicit SqliteColumnReader(db::FieldType type);
+    QVariant read(sqlite3_stmt *stmt, int column);
+
+private:
+    QVariant moment(sqlite3_stmt *stmt, int column, const char *text, int length);
+
+    db::FieldType m_type;
+    bool m_hasLast = false;
+    std::string m_lastText;
+    QVariant m_lastValue;
+    QHash<quint64, QDateTime> m_moments;
+};
 
 } // namespace server

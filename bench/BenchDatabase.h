@@ -1,0 +1,12 @@
+#pragma once
+// The generated database the benchmarks read: made once per process in a temporary folder.
+#include <QString>
+
+namespace bench {
+
+// A SQLite file with the demo's base data plus `employees` employees and `rows`
+// distribution rows (see demo::createGeneratedDatabase). Made on first use; the file lives
+// until the process ends.
+QString generatedDatabase(int employees, int rows);
+
+} // namespace bench

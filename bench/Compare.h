@@ -1,0 +1,54 @@
+#pragma once
+// Runs the registered benchmarks and prints, for every pair "<case>/ours" and "<case>/raw",
+// our figure beside its raw baseline from the same run, with their ratio and the goal.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace bench {
+
+class CompareReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+
+    void printRatios(double goal) const
+    {
+        std::printf("\n%-40s %14s %14s %8s %6s\n", "case", "ours", "raw", "ratio", "goal");
+        for (const auto &[name, ours] : m_times) {
+            const auto slash = name.rfind("/ours");
+            if (slash == std::string::npos)
+                continue;
+            const std::string base = name.substr(0, slash);
+            const auto raw = m_times.find(base + "/raw" + name.substr(slash + 5));
+            if (raw == m_times.end())
+                continue;
+            const double ratio = ours / raw->second;
+            std::printf("%-40s %14.3f %14.3f %8.2f %5.1fx %s\n", base.c_str(), ours, raw->second, ratio, goal,
+                        ratio <= goal ? "ok" : "OVER");
+        }
+        std::printf("(times in the unit shown above per benchmark)\n");
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+inline int runAndCompare(int argc, char **argv, double goal)
+{
+    benchmark::Initialize(&argc, argv);
+    CompareReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios(goal);
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace bench

@@ -1,0 +1,92 @@
+// A point SELECT with two parameters (the branch-name query of the data module), re-run
+// through a client dataset with new values, beside the same statement prepared once and
+// re-stepped through SQLite's C API.
+#include "bench/BenchDatabase.h"
+#include "bench/Compare.h"
+#include "platform/db/ClientDataSet.h"
+#include "suite/server/AppServer.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <sqlite3.h>
+
+namespace {
+
+const QStringList kBranchNameQuery = {
+    QStringLiteral("SELECT cast(EMP_CODI as integer) EMP_CODI"),
+    QStringLiteral("      ,cast(ARB_CONT as integer) ARB_CONT"),
+    QStringLiteral("      ,ARB_CODI"),
+    QStringLiteral("      ,ARB_NOMB"),
+    QStringLiteral("      ,TAR_CODI"),
+    QStringLiteral("  FROM IC_ARBOL"),
+    QStringLiteral("WHERE EMP_CODI = :CODEMPR"),
+    QStringLiteral("  AND TAR_CODI = 2"),
+    QStringLiteral("  AND ARB_CODI = :ARBCODI"),
+};
+const char *const kCodes[] = {"01", "02", "03"};
+constexpr int kCompany = 5;
+
+QString database() { return bench::generatedDatabase(1000, 1000); }
+
+void pointQueryOurs(benchmark::State &state)
+{
+    server::ConnectionParams connection;
+    connection.protocol = QStringLiteral("sqlite");
+    connection.alias = database();
+    auto appServer = server::connectServer(connection);
+
+    db::ClientDataSet query;
+    query.setProviderName(QStringLiteral("DtsPIcArbSu"));
+    query.setRemoteServer(appServer.get());
+    query.setSql(kBranchNameQuery);
+    query.paramByName(QStringLiteral("CODEMPR")).setType(db::FieldType::SmallInt);
+    query.paramByName(QStringLiteral("ARBCODI")).setType(db::FieldType::String);
+
+    size_t i = 0;
+    for (auto _ : state) {
+        query.close();
+        query.paramByName(QStringLiteral("CODEMPR")).setAsSmallInt(kCompany);
+        query.paramByName(QStringLiteral("ARBCODI")).setAsString(QString::fromLatin1(kCodes[i++ % 3]));
+        query.open();
+        QString name = query.fieldByName(QStringLiteral("ARB_NOMB")).asString();
+        benchmark::DoNotOptimize(name);
+    }
+}
+
+void pointQueryRaw(benchmark::State &state)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(database().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray sql = (kBranchNameQuery.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v3(db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        return;
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        sqlite3_reset(stmt);
+        sqlite3_bind_int(stmt, 1, kCompany);
+        sqlite3_bind_text(stmt, 2, kCodes[i++ % 3], -1, SQLITE_STATIC);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_int(stmt, 0));
+            benchmark::DoNotOptimize(sqlite3_column_int(stmt, 1));
+            benchmark::DoNotOptimize(sqlite3_column_text(stmt, 2));
+            benchmark::DoNotOptimize(sqlite3_column_text(stmt, 3));
+            benchmark::DoNotOptimize(sqlite3_column_int(stmt, 4));
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+BENCHMARK(pointQueryOurs)->Name("point_query/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(pointQueryRaw)->Name("point_query/raw")->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return bench::runAndCompare(argc, argv, 2.0);
+}
