@@ -99,13 +99,9 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
-// Nothing but blanks, and at most one ";", may follow the first statement.
+// SQLite ends the first statement after its ";" (when it has one): only blanks may follow.
 bool onlyBlanksAfter(const char *tail, const char *end)
 {
-    while (tail < end && isBlank(*tail))
-        ++tail;
-    if (tail < end && *tail == ';')
-        ++tail;
     while (tail < end && isBlank(*tail))
         ++tail;
     return tail == end;
@@ -287,13 +283,13 @@ db::RowSet SqliteBackend::readRows(sqlite3_stmt *stmt)
     const int count = sqlite3_column_count(stmt);
     const size_t columns = static_cast<size_t>(count);
     result.columns.reserve(columns);
-    std::vector<db::FieldType> types;
-    types.reserve(columns);
+    std::vector<SqliteColumnReader> readers;
+    readers.reserve(columns);
     for (int c = 0; c < count; ++c) {
         db::Column column;
         column.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
         column.type = fieldTypeOfDeclared(sqlite3_column_decltype(stmt, c), &column.size);
-        types.push_back(column.type);
+        readers.emplace_back(column.type);
         result.columns.push_back(std::move(column));
     }
     int rc;
@@ -301,12 +297,12 @@ db::RowSet SqliteBackend::readRows(sqlite3_stmt *stmt)
         db::Row &row = result.rows.emplace_back();
         row.reserve(columns);
         for (int c = 0; c < count; ++c)
-            row.emplace_back(readSqliteValue(stmt, c, types[static_cast<size_t>(c)]));
+            row.emplace_back(readers[static_cast<size_t>(c)].read(stmt, c));
     }
     if (rc != SQLITE_DONE)
         raiseEngineError();
     for (size_t c = 0; c < columns; ++c)
-        if (types[c] == db::FieldType::Unknown)
+        if (result.columns[c].type == db::FieldType::Unknown)
             settleUntypedColumn(result, c);
     return result;
 }

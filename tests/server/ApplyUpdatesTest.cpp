@@ -1,0 +1,165 @@
+// Saving through the provider of the distribution rows: one transaction per delta, every
+// stored column in the row-matching condition, all or nothing.
+#include "tests/server/ServerFixture.h"
+
+namespace servertest {
+namespace {
+
+class ApplyUpdates : public ServerTest {
+protected:
+    static db::Delta delta() { return db::Delta{distributionColumns(), {}, {}}; }
+
+    static void set(db::Row &row, const char *column, const QVariant &value)
+    {
+        row[columnIndex(distributionColumns(), QString::fromLatin1(column))] = value;
+    }
+
+    static QVariant get(const db::Row &row, const char *column)
+    {
+        return row[columnIndex(distributionColumns(), QString::fromLatin1(column))];
+    }
+
+    std::vector<int> storedRunningNumbers()
+    {
+        std::vector<int> numbers;
+        for (const db::Row &row : database.query(QStringLiteral("SELECT RMT_DISE FROM NM_DIZEM ORDER BY RMT_DISE")).rows)
+            numbers.push_back(row[0].toInt());
+        return numbers;
+    }
+
+    void apply(const db::Delta &changes) { server->applyUpdates(QStringLiteral("DtsPNmDiZem"), changes); }
+};
+
+TEST_F(ApplyUpdates, InsertUpdateAndDeleteOfOneDeltaAreAllStored)
+{
+    storeRow(distributionRow(1, 60));
+    storeRow(distributionRow(2, 40));
+    const db::Row first = readRow(1), second = readRow(2);
+    db::Row edited = first;
+    set(edited, "DIS_PORC", 50.0);
+    set(edited, "ACT_ESTA", QStringLiteral("M"));
+    db::Row inserted = distributionRow(3, 50);
+    set(inserted, "NRO_PRES", QStringLiteral("PRES-9"));
+    set(inserted, "ACT_HORA", QDateTime(QDate(2026, 2, 1), QTime(8, 30, 15, 5)));
+
+    db::Delta changes = delta();
+    changes.changes = {{db::ChangeKind::Insert, {}, inserted},
+                       {db::ChangeKind::Modify, first, edited},
+                       {db::ChangeKind::Delete, second, {}}};
+    apply(changes);
+
+    EXPECT_EQ(storedRunningNumbers(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(readRow(1), edited);
+    EXPECT_EQ(readRow(3), inserted);
+}
+
+TEST_F(ApplyUpdates, RowsStoredWithNullsAndOtherMomentTextsStillMatch)
+{
+    // Another program wrote the moment in ISO form with a 'T'; the row read from it is the
+    // same moment and must match.
+    storeRow(distributionRow(1, 60));
+    database.execute(QStringLiteral("UPDATE NM_DIZEM SET ACT_HORA = '2026-01-05T10:00:00.250'"));
+    const db::Row stored = readRow(1);
+    ASSERT_TRUE(get(stored, "COD_CCOS").isNull());
+    db::Row edited = stored;
+    set(edited, "COD_CCOS", 3);
+
+    db::Delta changes = delta();
+    changes.changes = {{db::ChangeKind::Modify, stored, edited}};
+    apply(changes);
+
+    EXPECT_EQ(get(readRow(1), "COD_CCOS"), QVariant(3));
+}
+
+struct ConflictCase {
+    const char *name;
+    const char *otherUsersStatement;
+    db::ChangeKind kind;
+    qint64 rowsLeft; // what the other user left
+};
+
+class ApplyConflict : public ApplyUpdates, public ::testing::WithParamInterface<ConflictCase> {};
+
+TEST_P(ApplyConflict, StoresNothingOfTheDelta)
+{
+    storeRow(distributionRow(1, 60));
+    const db::Row read = readRow(1);
+    database.execute(QString::fromUtf8(GetParam().otherUsersStatement));
+    db::Row edited = read;
+    set(edited, "DIS_PORC", 70.0);
+
+    db::Delta changes = delta();
+    changes.changes = {{db::ChangeKind::Insert, {}, distributionRow(2, 30)},
+                       {GetParam().kind, read, GetParam().kind == db::ChangeKind::Delete ? db::Row() : edited}};
+    const QString message = serverErrorOf([&] { apply(changes); });
+
+    EXPECT_EQ(message, QStringLiteral("NM_DIZEM: the row was changed or deleted by another user"));
+    // The insert before the conflict went back with the rest.
+    EXPECT_EQ(database.rowCount(QStringLiteral("NM_DIZEM")), GetParam().rowsLeft);
+    EXPECT_EQ(database.query(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE RMT_DISE = 2")).rows[0][0].toInt(), 0);
+}
+
+const ConflictCase kConflicts[] = {
+    {"UpdateAfterOtherChangedTheShare", "UPDATE NM_DIZEM SET DIS_PORC = 65", db::ChangeKind::Modify, 1},
+    // A column the edit does not touch takes part in the match too.
+    {"UpdateAfterOtherChangedTheBudget", "UPDATE NM_DIZEM SET NRO_PRES = 'X'", db::ChangeKind::Modify, 1},
+    {"UpdateAfterOtherDeleted", "DELETE FROM NM_DIZEM", db::ChangeKind::Modify, 0},
+    {"DeleteAfterOtherChanged", "UPDATE NM_DIZEM SET ACT_ESTA = 'M'", db::ChangeKind::Delete, 1},
+    {"DeleteAfterOtherDeleted", "DELETE FROM NM_DIZEM", db::ChangeKind::Delete, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ApplyConflict, ::testing::ValuesIn(kConflicts),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ApplyUpdates, AUniqueIndexViolationRollsBackWithTheEnginesText)
+{
+    db::Delta changes = delta();
+    changes.changes = {{db::ChangeKind::Insert, {}, distributionRow(7, 60)},
+                       {db::ChangeKind::Insert, {}, distributionRow(7, 40)}};
+
+    const QString message = serverErrorOf([&] { apply(changes); });
+
+    EXPECT_EQ(message, QStringLiteral("NM_DIZEM: UNIQUE constraint failed: NM_DIZEM.COD_EMPR, NM_DIZEM.RMT_DISE"));
+    EXPECT_EQ(database.rowCount(QStringLiteral("NM_DIZEM")), 0);
+}
+
+TEST_F(ApplyUpdates, AfterAFailedSaveTheNextOneSucceeds)
+{
+    db::Delta failing = delta();
+    failing.changes = {{db::ChangeKind::Insert, {}, distributionRow(7, 60)},
+                       {db::ChangeKind::Insert, {}, distributionRow(7, 40)}};
+    serverErrorOf([&] { apply(failing); });
+
+    db::Delta good = delta();
+    good.changes = {{db::ChangeKind::Insert, {}, distributionRow(7, 60)}};
+    apply(good);
+
+    EXPECT_EQ(storedRunningNumbers(), (std::vector<int>{7}));
+}
+
+TEST_F(ApplyUpdates, AProviderThatOnlyReadsRefuses)
+{
+    db::Delta changes = delta();
+    changes.changes = {{db::ChangeKind::Insert, {}, distributionRow(1, 60)}};
+
+    const QString message =
+        serverErrorOf([&] { server->applyUpdates(QStringLiteral("DtsPTemporal"), changes); });
+
+    EXPECT_EQ(message, QStringLiteral("DtsPTemporal: this provider does not store changes"));
+    EXPECT_EQ(database.rowCount(QStringLiteral("NM_DIZEM")), 0);
+}
+
+TEST_F(ApplyUpdates, AColumnNameThatIsNoPlainIdentifierIsRefused)
+{
+    db::Delta changes = delta();
+    changes.columns[0].name = QStringLiteral("ACT_USUA) VALUES (1); DROP TABLE NM_DIZEM; --");
+    changes.changes = {{db::ChangeKind::Insert, {}, distributionRow(1, 60)}};
+
+    const QString message = serverErrorOf([&] { apply(changes); });
+
+    EXPECT_TRUE(message.startsWith(QStringLiteral("DtsPNmDiZem: 'ACT_USUA) VALUES"))) << message.toStdString();
+    EXPECT_EQ(database.rowCount(QStringLiteral("NM_DIZEM")), 0);
+}
+
+} // namespace
+} // namespace servertest

@@ -1,0 +1,169 @@
+// What a client's SELECT gets back: parameters bound by name in any letter case, column
+// types from the schema or from the values, prepared statements reused by text; and how a
+// desktop reaches its database.
+#include "tests/server/ServerFixture.h"
+
+#include <QFile>
+
+namespace servertest {
+namespace {
+
+using db::FieldType;
+
+db::Params paramsOf(std::initializer_list<std::pair<const char *, QVariant>> values)
+{
+    db::Params params;
+    for (const auto &[name, value] : values)
+        params.add(QString::fromLatin1(name)).setValue(value);
+    return params;
+}
+
+const QString kEmployee = QStringLiteral("select nom_empl from bi_emple where cod_empr = :CodEmpr and cod_empl = :codempl");
+
+TEST_F(ServerTest, ParametersAreFoundByNameInAnyLetterCase)
+{
+    // The text spells one name two ways; both take the one parameter's value.
+    const QString sql = QStringLiteral("SELECT nom_empl FROM bi_emple WHERE cod_empr = :CODEMPR AND cod_empl = "
+                                       ":CodEmpl AND cod_empr = :codempr");
+    const db::RowSet result =
+        server->open(QStringLiteral("DtsPBiEmple"), sql, paramsOf({{"codEMPR", 5}, {"CODEMPL", 1002.0}}));
+
+    ASSERT_EQ(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0][0].toString(), QStringLiteral("Luis"));
+}
+
+TEST_F(ServerTest, MissingParameterIsNamed)
+{
+    const QString message = serverErrorOf(
+        [&] { server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}})); });
+
+    EXPECT_EQ(message, QStringLiteral("DtsPBiEmple: no value given for the parameter 'codempl'"));
+}
+
+TEST_F(ServerTest, SqlErrorsCarryTheEnginesText)
+{
+    const QString message = serverErrorOf(
+        [&] { server->open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT NO_SUCH FROM NM_DIZEM"), {}); });
+
+    EXPECT_EQ(message, QStringLiteral("DtsPTemporal: no such column: NO_SUCH"));
+}
+
+TEST_F(ServerTest, UnknownProviderIsNamed)
+{
+    const QString message = serverErrorOf(
+        [&] { server->open(QStringLiteral("DtsPNoExiste"), QStringLiteral("SELECT 1"), {}); });
+
+    EXPECT_EQ(message, QStringLiteral("Unknown provider 'DtsPNoExiste'"));
+}
+
+struct TypeCase {
+    const char *name;
+    const char *sql;
+    FieldType type;
+    int size;
+    QVariant firstValue;
+};
+
+class ColumnTypes : public ServerTest, public ::testing::WithParamInterface<TypeCase> {};
+
+TEST_P(ColumnTypes, FollowTheDeclarationOrTheValues)
+{
+    storeRow(distributionRow(1, 60));
+    storeRow(distributionRow(2, 40.5));
+
+    const db::RowSet result = server->open(QStringLiteral("DtsPTemporal"), QString::fromUtf8(GetParam().sql), {});
+
+    ASSERT_EQ(result.columns.size(), 1u);
+    EXPECT_EQ(result.columns[0].type, GetParam().type) << db::fieldTypeName(result.columns[0].type).toStdString();
+    EXPECT_EQ(result.columns[0].size, GetParam().size);
+    ASSERT_FALSE(result.rows.empty());
+    EXPECT_EQ(result.rows[0][0], GetParam().firstValue);
+}
+
+const TypeCase kTypes[] = {
+    // Fixed-length text comes back without its padding.
+    {"FixedChar", "SELECT ARB_CSUC FROM NM_DIZEM ORDER BY RMT_DISE", FieldType::FixedChar, 15, QStringLiteral("S10")},
+    {"Varchar", "SELECT nom_empl FROM bi_emple ORDER BY cod_empl", FieldType::String, 25, QStringLiteral("Ana")},
+    {"SmallInt", "SELECT COD_EMPR FROM NM_DIZEM", FieldType::SmallInt, 0, 5},
+    {"Integer", "SELECT RMT_DISE FROM NM_DIZEM ORDER BY RMT_DISE", FieldType::Integer, 0, 1},
+    {"Double", "SELECT DIS_PORC FROM NM_DIZEM ORDER BY RMT_DISE", FieldType::Float, 0, 60.0},
+    {"Timestamp", "SELECT ACT_HORA FROM NM_DIZEM", FieldType::DateTime, 0,
+     QDateTime(QDate(2026, 1, 5), QTime(10, 0, 0, 250))},
+    // An expression has no declared type: the first value decides.
+    {"CastAsInteger", "SELECT cast(EMP_CODI as integer) EMP_CODI FROM IC_ARBOL", FieldType::Integer, 0, 5},
+    {"MaxOnEmptyTable", "SELECT MAX(cod_ccos) AS MAXIMO FROM gn_ccost WHERE cod_empr = 99", FieldType::Unknown, 0,
+     QVariant()},
+    {"SumOfReals", "SELECT SUM(DIS_PORC) AS DIS_PORC FROM NM_DIZEM", FieldType::Float, 0, 100.5},
+    {"SumOfIntegers", "SELECT SUM(RMT_DISE) AS S FROM NM_DIZEM", FieldType::Integer, 0, 3},
+    {"Text", "SELECT 'x' || ARB_CSUC AS T FROM NM_DIZEM ORDER BY RMT_DISE", FieldType::String, 0, QStringLiteral("xS10")},
+    // An integer first and a real later make the whole column Float.
+    {"IntegerThenReal", "SELECT 1 AS V UNION ALL SELECT 2.5", FieldType::Float, 0, 1.0},
+    {"NullThenInteger", "SELECT NULL AS V UNION ALL SELECT 7", FieldType::Integer, 0, QVariant()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColumnTypes, ::testing::ValuesIn(kTypes),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ServerTest, RerunningATextWithNewValuesDoesNotPrepareAgain)
+{
+    server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}, {"CODEMPL", 1001.0}}));
+    const qint64 prepares = sqlite().prepareCount();
+
+    const db::RowSet second =
+        server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}, {"CODEMPL", 1002.0}}));
+    const db::RowSet none =
+        server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}, {"CODEMPL", 7.0}}));
+
+    EXPECT_EQ(sqlite().prepareCount(), prepares);
+    ASSERT_EQ(second.rows.size(), 1u);
+    EXPECT_EQ(second.rows[0][0].toString(), QStringLiteral("Luis"));
+    EXPECT_TRUE(none.rows.empty());
+}
+
+TEST_F(ServerTest, AFailedRunLeavesTheCachedStatementReusable)
+{
+    EXPECT_FALSE(serverErrorOf([&] {
+                     server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}}));
+                 }).isEmpty());
+
+    const db::RowSet result =
+        server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}, {"CODEMPL", 1001.0}}));
+
+    ASSERT_EQ(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0][0].toString(), QStringLiteral("Ana"));
+}
+
+TEST(ServerConnection, OpensAnExistingFileInWalMode)
+{
+    testsupport::TestDatabase database;
+    auto server = server::connectServer(database.connectionParams());
+
+    EXPECT_EQ(server->backend().engineName(), QStringLiteral("SQLite"));
+    EXPECT_EQ(database.query(QStringLiteral("PRAGMA journal_mode")).rows.at(0).at(0).toString(), QStringLiteral("wal"));
+}
+
+TEST(ServerConnection, AMissingFileIsAnErrorAndIsNotCreated)
+{
+    testsupport::TestDatabase database;
+    server::ConnectionParams params = database.connectionParams();
+    params.alias += QStringLiteral(".missing");
+
+    const QString message = serverErrorOf([&] { server::connectServer(params); });
+
+    EXPECT_TRUE(message.contains(params.alias)) << message.toStdString();
+    EXPECT_FALSE(QFile::exists(params.alias));
+}
+
+TEST(ServerConnection, AnUnknownProtocolIsNamed)
+{
+    server::ConnectionParams params;
+    params.protocol = QStringLiteral("odbc");
+    params.alias = QStringLiteral("x");
+
+    const QString message = serverErrorOf([&] { server::connectServer(params); });
+
+    EXPECT_TRUE(message.contains(QStringLiteral("'odbc'"))) << message.toStdString();
+}
+
+} // namespace
+} // namespace servertest

@@ -1,0 +1,133 @@
+// The late-bound methods of the server: the program paths asked at every company change,
+// with the credentials checked first, and the login of the host.
+#include "tests/server/ServerFixture.h"
+#include "suite/server/CommaText.h"
+
+namespace servertest {
+namespace {
+
+const QString kProgramList = QStringLiteral("\"QGnTerce\", \"QGnCCost\",\"QBiEmple\",\"QNmContr\"");
+const QString kPassword = QStringLiteral("my secret");
+
+class LateBound : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        database.addUser(QStringLiteral("DEMO"), kPassword, QStringLiteral("A"), {5, 7});
+        database.execute(QStringLiteral("INSERT INTO GN_PROGR (COD_PROG, NOM_PROG, PAT_PROG) VALUES "
+                                        "('QGnTerce', 'Terceros', '/opt/quelvo/QGnTerce.qpx'), "
+                                        "('QGnCCost', 'Centros', 'C:\\Program Files\\Quelvo\\QGnCCost.qpx'), "
+                                        "('QBiEmple', 'Empleados', '/opt/quelvo/QBiEmple.qpx')"));
+    }
+
+    // The five arguments as the screen passes them at a company change.
+    static QVariantList arguments(const QString &credentials)
+    {
+        return {QVariant(QVariantList{kProgramList}), credentials, QStringLiteral("X"), QStringLiteral("DEMO"), QVariant()};
+    }
+
+    QVariantList callPaths(const QString &credentials)
+    {
+        QVariantList args = arguments(credentials);
+        server->call(QStringLiteral("BuscarPathProgramaArreglo"), args);
+        return args;
+    }
+};
+
+TEST_F(LateBound, AnswersThePathOfEachProgramInOrder)
+{
+    // The user type sent (Z) is the client's guess; the server answers with the stored one.
+    const QVariantList args = callPaths(QStringLiteral("DEMO my secret 5Z"));
+
+    ASSERT_EQ(args[4].typeId(), QMetaType::QVariantList);
+    const QVariantList answer = args[4].toList();
+    ASSERT_EQ(answer.size(), 1);
+    // A path with blanks stands in quotes; the unregistered QNmContr gives an empty entry.
+    EXPECT_EQ(answer[0].toString(), QStringLiteral("/opt/quelvo/QGnTerce.qpx,\"C:\\Program Files\\Quelvo\\QGnCCost.qpx\","
+                                                   "/opt/quelvo/QBiEmple.qpx,\"\""));
+    EXPECT_EQ(server::readCommaText(answer[0].toString()),
+              (QStringList{QStringLiteral("/opt/quelvo/QGnTerce.qpx"), QStringLiteral("C:\\Program Files\\Quelvo\\QGnCCost.qpx"),
+                           QStringLiteral("/opt/quelvo/QBiEmple.qpx"), QString()}));
+    EXPECT_EQ(args[2].toString(), QStringLiteral("A"));
+    EXPECT_EQ(args[3].toString(), QStringLiteral("DEMO"));
+}
+
+struct RefusedCase {
+    const char *name;
+    const char *credentials;
+    const char *expected;
+};
+
+class LateBoundRefuses : public LateBound, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(LateBoundRefuses, WithAClearMessageAndNoAnswer)
+{
+    QVariantList args = arguments(QString::fromUtf8(GetParam().credentials));
+
+    const QString message = serverErrorOf([&] { server->call(QStringLiteral("BuscarPathProgramaArreglo"), args); });
+
+    EXPECT_EQ(message, QString::fromUtf8(GetParam().expected));
+    EXPECT_FALSE(message.contains(QStringLiteral("secret")));
+    EXPECT_EQ(args, arguments(QString::fromUtf8(GetParam().credentials)));
+}
+
+const RefusedCase kRefused[] = {
+    {"WrongPassword", "DEMO my secreto 5A", "BuscarPathProgramaArreglo: Invalid user or password"},
+    // The same words as for a wrong password: the answer does not tell which users exist.
+    {"UnknownUser", "NADIE my secret 5A", "BuscarPathProgramaArreglo: Invalid user or password"},
+    {"CompanyNotTheUsers", "DEMO my secret 9A", "BuscarPathProgramaArreglo: The user DEMO may not use the company 9"},
+    {"NoCompany", "DEMO my secret A", "BuscarPathProgramaArreglo: The credentials name no company"},
+    {"OneBlankOnly", "DEMO secret5A", "BuscarPathProgramaArreglo: The credentials are incomplete"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LateBoundRefuses, ::testing::ValuesIn(kRefused),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(LateBound, AnUnknownMethodIsNamed)
+{
+    QVariantList args;
+
+    const QString message = serverErrorOf([&] { server->call(QStringLiteral("BorrarTodo"), args); });
+
+    EXPECT_EQ(message, QStringLiteral("Unknown server method 'BorrarTodo'"));
+}
+
+TEST_F(LateBound, CheckLoginAnswersTheUserTypeOrRefuses)
+{
+    EXPECT_EQ(server->checkLogin(QStringLiteral("DEMO"), kPassword), QStringLiteral("A"));
+    QVariantList args{QStringLiteral("DEMO"), kPassword};
+    EXPECT_EQ(server->call(QStringLiteral("Login"), args).toString(), QStringLiteral("A"));
+
+    EXPECT_EQ(serverErrorOf([&] { server->checkLogin(QStringLiteral("DEMO"), QStringLiteral("my secret ")); }),
+              QStringLiteral("Invalid user or password"));
+}
+
+struct CommaTextCase {
+    const char *name;
+    const char *text;
+    QStringList entries;
+};
+
+class CommaTextReads : public ::testing::TestWithParam<CommaTextCase> {};
+
+TEST_P(CommaTextReads, AsTheSuiteWritesIt)
+{
+    EXPECT_EQ(server::readCommaText(QString::fromUtf8(GetParam().text)), GetParam().entries);
+}
+
+const CommaTextCase kCommaTexts[] = {
+    {"ProgramList", "\"QGnTerce\", \"QGnCCost\",\"QBiEmple\",\"QNmContr\"",
+     {"QGnTerce", "QGnCCost", "QBiEmple", "QNmContr"}},
+    // Outside quotes a blank separates entries as a comma does.
+    {"BlanksSeparate", "a b,c", {"a", "b", "c"}},
+    {"EmptyBetweenCommas", "a,,b", {"a", "", "b"}},
+    {"QuotesDoubledInside", "\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}},
+    {"Empty", "", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommaTextReads, ::testing::ValuesIn(kCommaTexts),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace servertest

@@ -1,0 +1,121 @@
+#pragma once
+// A test database with a small fixture of company 5, and the server connected to it the
+// way a desktop connects. Distribution rows are built column by column from the schema.
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestDatabase.h"
+#include "suite/demo/Schema.h"
+#include "suite/server/AppServer.h"
+#include "suite/server/SqliteBackend.h"
+#include "platform/core/Error.h"
+
+#include <gtest/gtest.h>
+#include <QStringList>
+
+namespace servertest {
+
+inline std::vector<db::Column> distributionColumns()
+{
+    std::vector<db::Column> columns;
+    for (const demo::ColumnDef &c : demo::table(QStringLiteral("NM_DIZEM")).columns)
+        columns.push_back({c.name, c.type, c.size});
+    return columns;
+}
+
+inline size_t columnIndex(const std::vector<db::Column> &columns, const QString &name)
+{
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    throw core::Error(QStringLiteral("no column ") + name);
+}
+
+// An employee row of company 5, contract "C-1" of person 1001.
+inline db::Row distributionRow(int runningNumber, double share)
+{
+    const std::vector<db::Column> columns = distributionColumns();
+    db::Row row(columns.size());
+    const auto set = [&](const char *name, const QVariant &value) {
+        row[columnIndex(columns, QString::fromLatin1(name))] = value;
+    };
+    set("ACT_USUA", QStringLiteral("DEMO"));
+    set("ACT_HORA", QDateTime(QDate(2026, 1, 5), QTime(10, 0, 0, 250)));
+    set("ACT_ESTA", QStringLiteral("A"));
+    set("COD_EMPR", 5);
+    set("COD_EMPL", 1001.0);
+    set("NRO_CONT", QStringLiteral("C-1"));
+    set("ARB_SUCU", 10);
+    set("ARB_CSUC", QStringLiteral("S10"));
+    set("ARB_PROY", 20);
+    set("ARB_CPRO", QStringLiteral("P20"));
+    set("ARB_AREA", 30);
+    set("ARB_CARE", QStringLiteral("A30"));
+    set("DIS_PORC", share);
+    set("TIP_TERC", QStringLiteral("E"));
+    set("RMT_DISE", runningNumber);
+    set("DIS_FIJA", QStringLiteral("N"));
+    return row; // COD_CCOS, NRO_PRES, FEC_INIC, FEC_FINA stay null
+}
+
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server = server::connectServer(database.connectionParams());
+        database.execute(QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR, INI_EMPR) VALUES (5, 'Cinco S.A.', 'CINCO')"));
+        database.execute(QStringLiteral("INSERT INTO NM_PARIC (COD_EMPR, DIS_CCOS, EXC_SUSE) VALUES (5, 'N', 'S')"));
+        database.execute(QStringLiteral("INSERT INTO IC_ARBOL VALUES (5, 10, 'S10', 'Sucursal Norte', 2), "
+                                        "(5, 11, 'S11', 'Sucursal Sur', 2), (5, 20, 'P20', 'Proyecto Uno', 4), "
+                                        "(5, 30, 'A30', 'Area Uno', 1)"));
+        database.execute(QStringLiteral("INSERT INTO BI_EMPLE VALUES (5, 1001, 'Ana', 'Rojas', 'E1001'), "
+                                        "(5, 1002, 'Luis', 'Mora', 'E1002')"));
+        database.execute(QStringLiteral("INSERT INTO NM_CONTR VALUES (5, 1001, 'C-1', 3, 'A')"));
+        database.execute(QStringLiteral("INSERT INTO GN_TERCE VALUES (5, 800, 'Servicios', 'Generales')"));
+        database.execute(QStringLiteral("INSERT INTO GN_CCOST VALUES (5, 3, 'Administración')"));
+        database.execute(QStringLiteral("INSERT INTO NM_ACDIS VALUES (5, '2026-01-01 00:00:00', '2026-01-31 00:00:00', 'S')"));
+    }
+
+    // Stores a row through the database's own connection, as another user would.
+    void storeRow(const db::Row &row)
+    {
+        const std::vector<db::Column> columns = distributionColumns();
+        QStringList names, markers;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            names << columns[i].name;
+            markers << QStringLiteral("?%1").arg(i + 1);
+        }
+        database.execute(QStringLiteral("INSERT INTO NM_DIZEM (%1) VALUES (%2)")
+                             .arg(names.join(u','), markers.join(u',')),
+                         std::vector<QVariant>(row.begin(), row.end()));
+    }
+
+    // The stored row of a running number, as the server reads it for a client.
+    db::Row readRow(int runningNumber)
+    {
+        db::Params params;
+        params.add(QStringLiteral("RMT")).setAsInteger(runningNumber);
+        db::RowSet rows = server->open(QStringLiteral("DtsPNmDiZem"),
+                                       QStringLiteral("SELECT * FROM NM_DIZEM WHERE RMT_DISE = :RMT"), params);
+        EXPECT_EQ(rows.rows.size(), 1u) << "running number " << runningNumber;
+        return rows.rows.empty() ? db::Row() : rows.rows.front();
+    }
+
+    server::SqliteBackend &sqlite() { return dynamic_cast<server::SqliteBackend &>(server->backend()); }
+
+    testsupport::TestDatabase database;
+    std::unique_ptr<server::AppServer> server;
+};
+
+// The message of the core::ServerError the call raises; fails the test when it raises none.
+template <typename Call>
+QString serverErrorOf(Call &&call)
+{
+    try {
+        call();
+    } catch (const core::ServerError &error) {
+        return error.message();
+    }
+    ADD_FAILURE() << "no core::ServerError was raised";
+    return {};
+}
+
+} // namespace servertest
