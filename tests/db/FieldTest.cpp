@@ -1,5 +1,6 @@
 #include "DbTestSupport.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Value.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
 
@@ -38,6 +39,9 @@ TEST_F(FieldTest, FixedTextReadsPaddedAndShowsWithoutPadding)
     EXPECT_EQ(cont.value().toString(), QStringLiteral("C1          "));
     EXPECT_EQ(cont.asString(), QStringLiteral("C1          "));
     EXPECT_EQ(cont.displayText(), QStringLiteral("C1"));
+    // Equality ignores the padding, as SQL CHAR comparison does.
+    EXPECT_TRUE(db::sameValue(cont.value(), QStringLiteral("C1")));
+    EXPECT_FALSE(db::sameValue(cont.value(), QStringLiteral("c1")));
 
     ds.edit();
     cont.setAsString(QStringLiteral("XY   "));
