@@ -277,9 +277,11 @@ void bindPositional(sqlite3_stmt *stmt, const std::vector<QVariant> &values, con
 
 } // namespace
 
-db::RowSet SqliteBackend::readRows(sqlite3_stmt *stmt)
+db::RowSet SqliteBackend::readRows(SqliteStatement &statement)
 {
+    sqlite3_stmt *stmt = statement.handle;
     db::RowSet result;
+    result.rows.reserve(statement.lastRowCount);
     const int count = sqlite3_column_count(stmt);
     const size_t columns = static_cast<size_t>(count);
     result.columns.reserve(columns);
@@ -297,10 +299,11 @@ db::RowSet SqliteBackend::readRows(sqlite3_stmt *stmt)
         db::Row &row = result.rows.emplace_back();
         row.reserve(columns);
         for (int c = 0; c < count; ++c)
-            row.emplace_back(readers[static_cast<size_t>(c)].read(stmt, c));
+            readers[static_cast<size_t>(c)].append(stmt, c, row);
     }
     if (rc != SQLITE_DONE)
         raiseEngineError();
+    statement.lastRowCount = result.rows.size();
     for (size_t c = 0; c < columns; ++c)
         if (result.columns[c].type == db::FieldType::Unknown)
             settleUntypedColumn(result, c);
@@ -320,7 +323,7 @@ db::RowSet SqliteBackend::selectForClient(const QString &sql, const db::Params &
             throw core::ServerError(QStringLiteral("no value given for the parameter '%1'").arg(name));
         bindSqliteValue(statement.handle, static_cast<int>(i) + 1, param->value(), param->type());
     }
-    return readRows(statement.handle);
+    return readRows(statement);
 }
 
 void SqliteBackend::beginWrite(int)
@@ -360,7 +363,7 @@ db::RowSet SqliteBackend::query(const QString &sql, const std::vector<QVariant> 
     SqliteStatement &statement = prepareOwnText(sql);
     StatementRun run(statement.handle);
     bindPositional(statement.handle, values, {});
-    return readRows(statement.handle);
+    return readRows(statement);
 }
 
 QString SqliteBackend::placeholder(int position) const

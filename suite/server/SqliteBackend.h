@@ -38,7 +38,7 @@ private:
     SqliteStatement &prepareOwnText(const QString &sql);
     // nullptr for a text without a statement, or one the authorizer denied.
     sqlite3_stmt *prepareRaw(const QByteArray &utf8, const char **tail);
-    db::RowSet readRows(sqlite3_stmt *stmt);
+    db::RowSet readRows(SqliteStatement &statement);
     [[noreturn]] void raiseEngineError() const;
 
     sqlite3 *m_db = nullptr;

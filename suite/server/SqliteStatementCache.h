@@ -18,6 +18,8 @@ struct SqliteStatement {
     sqlite3_stmt *handle = nullptr;
     // Parameter names by position - 1, without the leading ':' (empty for a bare '?').
     std::vector<QString> parameterNames;
+    // Rows of the last run: room is made for as many the next time.
+    size_t lastRowCount = 0;
 };
 
 class SqliteStatementCache {

@@ -219,42 +219,117 @@ db::FieldType fieldTypeOfDeclared(const char *declared, int *size)
 
 namespace {
 constexpr qsizetype kMaxMoments = 1 << 16;
+constexpr size_t kTextSlots = 64;
+constexpr size_t kLongestSharedText = 64;
+// After this many texts a column that found fewer than one in eight among the recent ones
+// (identifications, free text) stops looking.
+constexpr int kTrialTexts = 4096;
 
-bool storedAsText(db::FieldType type)
+size_t slotOf(const char *text, size_t length)
 {
-    return type == db::FieldType::FixedChar || type == db::FieldType::String || type == db::FieldType::DateTime
-           || type == db::FieldType::Unknown;
+    quint32 hash = 2166136261u; // FNV-1a
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
+    return hash % kTextSlots;
 }
 } // namespace
 
 SqliteColumnReader::SqliteColumnReader(db::FieldType type) : m_type(type) {}
 
-QVariant SqliteColumnReader::read(sqlite3_stmt *stmt, int column)
+void SqliteColumnReader::append(sqlite3_stmt *stmt, int column, db::Row &row)
 {
-    if (!storedAsText(m_type) || sqlite3_column_type(stmt, column) != SQLITE_TEXT)
-        return readSqliteValue(stmt, column, m_type);
-    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-    const size_t length = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
-    if (m_hasLast && length == m_lastText.size() && std::memcmp(text, m_lastText.data(), length) == 0)
-        return m_lastValue;
-    m_lastText.assign(text, length);
-    m_lastValue = m_type == db::FieldType::DateTime ? moment(stmt, column, text, static_cast<int>(length))
-                                                     : readSqliteValue(stmt, column, m_type);
-    m_hasLast = true;
-    return m_lastValue;
+    // One value handle per cell instead of a checked column call per question; the
+    // connection is used by one thread at a time (see SqliteBackend).
+    sqlite3_value *value = sqlite3_column_value(stmt, column);
+    const int storage = sqlite3_value_type(value);
+    switch (m_type) {
+    case db::FieldType::SmallInt:
+    case db::FieldType::Integer:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+            row.emplace_back(sqlite3_value_int(value));
+            return;
+        }
+        break;
+    case db::FieldType::Float:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+            row.emplace_back(sqlite3_value_double(value));
+            return;
+        }
+        break;
+    case db::FieldType::FixedChar:
+    case db::FieldType::String:
+    case db::FieldType::DateTime:
+    case db::FieldType::Unknown:
+        if (storage == SQLITE_TEXT) {
+            appendText(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                       static_cast<size_t>(sqlite3_value_bytes(value)), row);
+            return;
+        }
+        break;
+    case db::FieldType::Blob:
+        break;
+    }
+    if (storage == SQLITE_NULL)
+        row.emplace_back();
+    else
+        row.emplace_back(readSqliteValue(stmt, column, m_type));
 }
 
-QVariant SqliteColumnReader::moment(sqlite3_stmt *stmt, int column, const char *text, int length)
+void SqliteColumnReader::appendText(const char *text, size_t length, db::Row &row)
+{
+    if (!m_sharing || length > kLongestSharedText) {
+        row.emplace_back(fromText(text, length));
+        return;
+    }
+    if (m_slots.empty())
+        m_slots.resize(kTextSlots);
+    TextSlot &slot = m_slots[slotOf(text, length)];
+    ++m_looked;
+    if (slot.value.isValid() && slot.text.size() == length && std::memcmp(slot.text.data(), text, length) == 0) {
+        ++m_found;
+        row.emplace_back(slot.value);
+        return;
+    }
+    if (m_looked == kTrialTexts && m_found < kTrialTexts / 8) {
+        m_sharing = false;
+        m_slots.clear();
+        row.emplace_back(fromText(text, length));
+        return;
+    }
+    slot.text.assign(text, length);
+    slot.value = fromText(text, length);
+    row.emplace_back(slot.value);
+}
+
+// What readSqliteValue gives for a text cell of the column's type.
+QVariant SqliteColumnReader::fromText(const char *text, size_t length)
+{
+    int n = static_cast<int>(length);
+    switch (m_type) {
+    case db::FieldType::FixedChar:
+        while (n > 0 && text[n - 1] == ' ')
+            --n;
+        return QString::fromUtf8(text, n);
+    case db::FieldType::DateTime:
+        if (QDateTime made = moment(text, n); made.isValid())
+            return made;
+        return QString::fromUtf8(text, n);
+    default:
+        return QString::fromUtf8(text, n);
+    }
+}
+
+QDateTime SqliteColumnReader::moment(const char *text, int length)
 {
     MomentFields fields;
     if (!parseMomentFields(text, length, &fields))
-        return readSqliteValue(stmt, column, m_type);
+        return {};
     const quint64 key = fields.key();
     if (const auto found = m_moments.constFind(key); found != m_moments.constEnd())
         return found.value();
     const QDateTime made = fields.moment();
     if (!made.isValid())
-        return readSqliteValue(stmt, column, m_type);
+        return {};
     if (m_moments.size() >= kMaxMoments)
         m_moments.clear();
     m_moments.insert(key, made);

@@ -4,11 +4,13 @@
 // milliseconds are not zero), so equal moments are equal texts.
 #include "suite/server/Export.h"
 #include "platform/db/FieldType.h"
+#include "platform/db/Packet.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QVariant>
 #include <string>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -35,22 +37,31 @@ SERVER_EXPORT QVariant readSqliteValue(sqlite3_stmt *stmt, int column, db::Field
 // stands for; Unknown for an expression without a declared type.
 SERVER_EXPORT db::FieldType fieldTypeOfDeclared(const char *declaredType, int *size);
 
-// Reads the cells of one result column row after row, sharing what repeats: a text equal
-// to the one above it is the same QString, and each distinct moment is made once (a local
-// date-time costs a time-zone lookup to make). Gives what readSqliteValue gives.
+// Reads the cells of one result column row after row, sharing what repeats: a text met
+// among the recent ones of the column is the same QString (one allocation for the many
+// rows of one code), and each distinct moment is made once (a local date-time costs a
+// time-zone lookup to make). Gives what readSqliteValue gives.
 // Threading: one reader per column of one run. Ownership: holds copies of cell values only.
 class SERVER_EXPORT SqliteColumnReader {
 public:
     explicit SqliteColumnReader(db::FieldType type);
-    QVariant read(sqlite3_stmt *stmt, int column);
+    // Appends the cell of the current row to the row being built.
+    void append(sqlite3_stmt *stmt, int column, db::Row &row);
 
 private:
-    QVariant moment(sqlite3_stmt *stmt, int column, const char *text, int length);
+    struct TextSlot {
+        std::string text;
+        QVariant value;
+    };
+    void appendText(const char *text, size_t length, db::Row &row);
+    QVariant fromText(const char *text, size_t length);
+    QDateTime moment(const char *text, int length);
 
     db::FieldType m_type;
-    bool m_hasLast = false;
-    std::string m_lastText;
-    QVariant m_lastValue;
+    bool m_sharing = true;
+    int m_looked = 0;
+    int m_found = 0;
+    std::vector<TextSlot> m_slots;
     QHash<quint64, QDateTime> m_moments;
 };
 
