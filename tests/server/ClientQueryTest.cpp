@@ -104,6 +104,31 @@ const TypeCase kTypes[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ColumnTypes, ::testing::ValuesIn(kTypes),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(ServerTest, ManyRowsReadBackAsStored)
+{
+    // Enough rows for the reader to give up sharing the distinct contract numbers, with
+    // repeated codes, repeated and distinct moments, and nulls among them.
+    constexpr int kRows = 5000;
+    database.execute(QStringLiteral(
+        "INSERT INTO NM_DIZEM (COD_EMPR, RMT_DISE, ARB_CSUC, NRO_CONT, ACT_HORA) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "SELECT 5, i, CASE WHEN i % 11 = 0 THEN NULL ELSE 'S' || (i % 7) END, 'C-' || i, "
+        "printf('2026-01-%02d 08:00:%02d', 1 + i % 28, i % 60) FROM n").arg(kRows));
+
+    const db::RowSet result = server->open(
+        QStringLiteral("DtsPNmDiZem"),
+        QStringLiteral("SELECT RMT_DISE, ARB_CSUC, NRO_CONT, ACT_HORA FROM NM_DIZEM ORDER BY RMT_DISE"), {});
+
+    ASSERT_EQ(result.rows.size(), size_t(kRows));
+    for (int i = 1; i <= kRows; ++i) {
+        const db::Row &row = result.rows[size_t(i - 1)];
+        ASSERT_EQ(row[0], QVariant(i));
+        ASSERT_EQ(row[1], i % 11 == 0 ? QVariant() : QVariant(QStringLiteral("S%1").arg(i % 7))) << i;
+        ASSERT_EQ(row[2], QVariant(QStringLiteral("C-%1").arg(i))) << i;
+        ASSERT_EQ(row[3], QVariant(QDateTime(QDate(2026, 1, 1 + i % 28), QTime(8, 0, i % 60)))) << i;
+    }
+}
+
 TEST_F(ServerTest, RerunningATextWithNewValuesDoesNotPrepareAgain)
 {
     server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}, {"CODEMPL", 1001.0}}));
