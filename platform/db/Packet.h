@@ -4,7 +4,9 @@
 //
 // Cell values: null is an invalid QVariant; text (fixed or not) a QString, fixed-length
 // text without its trailing blanks; 16/32-bit integers an int; floating point a double;
-// date-time a local QDateTime; blob a QByteArray.
+// date-time a QDateTime of the local wall clock (read from
+// a database it carries the local offset of that moment as a fixed offset: compare
+// moments with ==, format them with explicit patterns); blob a QByteArray.
 #include "platform/db/FieldType.h"
 
 #include <QVariant>

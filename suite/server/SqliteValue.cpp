@@ -43,7 +43,7 @@ struct MomentFields {
         return (((((quint64(year) * 13 + quint64(month)) * 32 + quint64(day)) * 24 + quint64(hour)) * 60
                  + quint64(minute)) * 60 + quint64(second)) * 1000 + quint64(msec);
     }
-    QDateTime moment() const { return QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec)); }
+    QDateTime moment() const { return localWallTime(QDate(year, month, day), QTime(hour, minute, second, msec)); }
 };
 
 bool parseMomentFields(const char *p, int length, MomentFields *f)
@@ -70,6 +70,25 @@ bool parseMomentFields(const char *p, int length, MomentFields *f)
            && f->second < 60;
 }
 } // namespace
+
+QDateTime localWallTime(QDate date, QTime time)
+{
+    // Building a local-time QDateTime asks the C library for the zone each time, which
+    // re-reads the zone file: far too slow for every distinct moment of a large result.
+    // The local offset is taken once per hour of the calendar, and the moment is held with
+    // that fixed offset: the same instant, the same wall-clock date and time.
+    if (!date.isValid() || !time.isValid())
+        return {};
+    static thread_local QHash<qint64, int> offsets;
+    const qint64 hourKey = date.toJulianDay() * 24 + time.hour();
+    auto found = offsets.constFind(hourKey);
+    if (found == offsets.constEnd()) {
+        if (offsets.size() > 100000)
+            offsets.clear();
+        found = offsets.insert(hourKey, QDateTime(date, QTime(time.hour(), 0)).offsetFromUtc());
+    }
+    return QDateTime(date, time, Qt::OffsetFromUTC, found.value());
+}
 
 QDateTime parseSqliteDateTime(const char *p, int length)
 {
