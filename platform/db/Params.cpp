@@ -31,7 +31,7 @@ QDateTime Param::asDateTime() const { return isNull() ? QDateTime() : valueToDat
 Param *Params::findParam(const QString &name)
 {
     for (Param &p : m_items)
-        if (p.name().compare(name, Qt::CaseInsensitive) == 0)
+        if (p.name().size() == name.size() && p.name().compare(name, Qt::CaseInsensitive) == 0)
             return &p;
     return nullptr;
 }

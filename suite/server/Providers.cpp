@@ -1,5 +1,7 @@
 #include "suite/server/Providers.h"
 
+#include <QHash>
+
 namespace server {
 
 namespace {
@@ -49,6 +51,15 @@ const std::vector<ProviderDef> &providerDefinitions()
 
 const ProviderDef *findProvider(const QString &name)
 {
+    // Clients send the names as the definitions spell them: look that up first.
+    static const QHash<QString, const ProviderDef *> byName = [] {
+        QHash<QString, const ProviderDef *> map;
+        for (const ProviderDef &p : providerDefinitions())
+            map.insert(p.name, &p);
+        return map;
+    }();
+    if (const ProviderDef *exact = byName.value(name))
+        return exact;
     for (const ProviderDef &p : providerDefinitions())
         if (p.name.compare(name, Qt::CaseInsensitive) == 0)
             return &p;

@@ -284,16 +284,22 @@ db::RowSet SqliteBackend::readRows(SqliteStatement &statement)
     result.rows.reserve(statement.lastRowCount);
     const int count = sqlite3_column_count(stmt);
     const size_t columns = static_cast<size_t>(count);
-    result.columns.reserve(columns);
+    if (!statement.columnsKnown) {
+        statement.columns.clear();
+        statement.columns.reserve(columns);
+        for (int c = 0; c < count; ++c) {
+            db::Column column;
+            column.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+            column.type = fieldTypeOfDeclared(sqlite3_column_decltype(stmt, c), &column.size);
+            statement.columns.push_back(std::move(column));
+        }
+        statement.columnsKnown = true;
+    }
+    result.columns = statement.columns;
     std::vector<SqliteColumnReader> readers;
     readers.reserve(columns);
-    for (int c = 0; c < count; ++c) {
-        db::Column column;
-        column.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
-        column.type = fieldTypeOfDeclared(sqlite3_column_decltype(stmt, c), &column.size);
+    for (const db::Column &column : result.columns)
         readers.emplace_back(column.type);
-        result.columns.push_back(std::move(column));
-    }
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         db::Row &row = result.rows.emplace_back();

@@ -3,6 +3,8 @@
 // so that re-running a command with new values binds again instead of parsing again.
 // Threading: that of its connection (one thread at a time). Ownership: the cache owns and
 // finalises its statements; callers borrow them until the next call to the cache.
+#include "platform/db/Packet.h"
+
 #include <QHash>
 #include <QString>
 
@@ -20,6 +22,10 @@ struct SqliteStatement {
     std::vector<QString> parameterNames;
     // Rows of the last run: room is made for as many the next time.
     size_t lastRowCount = 0;
+    // Names and declared types of the result columns, read once: they do not change for a
+    // prepared statement (untyped columns are settled again on every result).
+    std::vector<db::Column> columns;
+    bool columnsKnown = false;
 };
 
 class SqliteStatementCache {

@@ -239,6 +239,7 @@ db::FieldType fieldTypeOfDeclared(const char *declared, int *size)
 namespace {
 constexpr qsizetype kMaxMoments = 1 << 16;
 constexpr size_t kTextSlots = 64;
+constexpr int kTextsBeforeSharing = 16;
 constexpr size_t kLongestSharedText = 64;
 // After this many texts a column that found fewer than one in eight among the recent ones
 // (identifications, free text) stops looking.
@@ -300,8 +301,14 @@ void SqliteColumnReader::appendText(const char *text, size_t length, db::Row &ro
         row.emplace_back(fromText(text, length));
         return;
     }
-    if (m_slots.empty())
+    if (m_slots.empty()) {
+        // A result of a few rows is not worth the slots.
+        if (++m_unshared < kTextsBeforeSharing) {
+            row.emplace_back(fromText(text, length));
+            return;
+        }
         m_slots.resize(kTextSlots);
+    }
     TextSlot &slot = m_slots[slotOf(text, length)];
     ++m_looked;
     if (slot.value.isValid() && slot.text.size() == length && std::memcmp(slot.text.data(), text, length) == 0) {

@@ -61,6 +61,7 @@ private:
     bool m_sharing = true;
     int m_looked = 0;
     int m_found = 0;
+    int m_unshared = 0;
     std::vector<TextSlot> m_slots;
     QHash<quint64, QDateTime> m_moments;
 };
