@@ -263,7 +263,7 @@ public:
         for (const QString &name : statement.names) {
             const db::Param *param = params.findParam(name);
             if (!param)
-                throw core::ServerError(QStringLiteral("no value for parameter '%1'").arg(name));
+                throw core::ServerError(QStringLiteral("no value given for the parameter '%1'").arg(name));
             values.push_back(param->value());
             types.push_back(param->type());
         }
