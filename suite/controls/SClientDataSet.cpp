@@ -1,0 +1,1 @@
+#include "suite/controls/SClientDataSet.h"
