@@ -25,4 +25,12 @@ QString generatedDatabase(int employees, int rows)
     return path;
 }
 
+std::unique_ptr<server::AppServer> connectTo(const QString &path)
+{
+    server::ConnectionParams connection;
+    connection.protocol = QStringLiteral("sqlite");
+    connection.alias = path;
+    return server::connectServer(connection);
+}
+
 } // namespace bench

@@ -17,10 +17,7 @@ QString database() { return bench::generatedDatabase(kRows, kRows); }
 
 void openRowsOurs(benchmark::State &state)
 {
-    server::ConnectionParams connection;
-    connection.protocol = QStringLiteral("sqlite");
-    connection.alias = database();
-    auto appServer = server::connectServer(connection);
+    auto appServer = bench::connectTo(database());
 
     db::ClientDataSet rows;
     rows.setProviderName(QStringLiteral("DtsPNmDiZem"));

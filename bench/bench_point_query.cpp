@@ -30,10 +30,7 @@ QString database() { return bench::generatedDatabase(1000, 1000); }
 
 void pointQueryOurs(benchmark::State &state)
 {
-    server::ConnectionParams connection;
-    connection.protocol = QStringLiteral("sqlite");
-    connection.alias = database();
-    auto appServer = server::connectServer(connection);
+    auto appServer = bench::connectTo(database());
 
     db::ClientDataSet query;
     query.setProviderName(QStringLiteral("DtsPIcArbSu"));
