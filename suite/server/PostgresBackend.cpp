@@ -17,6 +17,7 @@ namespace server {
 namespace {
 
 constexpr int kClientStatementTimeoutMs = 30000;
+constexpr qsizetype kCachedStatements = 256;
 
 // Oids of the built-in types the server reads (pg_type.h).
 enum Oid_ : Oid {
@@ -349,6 +350,12 @@ private:
         auto found = m_cache.constFind(sql);
         if (found != m_cache.constEnd())
             return found.value();
+        if (m_cache.size() >= kCachedStatements) {
+            // Lookups with conditions typed by users make new texts without end: start over
+            // rather than let the server keep them all.
+            PQclear(PQexec(m_conn, "DEALLOCATE ALL"));
+            m_cache.clear();
+        }
         Prepared statement;
         const QString numbered = numberParameters(sql, &statement.names);
         statement.name = "quelvo_" + QByteArray::number(++m_prepares);
