@@ -1,1 +1,8 @@
 #include "suite/controls/SClientDataSet.h"
+
+SClientDataSet::SClientDataSet(const QString &name)
+{
+    setName(name);
+}
+
+SClientDataSet::~SClientDataSet() = default;

@@ -1,0 +1,65 @@
+#pragma once
+// The data module of the distribution screen: the distribution rows of NM_DIZEM and the
+// reference datasets over the accounting tree, people, contracts, cost centres, the company's
+// parameters and process periods. Every dataset runs through a provider of the application
+// server that the form hands over (setRemoteServer); nothing is opened at creation.
+// Threading: the user-interface thread. Ownership: Qt parent = owner; the module owns its
+// datasets; the remote server and the company dataset are the form's.
+#include "store/Export.h"
+#include "suite/controls/SClientDataSet.h"
+#include "platform/ui/DataModule.h"
+
+#include <array>
+
+class STORE_EXPORT TDtmNmDiZem : public ui::DataModule {
+    Q_OBJECT
+public:
+    // Sets DtmNmDiZem first, builds the datasets, then runs DataModuleCreate.
+    explicit TDtmNmDiZem(QObject *owner);
+    ~TDtmNmDiZem() override;
+
+    // The connection's application server, for every dataset of the module.
+    void setRemoteServer(db::RemoteServer *server);
+    // The form's company dataset (CdsGnEmpre), where DtfNmbEmpresa looks up INI_EMPR.
+    void setCompanyDataSet(db::DataSet *companies);
+
+    // Creation handler: attaches the row-change handler of QryNmDiZem; opens nothing.
+    void DataModuleCreate();
+    void QryNmDiZemAfterScroll(db::DataSet &dataSet);
+
+    // The distribution rows.
+    SClientDataSet QryNmDiZem;
+    // One tree node's name by its code: branch, project, area.
+    SClientDataSet QryIcArbSu;
+    SClientDataSet QryIcArbPr;
+    SClientDataSet QryIcArbAr;
+    // Every node of one kind of the accounting company: branches, projects, areas.
+    SClientDataSet QryIcArbolSucu;
+    SClientDataSet QryArbolProy;
+    SClientDataSet QryArbolArea;
+    // Reference rows: employee, contract, third party, cost centre.
+    SClientDataSet QryBiEmple;
+    SClientDataSet QryNmContr;
+    SClientDataSet QryGnTerce;
+    SClientDataSet QryGnCcost;
+    // The company's interface parameters and its process periods.
+    SClientDataSet QryNmParic;
+    SClientDataSet QryNmAcdis;
+    // Commands written at run time.
+    SClientDataSet QryTemporal;
+
+    QString gStCodUsua;       // the logged-in user's code, written by the audit stamps
+    qint32 gEmpresaZemar = 0; // the accounting company code: selects the nodes of IC_ARBOL
+
+    // Every dataset of the module, in declaration order.
+    std::array<SClientDataSet *, 14> dataSets();
+
+private:
+    void buildDistribution();
+    void buildNodeLookups();
+    void buildNodeLists();
+    void buildReferences();
+};
+
+// The module-wide instance; null while none exists.
+extern STORE_EXPORT TDtmNmDiZem *DtmNmDiZem;
