@@ -1,0 +1,34 @@
+#include "plugin/EntryError.h"
+
+#include "platform/core/Error.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace cnmdizem {
+
+namespace {
+
+void showError(const QString &message)
+{
+    qCritical("%s", qUtf8Printable(message));
+}
+
+} // namespace
+
+void reportEntryError(const std::exception &error)
+{
+    if (dynamic_cast<const core::SilentAbort *>(&error))
+        return;
+    if (const auto *refusal = dynamic_cast<const core::Error *>(&error))
+        showError(refusal->message());
+    else
+        showError(QString::fromUtf8(error.what()));
+}
+
+void reportUnknownEntryError()
+{
+    showError(QStringLiteral("Unknown error in the plug-in"));
+}
+
+} // namespace cnmdizem

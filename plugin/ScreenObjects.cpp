@@ -1,0 +1,130 @@
+#include "plugin/ScreenObjects.h"
+
+#include "platform/core/Convert.h"
+#include "platform/core/Error.h"
+
+#include <QWidget>
+#include <limits>
+#include <memory>
+
+namespace cnmdizem {
+
+namespace {
+
+constexpr std::array<ScreenSlot, 4> creationOrder{ScreenSlot::DataModule, ScreenSlot::GenericDataModule,
+                                                  ScreenSlot::Form, ScreenSlot::Capture};
+constexpr std::array<ScreenSlot, 4> releaseOrder{ScreenSlot::Form, ScreenSlot::Capture, ScreenSlot::DataModule,
+                                                 ScreenSlot::GenericDataModule};
+
+qint32 toInt32(const QString &text)
+{
+    const qint64 value = core::textToInteger(text);
+    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+        throw core::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return qint32(value);
+}
+
+} // namespace
+
+ScreenObjects::Entry &ScreenObjects::entry(ScreenSlot slot)
+{
+    return m_entries[std::size_t(slot)];
+}
+
+void ScreenObjects::setFactory(ScreenSlot slot, ScreenFactory factory)
+{
+    entry(slot).factory = std::move(factory);
+}
+
+QObject *ScreenObjects::instance(ScreenSlot slot) const
+{
+    return m_entries[std::size_t(slot)].instance.data();
+}
+
+void ScreenObjects::create(QObject *owner)
+{
+    release();
+    for (ScreenSlot slot : creationOrder) {
+        Entry &e = entry(slot);
+        if (!e.factory.construct)
+            continue;
+        std::unique_ptr<QObject> created(e.factory.construct(owner));
+        if (!created)
+            throw core::Error(QStringLiteral("A screen object could not be created"));
+        e.instance = created.get();
+        if (e.factory.bind)
+            e.factory.bind(created.get());
+        try {
+            if (e.factory.start)
+                e.factory.start(created.get());
+        } catch (...) {
+            // The failed instance goes; those created before it stay for the unload.
+            if (e.factory.bind)
+                e.factory.bind(nullptr);
+            e.instance = nullptr;
+            throw;
+        }
+        created.release();  // from here on the owner and release() hold it
+    }
+}
+
+void ScreenObjects::release()
+{
+    for (ScreenSlot slot : releaseOrder)
+        releaseSlot(slot);
+}
+
+void ScreenObjects::releaseSlot(ScreenSlot slot)
+{
+    Entry &e = entry(slot);
+    if (!e.instance)
+        return;
+    if (auto *widget = qobject_cast<QWidget *>(e.instance.data())) {
+        widget->close();
+        if (!e.instance)  // its closing freed it
+            return;
+    }
+    QObject *instance = e.instance.data();
+    e.instance = nullptr;
+    delete instance;
+    if (e.factory.bind)
+        e.factory.bind(nullptr);
+}
+
+void RememberedForm::setResize(FormResize resize)
+{
+    m_resize = std::move(resize);
+}
+
+void RememberedForm::remember(QObject *form)
+{
+    m_form = form;
+}
+
+quintptr RememberedForm::windowHandle() const
+{
+    if (auto *widget = qobject_cast<QWidget *>(m_form.data()))
+        return quintptr(widget->winId());
+    return 0;
+}
+
+void RememberedForm::cambiarTamano(qint32 width, qint32 height) const
+{
+    if (m_form && m_resize.cambiarTamano)
+        m_resize.cambiarTamano(m_form.data(), width, height);
+}
+
+void RememberedForm::cambiarAltura(qint32 height) const
+{
+    if (m_form && m_resize.cambiarAltura)
+        m_resize.cambiarAltura(m_form.data(), height);
+}
+
+void RememberedForm::cambiarTamano(const QString &width, const QString &height) const
+{
+    const qint32 first = toInt32(width);
+    const qint32 second = toInt32(height);
+    cambiarTamano(first, second);
+}
+
+} // namespace cnmdizem
