@@ -1,0 +1,78 @@
+#include "tests/plugin/PluginLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGlobal>
+#include <dlfcn.h>
+
+namespace plugintest {
+
+namespace {
+
+QStringList reported;
+QtMessageHandler previousHandler = nullptr;
+
+void recordCritical(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtCriticalMsg)
+        reported.append(message);
+    else if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
+void *pluginHandle()
+{
+    static void *handle = [] {
+        void *h = dlopen(CNMDIZEM_PATH, RTLD_NOW | RTLD_LOCAL);
+        if (!h)
+            ADD_FAILURE() << "dlopen " << CNMDIZEM_PATH << ": " << dlerror();
+        return h;
+    }();
+    return handle;
+}
+
+void *findEntry(const char *name)
+{
+    void *handle = pluginHandle();
+    void *entry = handle ? dlsym(handle, name) : nullptr;
+    if (!entry)
+        ADD_FAILURE() << "no entry " << name;
+    return entry;
+}
+
+std::set<const void *> &freedStrings()
+{
+    static std::set<const void *> freed;
+    return freed;
+}
+
+ReportedErrors::ReportedErrors()
+{
+    reported.clear();
+    previousHandler = qInstallMessageHandler(recordCritical);
+}
+
+ReportedErrors::~ReportedErrors()
+{
+    qInstallMessageHandler(previousHandler);
+}
+
+const QStringList &ReportedErrors::texts() const
+{
+    return reported;
+}
+
+} // namespace plugintest
+
+// This program's SysFreeString comes before the COM library's in the process's symbol lookup,
+// so the plug-in's frees pass here; each is recorded, then handed to the real one.
+extern "C" void SysFreeString(BSTR text)
+{
+    using Free = void (*)(BSTR);
+    static const auto realFree = reinterpret_cast<Free>(dlsym(RTLD_NEXT, "SysFreeString"));
+    if (text)
+        plugintest::freedStrings().insert(text);
+    realFree(text);
+}

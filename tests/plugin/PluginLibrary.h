@@ -1,0 +1,31 @@
+#pragma once
+// The built CNmDiZem.qpx, loaded once per test program with dlopen as the host loads it, and
+// what the tests observe of it: the COM strings it frees and the errors its entries report.
+#include "plugin/CNmDiZem.h"
+
+#include <QString>
+#include <QStringList>
+#include <set>
+
+namespace plugintest {
+
+// The library's handle; the test fails at once when it does not load.
+void *pluginHandle();
+// The exported entry by name, or null.
+void *findEntry(const char *name);
+
+// The entry, typed as the host calls it.
+#define PLUGIN_ENTRY(name) (reinterpret_cast<decltype(&::name)>(::plugintest::findEntry(#name)))
+
+// Every BSTR passed to SysFreeString in this process since the last clear.
+std::set<const void *> &freedStrings();
+
+// The error texts shown by the entries while an instance lives.
+class ReportedErrors {
+public:
+    ReportedErrors();
+    ~ReportedErrors();
+    const QStringList &texts() const;
+};
+
+} // namespace plugintest
