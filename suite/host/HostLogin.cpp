@@ -1,0 +1,57 @@
+#include "suite/host/HostLogin.h"
+#include "suite/server/AppServer.h"
+#include "platform/core/Convert.h"
+#include "platform/db/Params.h"
+
+namespace host {
+
+namespace {
+
+// Read through a provider like every client read: the server refuses clients the
+// password hashes, and the user's code reaches SQL only as a bound value.
+void checkCompany(db::RemoteServer &server, const QString &user, int company)
+{
+    const QString command = QStringLiteral("SELECT COD_EMPR FROM GN_UEMPR WHERE COD_USUA = :COD_USUA AND COD_EMPR = :COD_EMPR");
+    db::Params params;
+    params.parseCommand(command);
+    params.paramByName(QStringLiteral("COD_USUA")).setAsString(user);
+    params.paramByName(QStringLiteral("COD_EMPR")).setAsInteger(company);
+    if (server.open(QStringLiteral("DtsPGnUempr"), command, params).rows.empty())
+        throw core::ServerError(QStringLiteral("The user %1 may not use the company %2")
+                                    .arg(user, core::plainDigits(static_cast<qint64>(company))));
+}
+
+} // namespace
+
+QString passwordFromEnvironment()
+{
+    const QString password = qEnvironmentVariable("QUELVO_PASSWORD");
+    if (password.isEmpty())
+        throw UsageError(QStringLiteral("QUELVO_PASSWORD is not set or is empty: it gives the user's password "
+                                        "(the host takes it from the environment only)"));
+    return password;
+}
+
+server::ConnectionParams connectionParams(const HostOptions &options, const QString &password)
+{
+    server::ConnectionParams params;
+    params.protocol = options.protocol;
+    params.alias = options.alias;
+    if (options.protocol == QLatin1String("postgres")) {
+        params.host = options.server;
+        params.user = options.user.trimmed();
+        params.password = password;
+    }
+    return params;
+}
+
+QString HostLogin::check(const QString &password)
+{
+    const std::unique_ptr<server::AppServer> server = server::connectServer(connectionParams(m_options, password));
+    const QString user = m_options.user.trimmed();
+    const QString userType = server->checkLogin(user, password);
+    checkCompany(*server, user, m_options.company);
+    return userType;
+}
+
+} // namespace host

@@ -1,0 +1,36 @@
+#pragma once
+// The command line of quelvo-host. The password is not an option: it comes from the
+// environment only (QUELVO_PASSWORD), so it never shows in a process list or a shell history.
+// Threading: plain values, parsed once on the main thread.
+#include "platform/core/Error.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace host {
+
+// A command line that cannot be run as given; the host answers with its usage and status 2.
+class UsageError : public core::Error {
+public:
+    using core::Error::Error;
+};
+
+struct HostOptions {
+    bool help = false;
+    QString protocol; // "sqlite" or "postgres"
+    QString alias;    // sqlite: the database file; postgres: the database
+    QString server;   // postgres only: the database server's host
+    QString user;
+    int company = 0;
+    QString params;     // the screen parameters, handed to the plug-in as written
+    QString pdfFile;    // empty: run the screen
+    QString pluginPath; // empty: CNmDiZem.qpx beside the executable
+};
+
+// Raises UsageError naming the option at fault (never echoing what follows an '=' of an
+// unknown option, which could be a secret typed in the wrong place).
+HostOptions parseHostOptions(const QStringList &args);
+
+extern const char *const kHostUsage;
+
+} // namespace host

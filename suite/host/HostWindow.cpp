@@ -1,0 +1,56 @@
+#include "suite/host/HostWindow.h"
+#include "platform/core/Convert.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+#include <QStatusBar>
+
+namespace host {
+
+HostWindow::HostWindow(QWidget *form, const QString &user, int company) : m_form(form)
+{
+    setObjectName(QStringLiteral("HostWindow"));
+    setWindowTitle(QStringLiteral("Quelvo"));
+    auto *login = new QLabel(QStringLiteral("User %1 - Company %2")
+                                 .arg(user, core::plainDigits(static_cast<qint64>(company))),
+                             this);
+    login->setObjectName(QStringLiteral("LblLogin"));
+    statusBar()->addWidget(login);
+    setCentralWidget(form);
+    // Should the plug-in free its form itself, there is nothing left to show.
+    connect(form, &QObject::destroyed, this, &QWidget::close, Qt::QueuedConnection);
+    resize(form->sizeHint().expandedTo(QSize(800, 600)));
+}
+
+HostWindow::~HostWindow()
+{
+    releaseForm();
+}
+
+void HostWindow::releaseForm()
+{
+    if (!m_form)
+        return;
+    QWidget *form = takeCentralWidget();
+    if (form) {
+        form->hide();
+        form->setParent(nullptr);
+    }
+    m_form.clear();
+}
+
+void HostWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // The layout has placed the central widget by now: its size is the form's area.
+    if (!m_form)
+        return;
+    const QSize size = m_form->size();
+    if (size == m_lastSize)
+        return;
+    const bool heightOnly = m_lastSize.isValid() && size.width() == m_lastSize.width();
+    m_lastSize = size;
+    emit formAreaResized(size, heightOnly);
+}
+
+} // namespace host

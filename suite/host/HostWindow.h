@@ -1,0 +1,34 @@
+#pragma once
+// The host's main window: the plug-in's form as its central widget, the login in the
+// status bar. It reports each new size of the form's area so the host can hand it to the
+// plug-in's resize entries.
+// Threading: the user-interface thread. Ownership: the form stays the plug-in's: the
+// window borrows it and gives it back (releaseForm) before the plug-in frees it.
+#include <QMainWindow>
+#include <QPointer>
+
+namespace host {
+
+class HostWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    HostWindow(QWidget *form, const QString &user, int company);
+    ~HostWindow() override;
+
+    // Takes the form out of the window, without a parent, hidden; the window closes
+    // without deleting it.
+    void releaseForm();
+
+signals:
+    // The form's area has a new size; heightOnly when its width is unchanged.
+    void formAreaResized(QSize size, bool heightOnly);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QPointer<QWidget> m_form;
+    QSize m_lastSize;
+};
+
+} // namespace host

@@ -1,0 +1,122 @@
+// quelvo-host: logs the user in, loads the plug-in, shows its screen in the host's window
+// and unloads the plug-in on exit. See kHostUsage for the command line.
+#include "suite/host/HostLogin.h"
+#include "suite/host/HostOptions.h"
+#include "suite/host/HostVersion.h"
+#include "suite/host/HostWindow.h"
+#include "suite/host/PluginLibrary.h"
+#include "platform/core/Convert.h"
+
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kBadUsage = 2;
+
+void printError(const QString &message)
+{
+    std::fprintf(stderr, "quelvo-host: %s\n", message.toLocal8Bit().constData());
+}
+
+QString pluginPath(const host::HostOptions &options)
+{
+    if (!options.pluginPath.isEmpty())
+        return options.pluginPath;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("CNmDiZem.qpx"));
+}
+
+host::LoadArguments loadArguments(const host::HostOptions &options, const QString &password)
+{
+    host::LoadArguments arguments;
+    arguments.protocol = options.protocol;
+    arguments.alias = options.alias;
+    arguments.server = options.server;
+    arguments.user = options.user.trimmed();
+    arguments.password = password;
+    arguments.company = core::plainDigits(static_cast<qint64>(options.company));
+    arguments.params = options.params;
+    arguments.versionAndDate = QStringLiteral("%1;%2").arg(QLatin1String(host::kHostVersion),
+                                                          QLatin1String(host::kHostDate));
+    return arguments;
+}
+
+// From the login to the end of the event loop; returns the exit status.
+int runScreen(const host::HostOptions &options, const QString &password)
+{
+    host::HostLogin(options).check(password);
+
+    host::PluginLibrary plugin(pluginPath(options));
+    const quint32 handle = plugin.load(loadArguments(options, password));
+    if (handle == 0) {
+        // The plug-in has shown why; the unload entry releases what it made before failing.
+        plugin.unload();
+        printError(QStringLiteral("the plug-in %1 did not open its screen").arg(plugin.path()));
+        return kFailed;
+    }
+    QWidget *form = QWidget::find(static_cast<WId>(handle));
+    if (!form)
+        throw core::Error(QStringLiteral("The plug-in %1 returned the window handle %2, which is no window of this process")
+                              .arg(plugin.path())
+                              .arg(handle));
+
+    host::HostWindow window(form, options.user.trimmed(), options.company);
+    QObject::connect(&window, &host::HostWindow::formAreaResized, &window, [&plugin](QSize size, bool heightOnly) {
+        if (heightOnly)
+            plugin.resizeHeight(size.height());
+        else
+            plugin.resize(size.width(), size.height());
+    });
+    window.show();
+    const int status = QApplication::exec();
+    // The form goes back to the plug-in, whose unload entry frees it.
+    window.releaseForm();
+    plugin.unload();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    host::HostOptions options;
+    QString password;
+    try {
+        options = host::parseHostOptions(args);
+        if (options.help) {
+            std::fputs(host::kHostUsage, stdout);
+            return 0;
+        }
+        password = host::passwordFromEnvironment();
+    } catch (const host::UsageError &error) {
+        printError(error.message());
+        std::fputs("Run quelvo-host --help for the options.\n", stderr);
+        return kBadUsage;
+    }
+    if (!options.pdfFile.isEmpty()) {
+        printError(QStringLiteral("writing the report to a PDF file (--pdf) is not available yet"));
+        return kFailed;
+    }
+
+    // The one application object of the process, shared with the plug-in. It gets no
+    // arguments: Qt would take some of ours as its own (--plugin loads a Qt plug-in); the
+    // platform is chosen through QT_QPA_PLATFORM.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quelvo"));
+    try {
+        return runScreen(options, password);
+    } catch (const core::Error &error) {
+        printError(error.message());
+        return kFailed;
+    } catch (const std::exception &error) {
+        printError(QString::fromLocal8Bit(error.what()));
+        return kFailed;
+    }
+}

@@ -1,0 +1,318 @@
+// The quelvo-host executable itself, run as a user runs it: its refusals, the login, and
+// what it hands a plug-in (a recording stand-in) and in what order.
+#include "suite/demo/DemoData.h"
+#include "suite/demo/SqliteSink.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+// Distinctive enough that finding it in an output means the host printed it.
+const QString kPassword = QStringLiteral("Clave-Host-5512");
+
+struct HostRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QString output() const { return out + err; }
+};
+
+std::ostream &operator<<(std::ostream &os, const HostRun &run)
+{
+    return os << "exit " << run.exitCode << ", stdout: " << run.out.toStdString() << ", stderr: " << run.err.toStdString();
+}
+
+// A demo database and a record file of the recording plug-in, in a folder of the test.
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_database = m_dir.filePath(QStringLiteral("demo.db"));
+        demo::SqliteSink sink(m_database);
+        demo::createDemoDatabase(sink, kPassword);
+        sink.close();
+    }
+
+    const QString &database() const { return m_database; }
+    QString recordFile() const { return m_dir.filePath(QStringLiteral("record.txt")); }
+    QString path(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
+
+    QStringList record() const
+    {
+        QFile file(recordFile());
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // The login arguments of the demo user in company 5 on the test's database, with the
+    // recording plug-in.
+    QStringList demoLogin(const QString &user = QStringLiteral("DEMO"), int company = 5) const
+    {
+        return {QStringLiteral("--database"), m_database, QStringLiteral("--user"), user, QStringLiteral("--company"),
+                QString::number(company), QStringLiteral("--plugin"), QStringLiteral(QUELVO_RECORDING_PLUGIN)};
+    }
+
+    // QUELVO_PASSWORD is `password`, or removed when there is none.
+    HostRun run(const QStringList &args, const std::optional<QString> &password = kPassword,
+                const QString &pluginMode = QStringLiteral("refuse")) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QUELVO_PASSWORD"));
+        if (password)
+            env.insert(QStringLiteral("QUELVO_PASSWORD"), *password);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QUELVO_TEST_RECORD"), recordFile());
+        env.insert(QStringLiteral("QUELVO_TEST_PLUGIN_MODE"), pluginMode);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(QUELVO_HOST), args);
+        // Only a guard against a host that never ends: a normal run takes a second or two.
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            return {};
+        }
+        HostRun result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        result.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return result;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_database;
+};
+
+// ---- Command lines the host refuses before anything else: status 2, the reason, no load.
+
+struct BadCommandLine {
+    const char *name;
+    QStringList args;
+    const char *reason;
+};
+
+class HostBadCommandLine : public HostTest, public ::testing::WithParamInterface<BadCommandLine> {};
+
+TEST_P(HostBadCommandLine, RefusedWithItsReason)
+{
+    const HostRun result = run(GetParam().args);
+    EXPECT_EQ(result.exitCode, 2) << result;
+    EXPECT_TRUE(result.err.contains(QLatin1String(GetParam().reason))) << result;
+    EXPECT_TRUE(record().isEmpty()) << record().join(u'\n').toStdString();
+}
+
+const QString kDb = QStringLiteral("--database");
+const QString kUser = QStringLiteral("--user");
+const QString kCompany = QStringLiteral("--company");
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, HostBadCommandLine,
+    ::testing::Values(
+        BadCommandLine{"Nothing", {}, "no database given"},
+        BadCommandLine{"UnknownOption", {kDb, "x.db", kUser, "DEMO", kCompany, "5", "--colour", "red"}, "unknown option --colour"},
+        // The last option has nothing after it.
+        BadCommandLine{"ValueMissingAtTheEnd", {kUser, "DEMO", kCompany, "5", kDb}, "--database needs a value"},
+        // An option is not taken as the value of the one before it.
+        BadCommandLine{"ValueMissingBeforeAnOption", {kDb, "x.db", kUser, kCompany, "5"}, "--user needs a value"},
+        BadCommandLine{"CompanyNotANumber", {kDb, "x.db", kUser, "DEMO", kCompany, "cinco"}, "--company needs a company code"},
+        // Company codes are 16-bit and positive in the framework.
+        BadCommandLine{"CompanyOutOfRange", {kDb, "x.db", kUser, "DEMO", kCompany, "40000"}, "--company needs a company code"},
+        BadCommandLine{"NoUser", {kDb, "x.db", kCompany, "5"}, "no user given"},
+        BadCommandLine{"NoCompany", {kDb, "x.db", kUser, "DEMO"}, "no company given"},
+        BadCommandLine{"OptionTwice", {kDb, "x.db", kUser, "DEMO", kUser, "NOMINA", kCompany, "5"}, "--user is given twice"},
+        BadCommandLine{"StrayArgument", {"x.db", kUser, "DEMO", kCompany, "5"}, "unexpected argument 'x.db'"},
+        BadCommandLine{"UnknownProtocol", {"--protocol", "oracle", "--alias", "q", kUser, "DEMO", kCompany, "5"}, "sqlite or postgres"},
+        BadCommandLine{"PostgresWithoutServer", {"--protocol", "postgres", "--alias", "q", kUser, "DEMO", kCompany, "5"}, "needs --server HOST"},
+        BadCommandLine{"PostgresWithoutDatabase", {"--protocol", "postgres", "--server", "h", kUser, "DEMO", kCompany, "5"}, "needs --alias DB"},
+        // --database means sqlite: it cannot also be a PostgreSQL connection.
+        BadCommandLine{"DatabaseWithPostgres", {kDb, "x.db", "--protocol", "postgres", "--server", "h", kUser, "DEMO", kCompany, "5"}, "does not go with --protocol postgres"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ---- A password on the command line: refused, pointed to the environment, never echoed.
+
+struct PasswordOption {
+    const char *name;
+    QStringList args;
+};
+
+class HostPasswordOnCommandLine : public HostTest, public ::testing::WithParamInterface<PasswordOption> {};
+
+TEST_P(HostPasswordOnCommandLine, RefusedWithoutEchoingIt)
+{
+    const HostRun result = run(demoLogin() + GetParam().args);
+    EXPECT_EQ(result.exitCode, 2) << result;
+    EXPECT_TRUE(result.err.contains(QLatin1String("QUELVO_PASSWORD"))) << result;
+    EXPECT_FALSE(result.output().contains(QLatin1String("Typed-Secret"))) << result;
+    EXPECT_TRUE(record().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, HostPasswordOnCommandLine,
+                         ::testing::Values(PasswordOption{"Separate", {"--password", "Typed-Secret"}},
+                                           // The unknown-option message must not quote what follows the '='.
+                                           PasswordOption{"Joined", {"--password=Typed-Secret"}},
+                                           PasswordOption{"Short", {"-p", "Typed-Secret"}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+class HostPasswordMissing : public HostTest, public ::testing::WithParamInterface<std::optional<QString>> {};
+
+TEST_P(HostPasswordMissing, RefusedNamingTheVariable)
+{
+    const HostRun result = run(demoLogin(), GetParam());
+    EXPECT_EQ(result.exitCode, 2) << result;
+    EXPECT_TRUE(result.err.contains(QLatin1String("QUELVO_PASSWORD is not set or is empty"))) << result;
+    EXPECT_TRUE(record().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Environment, HostPasswordMissing, ::testing::Values(std::nullopt, QString()),
+                         [](const auto &info) { return std::string(info.param ? "Empty" : "Unset"); });
+
+// ---- Logins the server refuses: status 1, the server's reason, the plug-in never loaded.
+
+struct RefusedLogin {
+    const char *name;
+    const char *user;
+    int company;
+    const char *password;
+    const char *reason;
+};
+
+class HostRefusedLogin : public HostTest, public ::testing::WithParamInterface<RefusedLogin> {};
+
+TEST_P(HostRefusedLogin, NoPluginLoaded)
+{
+    const RefusedLogin &c = GetParam();
+    const HostRun result = run(demoLogin(QLatin1String(c.user), c.company), QString::fromUtf8(c.password));
+    EXPECT_EQ(result.exitCode, 1) << result;
+    EXPECT_TRUE(result.err.contains(QLatin1String(c.reason))) << result;
+    EXPECT_FALSE(result.output().contains(QString::fromUtf8(c.password))) << result;
+    EXPECT_TRUE(record().isEmpty()) << record().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, HostRefusedLogin,
+    ::testing::Values(
+        RefusedLogin{"WrongPassword", "DEMO", 5, "Wrong-Password-1", "Invalid user or password"},
+        // The same answer as for a wrong password: the host does not tell which users exist.
+        RefusedLogin{"UnknownUser", "NADIE", 5, "Clave-Host-5512", "Invalid user or password"},
+        // A password differing only in letter case is another password.
+        RefusedLogin{"PasswordInOtherCase", "DEMO", 5, "clave-host-5512", "Invalid user or password"},
+        // NOMINA may use companies 5 and 20 only.
+        RefusedLogin{"CompanyNotTheUsers", "NOMINA", 669, "Clave-Host-5512", "The user NOMINA may not use the company 669"},
+        // No user may use a company that does not exist.
+        RefusedLogin{"CompanyThatDoesNotExist", "DEMO", 7, "Clave-Host-5512", "The user DEMO may not use the company 7"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(HostTest, MissingDatabaseFileIsNotCreated)
+{
+    QStringList args = demoLogin();
+    args[1] = path("none.db");
+    const HostRun result = run(args);
+    EXPECT_EQ(result.exitCode, 1) << result;
+    EXPECT_TRUE(result.err.contains(path("none.db"))) << result;
+    EXPECT_FALSE(QFile::exists(path("none.db")));
+    EXPECT_TRUE(record().isEmpty());
+}
+
+// ---- Plug-in files the host cannot use: status 1 after a good login, with the reason.
+
+TEST_F(HostTest, PluginThatCannotBeUsedIsNamedWithTheReason)
+{
+    {
+        QFile notALibrary(path("text.qpx"));
+        ASSERT_TRUE(notALibrary.open(QIODevice::WriteOnly));
+        notALibrary.write("not a library");
+    }
+    const struct {
+        QString plugin;
+        QString reason;
+    } cases[] = {
+        {path("missing.qpx"), QStringLiteral("does not exist")},
+        {path("text.qpx"), QStringLiteral("Cannot load the plug-in")},
+        // A real shared library, but not a plug-in.
+        {QStringLiteral(QUELVO_CORE_LIBRARY), QStringLiteral("has no entry QOpLoadDllW")},
+    };
+    for (const auto &c : cases) {
+        QStringList args = demoLogin();
+        args.last() = c.plugin;
+        const HostRun result = run(args);
+        EXPECT_EQ(result.exitCode, 1) << c.plugin.toStdString() << ": " << result;
+        EXPECT_TRUE(result.err.contains(c.plugin) && result.err.contains(c.reason)) << result;
+    }
+}
+
+// ---- The plug-in's side of the boundary.
+
+TEST_F(HostTest, LoadGetsTheLoginValuesAndAFailedLoadIsUnloaded)
+{
+    const QString params = QStringLiteral("17 \"AND COD_EMPL = 1\" X");
+    const HostRun result = run(demoLogin() << QStringLiteral("--params") << params);
+    EXPECT_EQ(result.exitCode, 1) << result;
+    EXPECT_TRUE(result.err.contains(QLatin1String("did not open its screen"))) << result;
+
+    const QStringList lines = record();
+    ASSERT_EQ(lines.size(), 12) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines[0], QLatin1String("load unread=0"));
+    EXPECT_EQ(lines[1], QLatin1String("protocol=sqlite"));
+    EXPECT_EQ(lines[2], QStringLiteral("alias=") + database());
+    EXPECT_EQ(lines[3], QLatin1String("server="));
+    EXPECT_EQ(lines[4], QLatin1String("user=DEMO"));
+    EXPECT_EQ(lines[5], QLatin1String("password=as in the environment"));
+    EXPECT_EQ(lines[6], QLatin1String("company=5"));
+    EXPECT_EQ(lines[7], QStringLiteral("params=") + params);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^version=\\d+\\.\\d+\\.\\d+\\.\\d+;\\d{4}-\\d{2}-\\d{2}$")).match(lines[8]).hasMatch())
+        << lines[8].toStdString();
+    EXPECT_EQ(lines[9], QLatin1String("application=QApplication"));
+    // The unload entry releases what a failed load made, before the library goes.
+    EXPECT_EQ(lines[10], QLatin1String("unload form=none"));
+    EXPECT_EQ(lines[11], QLatin1String("library unloaded"));
+}
+
+TEST_F(HostTest, FormShownInTheHostWindowResizedAndGivenBackBeforeTheUnload)
+{
+    const HostRun result = run(demoLogin(), kPassword, QStringLiteral("show"));
+    EXPECT_EQ(result.exitCode, 0) << result;
+
+    const QStringList lines = record();
+    const qsizetype shown = lines.indexOf(QStringLiteral("shown title=Quelvo central=yes visible=yes login=User DEMO - Company 5"));
+    ASSERT_GE(shown, 1) << lines.join(u'\n').toStdString();
+    // After the window grew by 120 in width: the new size; after it grew by 50 in height:
+    // the new height alone.
+    ASSERT_GE(lines.size(), shown + 5) << lines.join(u'\n').toStdString();
+    const QRegularExpressionMatch before = QRegularExpression(QStringLiteral("^size (\\d+) (\\d+)$")).match(lines[shown - 1]);
+    const QRegularExpressionMatch widened = QRegularExpression(QStringLiteral("^size (\\d+) (\\d+)$")).match(lines[shown + 1]);
+    const QRegularExpressionMatch heightened = QRegularExpression(QStringLiteral("^height (\\d+)$")).match(lines[shown + 2]);
+    ASSERT_TRUE(before.hasMatch() && widened.hasMatch() && heightened.hasMatch()) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(widened.captured(1).toInt(), before.captured(1).toInt() + 120);
+    EXPECT_EQ(widened.captured(2).toInt(), before.captured(2).toInt());
+    EXPECT_EQ(heightened.captured(1).toInt(), widened.captured(2).toInt() + 50);
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              (QStringList{QStringLiteral("unload form=given back"), QStringLiteral("library unloaded")}));
+}
+
+TEST_F(HostTest, PdfJobIsNotAvailableYet)
+{
+    const HostRun result = run(demoLogin() << QStringLiteral("--pdf") << path("report.pdf"));
+    EXPECT_EQ(result.exitCode, 1) << result;
+    EXPECT_TRUE(result.err.contains(QLatin1String("not available yet"))) << result;
+    EXPECT_FALSE(QFile::exists(path("report.pdf")));
+    EXPECT_TRUE(record().isEmpty());
+}
+
+TEST_F(HostTest, HelpNamesTheOptionsAndThePasswordVariable)
+{
+    const HostRun result = run({QStringLiteral("--help")}, std::nullopt);
+    EXPECT_EQ(result.exitCode, 0) << result;
+    for (const char *text : {"--database", "--protocol", "--server", "--alias", "--user", "--company", "--params",
+                             "--pdf", "--plugin", "QUELVO_PASSWORD"})
+        EXPECT_TRUE(result.out.contains(QLatin1String(text))) << text;
+}
+
+} // namespace
