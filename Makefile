@@ -29,6 +29,7 @@ test: build
 run: build
 	@[ -f $(DEMO_DB) ] || $(BUILD)/bin/quelvo-demo $(DEMO_DB)
 	$(BUILD)/bin/quelvo-demo --summary $(DEMO_DB)
+	$(BUILD)/bin/quelvo-host --database $(DEMO_DB) --user DEMO --company 5
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
