@@ -99,6 +99,11 @@ struct BadCommandLine {
     const char *reason;
 };
 
+void PrintTo(const BadCommandLine &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class HostBadCommandLine : public HostTest, public ::testing::WithParamInterface<BadCommandLine> {};
 
 TEST_P(HostBadCommandLine, RefusedWithItsReason)
@@ -143,6 +148,11 @@ struct PasswordOption {
     QStringList args;
 };
 
+void PrintTo(const PasswordOption &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class HostPasswordOnCommandLine : public HostTest, public ::testing::WithParamInterface<PasswordOption> {};
 
 TEST_P(HostPasswordOnCommandLine, RefusedWithoutEchoingIt)
@@ -183,6 +193,11 @@ struct RefusedLogin {
     const char *password;
     const char *reason;
 };
+
+void PrintTo(const RefusedLogin &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class HostRefusedLogin : public HostTest, public ::testing::WithParamInterface<RefusedLogin> {};
 
