@@ -63,7 +63,7 @@ void *PluginLibrary::entry(const char *name)
     return address;
 }
 
-quint32 PluginLibrary::load(const LoadArguments &a)
+quintptr PluginLibrary::load(const LoadArguments &a)
 {
     m_loaded = true; // a failed load may leave objects that only the unload entry releases
     return m_load(0, utf16(a.protocol), utf16(a.alias), utf16(a.server), utf16(a.user), utf16(a.password),

@@ -46,17 +46,18 @@ public:
     const QString &path() const { return m_path; }
 
     // QOpLoadDllW: the window handle of the plug-in's form, 0 when the load failed (the
-    // plug-in has then shown its error itself).
-    quint32 load(const LoadArguments &arguments);
+    // plug-in has then shown its error itself). Pointer-sized, as the plug-in declares it:
+    // 32 bits on the suite's own system.
+    quintptr load(const LoadArguments &arguments);
     void resize(int width, int height); // CambiarTamano
     void resizeHeight(int height);      // CambiarAltura
     // QOpUnLoadDll, once, and only after a load.
     void unload();
 
 private:
-    using LoadDllW = quint32(QUELVO_HOST_STDCALL *)(quint32, const char16_t *, const char16_t *, const char16_t *,
-                                                    const char16_t *, const char16_t *, const char16_t *,
-                                                    const char16_t *, const char16_t *);
+    using LoadDllW = quintptr(QUELVO_HOST_STDCALL *)(quint32, const char16_t *, const char16_t *, const char16_t *,
+                                                     const char16_t *, const char16_t *, const char16_t *,
+                                                     const char16_t *, const char16_t *);
     using UnLoadDll = void(QUELVO_HOST_REGISTER *)();
     using CambiarTamano = void(QUELVO_HOST_REGISTER *)(qint32, qint32);
     using CambiarAltura = void(QUELVO_HOST_REGISTER *)(qint32);

@@ -49,7 +49,7 @@ int runScreen(const host::HostOptions &options, const QString &password)
     host::HostLogin(options).check(password);
 
     host::PluginLibrary plugin(pluginPath(options));
-    const quint32 handle = plugin.load(loadArguments(options, password));
+    const quintptr handle = plugin.load(loadArguments(options, password));
     if (handle == 0) {
         // The plug-in has shown why; the unload entry releases what it made before failing.
         plugin.unload();

@@ -54,7 +54,7 @@ __attribute__((destructor)) void libraryUnloaded()
 
 } // namespace
 
-RECORDING_ENTRY quint32 QOpLoadDllW(quint32 unread, const char16_t *protocol, const char16_t *alias,
+RECORDING_ENTRY quintptr QOpLoadDllW(quint32 unread, const char16_t *protocol, const char16_t *alias,
                                     const char16_t *server, const char16_t *user, const char16_t *password,
                                     const char16_t *company, const char16_t *params, const char16_t *versionAndDate)
 {
@@ -78,7 +78,7 @@ RECORDING_ENTRY quint32 QOpLoadDllW(quint32 unread, const char16_t *protocol, co
     form = new QWidget;
     form->setObjectName(QStringLiteral("FrmRecording"));
     QTimer::singleShot(0, form, recordShown);
-    return static_cast<quint32>(form->winId());
+    return static_cast<quintptr>(form->winId());
 }
 
 RECORDING_ENTRY void QOpUnLoadDll()
