@@ -29,7 +29,7 @@ test: build
 run: build
 	@[ -f $(DEMO_DB) ] || $(BUILD)/bin/quelvo-demo $(DEMO_DB)
 	$(BUILD)/bin/quelvo-demo --summary $(DEMO_DB)
-	$(BUILD)/bin/quelvo-host --database $(DEMO_DB) --user DEMO --company 5
+	@echo "The screen itself is not built yet; quelvo-host will open it on this database."
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
