@@ -1,0 +1,89 @@
+#include "platform/ui/DBGrid.h"
+
+#include "platform/ui/Guard.h"
+
+#include <QHeaderView>
+
+namespace ui {
+
+DBGrid::DBGrid(QWidget *parent, const QString &name) : QTableView(parent), m_model(new GridModel(this))
+{
+    setObjectName(name);
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(m_model, &GridModel::currentRowChanged, this, [this](int row) { showCurrent(row); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyWidths();
+        showCurrent(m_model->currentRow());
+    });
+}
+
+void DBGrid::setColumns(std::vector<GridColumn> columns)
+{
+    m_model->setColumns(std::move(columns));
+}
+
+void DBGrid::applyWidths()
+{
+    for (int c = 0; c < static_cast<int>(m_model->columns().size()); ++c)
+        if (const int w = m_model->columns()[static_cast<size_t>(c)].width; w > 0)
+            horizontalHeader()->resizeSection(c, w);
+}
+
+void DBGrid::setRowColors(const QColor &rowA, const QColor &rowB)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, rowA);
+    p.setColor(QPalette::AlternateBase, rowB);
+    setPalette(p);
+    setAlternatingRowColors(true);
+}
+
+void DBGrid::setFocusColor(const QColor &color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Highlight, color);
+    p.setColor(QPalette::Inactive, QPalette::Highlight, color);
+    setPalette(p);
+}
+
+void DBGrid::showCurrent(int row)
+{
+    const QModelIndex now = currentIndex();
+    if (now.isValid() ? now.row() == row : row < 0)
+        return;
+    m_following = true;
+    const int column = now.isValid() ? now.column() : 0;
+    if (row < 0)
+        selectionModel()->clearCurrentIndex();
+    else
+        selectionModel()->setCurrentIndex(m_model->index(row, column),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_following = false;
+}
+
+void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_following || !current.isValid() || current.row() == m_model->currentRow())
+        return;
+    db::DataSet *ds = dataSource() ? dataSource()->dataSet() : nullptr;
+    if (ds && ds->isActive()) {
+        const int target = current.row();
+        guarded([ds, target] { ds->moveBy(target - (ds->recNo() - 1)); });
+    }
+    // The move may have been refused (a pending row not posted): show where the cursor is.
+    if (current.row() != m_model->currentRow())
+        QMetaObject::invokeMethod(this, [this] { showCurrent(m_model->currentRow()); }, Qt::QueuedConnection);
+}
+
+void DBGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (onDoubleClick)
+        guarded([this] { onDoubleClick(*this); });
+}
+
+} // namespace ui

@@ -1,0 +1,85 @@
+#include "platform/ui/DialogService.h"
+
+#include <QApplication>
+#include <QDialog>
+
+namespace ui {
+
+DialogService::~DialogService() = default;
+
+void DialogService::information(const QString &text, const QString &caption)
+{
+    showBox({BoxKind::Information, text, caption, QMessageBox::Ok, QMessageBox::Ok});
+}
+
+void DialogService::warning(const QString &text, const QString &caption)
+{
+    showBox({BoxKind::Warning, text, caption, QMessageBox::Ok, QMessageBox::Ok});
+}
+
+void DialogService::showError(const QString &text)
+{
+    showBox({BoxKind::Error, text, {}, QMessageBox::Ok, QMessageBox::Ok});
+}
+
+QMessageBox::StandardButton DialogService::question(const QString &text, QMessageBox::StandardButtons buttons,
+                                                    QMessageBox::StandardButton defaultButton,
+                                                    const QString &caption)
+{
+    return showBox({BoxKind::Question, text, caption, buttons, defaultButton});
+}
+
+namespace {
+
+QMessageBox::Icon iconOf(BoxKind kind)
+{
+    switch (kind) {
+    case BoxKind::Information: return QMessageBox::Information;
+    case BoxKind::Warning: return QMessageBox::Warning;
+    case BoxKind::Error: return QMessageBox::Critical;
+    case BoxKind::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+QMessageBox::StandardButton WidgetDialogs::showBox(const MessageBox &box)
+{
+    const QString caption = box.caption.isEmpty() ? QApplication::applicationName() : box.caption;
+    QMessageBox mb(iconOf(box.kind), caption, box.text, box.buttons, QApplication::activeWindow());
+    if (box.defaultButton != QMessageBox::NoButton)
+        mb.setDefaultButton(box.defaultButton);
+    mb.exec();
+    return mb.standardButton(mb.clickedButton());
+}
+
+int WidgetDialogs::execModal(QDialog &dialog)
+{
+    return dialog.exec();
+}
+
+namespace {
+
+std::unique_ptr<DialogService> &current()
+{
+    static std::unique_ptr<DialogService> service = std::make_unique<WidgetDialogs>();
+    return service;
+}
+
+} // namespace
+
+DialogService &dialogs()
+{
+    return *current();
+}
+
+std::unique_ptr<DialogService> setDialogService(std::unique_ptr<DialogService> service)
+{
+    if (!service)
+        service = std::make_unique<WidgetDialogs>();
+    std::swap(current(), service);
+    return service;
+}
+
+} // namespace ui

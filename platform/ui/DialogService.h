@@ -1,0 +1,62 @@
+#pragma once
+// The one way to the user's eyes: every message box, warning box, error display and modal
+// dialog of the program goes through the current dialog service, so that a test can record
+// the texts and answer the boxes instead of blocking.
+// Threading: the user-interface thread. Ownership: setDialogService takes the service; the
+// default one (real message boxes) lives for the whole process.
+#include "platform/ui/Export.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <memory>
+
+class QDialog;
+
+namespace ui {
+
+enum class BoxKind { Information, Warning, Error, Question };
+
+// What a box shows and which buttons it offers.
+struct MessageBox {
+    BoxKind kind = BoxKind::Information;
+    QString text;
+    QString caption; // empty: the application's name
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+class UI_EXPORT DialogService {
+public:
+    virtual ~DialogService();
+
+    // Shows the box and returns the button chosen.
+    virtual QMessageBox::StandardButton showBox(const MessageBox &box) = 0;
+    // Runs the dialog modally and returns its result (QDialog::Accepted, Rejected, or the
+    // value given to done()).
+    virtual int execModal(QDialog &dialog) = 0;
+
+    void information(const QString &text, const QString &caption = {});
+    // A box with one OK button: the operation goes on after it.
+    void warning(const QString &text, const QString &caption = {});
+    // The default error display: the message of a refusal.
+    void showError(const QString &text);
+    QMessageBox::StandardButton question(const QString &text,
+                                         QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                         const QString &caption = {});
+};
+
+// Real message boxes over the active window; modal dialogs through QDialog::exec.
+class UI_EXPORT WidgetDialogs : public DialogService {
+public:
+    QMessageBox::StandardButton showBox(const MessageBox &box) override;
+    int execModal(QDialog &dialog) override;
+};
+
+// The current service.
+UI_EXPORT DialogService &dialogs();
+// Replaces the current service (nullptr: back to real message boxes) and returns the one
+// it replaced, so a scope can put it back.
+UI_EXPORT std::unique_ptr<DialogService> setDialogService(std::unique_ptr<DialogService> service);
+
+} // namespace ui

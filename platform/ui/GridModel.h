@@ -1,0 +1,64 @@
+#pragma once
+// A table model over a dataset's rows and a list of its fields. Cells are read with
+// DataSet::displayTextAt, so derived fields are computed only for the rows a view asks for.
+// The model follows the dataset through a DataLink: reset at open, close and refresh, rows
+// inserted and removed one at a time, a row changed when its values change.
+// Threading: the user-interface thread. Ownership: Qt parent; the data source is not owned.
+#include "platform/db/DataSource.h"
+#include "platform/ui/Export.h"
+
+#include <QAbstractTableModel>
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+struct GridColumn {
+    QString fieldName;
+    QString title; // empty: the field's display label
+    int width = 0; // pixels; 0: the view's default
+};
+
+class UI_EXPORT GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject *parent = nullptr);
+    ~GridModel() override;
+
+    db::DataSource *dataSource() const;
+    void setDataSource(db::DataSource *source);
+    const std::vector<GridColumn> &columns() const { return m_columns; }
+    void setColumns(std::vector<GridColumn> columns);
+    // The field of a column while the dataset is open; else nullptr.
+    db::Field *fieldAt(int column) const;
+
+    // The dataset's current row, -1 for none.
+    int currentRow() const { return m_current; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+signals:
+    void currentRowChanged(int row);
+
+private:
+    class Link;
+    friend class Link;
+    void resetAll();
+    void rowsChanged();
+    void rowChanged(int row);
+    void followCurrent();
+    void reportLater(const QString &message) const;
+
+    std::unique_ptr<Link> m_link;
+    std::vector<GridColumn> m_columns;
+    mutable std::vector<db::Field *> m_fields; // per column, found once per reset
+    int m_rowCount = 0;
+    int m_current = -1;
+    db::Bookmark m_currentBookmark = 0;
+    mutable bool m_errorReported = false;
+};
+
+} // namespace ui
