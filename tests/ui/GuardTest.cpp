@@ -1,0 +1,167 @@
+// The guard, the dialog recorder and the application object.
+#include "UiTestSupport.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Label.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <stdexcept>
+
+using uitest::text;
+
+namespace {
+
+struct GuardCase {
+    const char *name;
+    std::function<void()> call;
+    QStringList shown;
+};
+
+class Guard : public ::testing::TestWithParam<GuardCase> {
+protected:
+    ui::RecordingDialogs::Scope boxes;
+};
+
+TEST_P(Guard, ShowsWhatTheCallRaised)
+{
+    const GuardCase &c = GetParam();
+    EXPECT_FALSE(ui::guarded(c.call));
+    EXPECT_EQ(boxes->texts(), c.shown);
+    for (const ui::MessageBox &box : boxes->boxes())
+        EXPECT_EQ(box.kind, ui::BoxKind::Error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exceptions, Guard,
+    ::testing::Values(
+        GuardCase{"refusalShowsItsMessage",
+                  [] { throw core::Error(QStringLiteral("Código de Sucursal No Existe En la Base de Datos!!!")); },
+                  {QStringLiteral("Código de Sucursal No Existe En la Base de Datos!!!")}},
+        // A conversion error is a refusal with the platform's wording: shown the same way.
+        GuardCase{"conversionErrorIsARefusal", [] { throw core::ConversionError(QStringLiteral("'x' is not a valid integer value")); },
+                  {QStringLiteral("'x' is not a valid integer value")}},
+        GuardCase{"silentAbortShowsNothing", [] { throw core::SilentAbort(); }, {}},
+        GuardCase{"standardExceptionShowsWhat", [] { throw std::runtime_error("disk full"); }, {QStringLiteral("disk full")}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(GuardRun, ANormalCallShowsNothing)
+{
+    ui::RecordingDialogs::Scope boxes;
+    bool ran = false;
+    EXPECT_TRUE(ui::guarded([&] { ran = true; }));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(boxes->texts().isEmpty());
+}
+
+// A handler that throws from inside Qt's own event dispatch: the widget's guard takes it, so
+// nothing reaches Qt and the message is shown once.
+TEST(GuardRun, NothingEscapesAWidgetHandler)
+{
+    ui::RecordingDialogs::Scope boxes;
+    QWidget window;
+    auto *label = new ui::Label(&window, QStringLiteral("LblCOD_TERC"), QStringLiteral("&Tercero"));
+    int presses = 0;
+    label->onMouseDown = [&](ui::Label &l, QMouseEvent &) {
+        ++presses;
+        throw core::Error(l.objectName() + QStringLiteral(" refused"));
+    };
+    window.show();
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("LblCOD_TERC refused")});
+    EXPECT_EQ(label->text(), QStringLiteral("Tercero")); // no buddy: no accelerator shown
+    EXPECT_EQ(label->caption(), QStringLiteral("&Tercero"));
+}
+
+TEST(RecordingDialogs, RecordsEveryTextInOrder)
+{
+    ui::RecordingDialogs::Scope boxes;
+    ui::dialogs().warning(QStringLiteral("uno"));
+    ui::dialogs().showError(QStringLiteral("dos"));
+    ui::dialogs().information(QStringLiteral("tres"));
+    ui::dialogs().question(QStringLiteral("cuatro"));
+    EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres"), QStringLiteral("cuatro")}));
+    EXPECT_EQ(boxes->boxes()[0].kind, ui::BoxKind::Warning);
+    EXPECT_EQ(boxes->boxes()[3].kind, ui::BoxKind::Question);
+}
+
+TEST(RecordingDialogs, AnswersFromTheScriptThenTheDefaults)
+{
+    ui::RecordingDialogs::Scope boxes;
+    const auto yesNo = QMessageBox::Yes | QMessageBox::No;
+    boxes->pushAnswer(QMessageBox::No);
+    boxes->pushAnswer(QMessageBox::Yes);
+    // A warning has nothing to choose: it takes no answer from the script.
+    EXPECT_EQ(ui::dialogs().showBox({ui::BoxKind::Warning, QStringLiteral("w"), {}, QMessageBox::Ok, QMessageBox::Ok}),
+              QMessageBox::Ok);
+    EXPECT_EQ(ui::dialogs().question(QStringLiteral("a"), yesNo), QMessageBox::No);
+    EXPECT_EQ(ui::dialogs().question(QStringLiteral("b"), yesNo), QMessageBox::Yes);
+    EXPECT_EQ(boxes->pendingAnswers(), 0);
+    // Script used up: the box's default button, else its first one.
+    EXPECT_EQ(ui::dialogs().question(QStringLiteral("c"), yesNo, QMessageBox::No), QMessageBox::No);
+    EXPECT_EQ(ui::dialogs().question(QStringLiteral("d"), yesNo), QMessageBox::Yes);
+    boxes->setDefaultAnswer(QMessageBox::No);
+    EXPECT_EQ(ui::dialogs().question(QStringLiteral("e"), yesNo, QMessageBox::Yes), QMessageBox::No);
+}
+
+TEST(RecordingDialogs, AnAnswerThatIsNoButtonOfTheBoxIsAFaultOfTheTest)
+{
+    ui::RecordingDialogs::Scope boxes;
+    boxes->pushAnswer(QMessageBox::Cancel);
+    EXPECT_THROW(ui::dialogs().question(QStringLiteral("a")), std::logic_error);
+}
+
+TEST(RecordingDialogs, RunsModalDialogsThroughTheTestsHandler)
+{
+    ui::RecordingDialogs::Scope boxes;
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("DLLUFORM"));
+    auto *edit = new QLineEdit(&dialog);
+    edit->setObjectName(QStringLiteral("EdtBuscar"));
+
+    boxes->pushModalHandler([](QDialog &d) {
+        EXPECT_TRUE(d.isVisible());
+        d.findChild<QLineEdit *>(QStringLiteral("EdtBuscar"))->setText(QStringLiteral("C1"));
+        d.accept();
+    });
+    boxes->pushModalHandler([](QDialog &d) { d.done(7); });
+    EXPECT_EQ(ui::dialogs().execModal(dialog), QDialog::Accepted);
+    EXPECT_EQ(edit->text(), QStringLiteral("C1"));
+    EXPECT_EQ(ui::dialogs().execModal(dialog), 7);
+    // No handler left: rejected, and the dialog is not left on screen.
+    EXPECT_EQ(ui::dialogs().execModal(dialog), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(boxes->modalTitles(), QStringList(3, QStringLiteral("DLLUFORM")));
+}
+
+TEST(RecordingDialogs, TheScopePutsThePreviousServiceBack)
+{
+    ui::RecordingDialogs::Scope outer;
+    {
+        ui::RecordingDialogs::Scope inner;
+        ui::dialogs().warning(QStringLiteral("inner"));
+    }
+    ui::dialogs().warning(QStringLiteral("outer"));
+    EXPECT_EQ(outer->texts(), QStringList{QStringLiteral("outer")});
+}
+
+TEST(Application, OwnsTheScreenObjectsUntilReleased)
+{
+    ui::Application &app = ui::application();
+    app.setTag(7);
+    EXPECT_EQ(ui::application().tag(), 7);
+    QPointer<QObject> form = new QObject(app.owner());
+    QPointer<QObject> module = new QObject(app.owner());
+    // A child that deletes its sibling: releasing must not touch the deleted one.
+    QObject::connect(form.data(), &QObject::destroyed, module.data(), [&] { delete module.data(); });
+    app.releaseOwned();
+    EXPECT_TRUE(form.isNull());
+    EXPECT_TRUE(module.isNull());
+    EXPECT_TRUE(app.owner()->children().isEmpty());
+    app.setTag(0);
+}
+
+} // namespace
