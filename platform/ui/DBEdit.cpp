@@ -74,8 +74,9 @@ void DBEdit::updateReadOnly()
 {
     const db::Field *f = m_link.field();
     QLineEdit::setReadOnly(m_readOnlyRequested || !m_link.canModify());
-    setMaxLength(f && f->size() > 0 && (f->dataType() == db::FieldType::FixedChar || f->dataType() == db::FieldType::String)
-                     ? f->size() : 32767);
+    const int length = f && f->size() > 0 && db::isTextType(f->dataType()) ? f->size() : 32767;
+    if (length != maxLength()) // setting it again drops the user's selection
+        setMaxLength(length);
 }
 
 void DBEdit::showField()
