@@ -79,12 +79,17 @@ void GridModel::rowsChanged()
     const int newCurrent = ds->recNo() - 1;
     if (count == m_rowCount + 1 && ds->state() == db::DataSetState::Insert && newCurrent >= 0
         && (m_currentBookmark == 0 || ds->bookmarkValid(m_currentBookmark))) {
+        // The dataset has already changed; while the view is told, it still sees the old rows.
+        m_translation = {newCurrent, +1};
         beginInsertRows({}, newCurrent, newCurrent);
+        m_translation = {};
         m_rowCount = count;
         endInsertRows();
     } else if (count == m_rowCount - 1 && m_current >= 0 && m_current < m_rowCount
                && !ds->bookmarkValid(m_currentBookmark)) {
+        m_translation = {m_current, -1};
         beginRemoveRows({}, m_current, m_current);
+        m_translation = {};
         m_rowCount = count;
         endRemoveRows();
     } else if (count != m_rowCount) {
@@ -130,15 +135,26 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rowCount)
         return {};
     db::Field *f = fieldAt(index.column());
-    if (!f)
+    const int row = dataSetRow(index.row());
+    if (!f || row < 0)
         return {};
     try {
-        return m_link->dataSet()->displayTextAt(index.row(), *f);
+        return m_link->dataSet()->displayTextAt(row, *f);
     } catch (...) {
         // A painting view must not stop for a box: the error is shown once it has painted.
         reportLater(errorText(std::current_exception()));
         return {};
     }
+}
+
+int GridModel::dataSetRow(int row) const
+{
+    const auto [at, shift] = m_translation;
+    if (shift == 0 || row < at)
+        return row;
+    if (shift > 0)
+        return row + 1;
+    return row == at ? -1 : row - 1; // the removed row is gone already
 }
 
 // Once per reset: every repaint would ask for the failing cell again.

@@ -51,11 +51,19 @@ private:
     void rowChanged(int row);
     void followCurrent();
     void reportLater(const QString &message) const;
+    // The dataset's row for a row of the model as the view knows it.
+    int dataSetRow(int row) const;
 
     std::unique_ptr<Link> m_link;
     std::vector<GridColumn> m_columns;
     mutable std::vector<db::Field *> m_fields; // per column, found once per reset
     int m_rowCount = 0;
+    // While a view hears of a row inserted (+1) or removed (-1) at a position, after the
+    // dataset has done it.
+    struct Translation {
+        int at = 0;
+        int shift = 0;
+    } m_translation;
     int m_current = -1;
     db::Bookmark m_currentBookmark = 0;
     mutable bool m_errorReported = false;

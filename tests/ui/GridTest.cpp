@@ -1,0 +1,167 @@
+// The grid model and the grid: derived values only for rows shown, following the dataset's
+// rows, and the cursor following clicks.
+#include "UiTestSupport.h"
+
+#include "platform/ui/DBGrid.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+using uitest::text;
+
+namespace {
+
+class GridTest : public uitest::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        grid = new ui::DBGrid(&window, QStringLiteral("DBGrid1"));
+        // Fatal: any broken promise of the model (a row count that lies, a bad signal) aborts.
+        tester = std::make_unique<QAbstractItemModelTester>(&grid->gridModel(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        grid->setColumns({{QStringLiteral("ARB_CSUC"), QStringLiteral("Sucursal"), 90},
+                          {QStringLiteral("NMB_SUCU"), {}, 0}});
+        grid->setDataSource(&source);
+        window.layout()->addWidget(grid);
+    }
+
+    QString cell(int row, int column) const { return model().index(row, column).data().toString(); }
+    const ui::GridModel &model() const { return grid->gridModel(); }
+
+    // n rows whose calculated name counts its computations.
+    void fillRows(int n)
+    {
+        db::RowSet rs = uitest::branchRows();
+        rs.rows.clear();
+        for (int i = 0; i < n; ++i)
+            rs.rows.push_back({QStringLiteral("C%1").arg(i), i, QStringLiteral("E"), QStringLiteral("S")});
+        ds.close();
+        ds.setRowSet(std::move(rs));
+        ds.onCalcFields = [this](db::DataSet &d) {
+            ++calcs;
+            d.fieldByName(QStringLiteral("NMB_SUCU")).setAsString(d.fieldByName(QStringLiteral("ARB_CSUC")).asString().trimmed());
+        };
+        ds.open();
+    }
+
+    ui::DBGrid *grid = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    int calcs = 0;
+};
+
+TEST_F(GridTest, ShowsTheRowsAndTitles)
+{
+    ASSERT_EQ(model().rowCount(), 4);
+    EXPECT_EQ(cell(2, 0), QStringLiteral("C3"));
+    EXPECT_EQ(cell(2, 1), QStringLiteral("Sucursal C3"));
+    EXPECT_EQ(model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Sucursal"));
+    // Without a title: the field's display label.
+    field("NMB_SUCU").setDisplayLabel(QStringLiteral("Nombre"));
+    EXPECT_EQ(model().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nombre"));
+    EXPECT_EQ(grid->horizontalHeader()->sectionSize(0), 90);
+    ds.close();
+    EXPECT_EQ(model().rowCount(), 0);
+}
+
+// 1 000 rows in a view about 20 rows high: derived values are computed for the rows shown
+// (and the current one), not for the whole dataset, also after a jump far down.
+TEST_F(GridTest, ComputesDerivedFieldsOnlyForRowsShown)
+{
+    fillRows(1000);
+    window.resize(400, 22 * grid->verticalHeader()->defaultSectionSize() + 40);
+    showWindow();
+    QApplication::processEvents();
+    EXPECT_GT(calcs, 10);
+    EXPECT_LT(calcs, 60);
+    calcs = 0;
+    ds.moveBy(500);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->currentIndex().row(), 500);
+    EXPECT_GT(calcs, 10);
+    EXPECT_LT(calcs, 60);
+    EXPECT_EQ(cell(500, 1), QStringLiteral("C500"));
+}
+
+TEST_F(GridTest, FollowsInsertsDeletesAndEdits)
+{
+    QSignalSpy inserted(&model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model(), &QAbstractItemModel::dataChanged);
+    ds.next();
+    ds.insert(); // before row 1
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 1);
+    EXPECT_EQ(model().rowCount(), 5);
+    EXPECT_EQ(model().currentRow(), 1);
+    field("ARB_CSUC").setAsString(QStringLiteral("N1"));
+    EXPECT_EQ(changed.last()[0].toModelIndex().row(), 1);
+    EXPECT_EQ(cell(1, 0), QStringLiteral("N1"));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("Sucursal N1"));
+    ds.cancel(); // the inserted row goes away
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed[0][1].toInt(), 1);
+    EXPECT_EQ(cell(1, 0), QStringLiteral("C2"));
+
+    ds.last();
+    ds.deleteRecord(); // the last row: the cursor goes to the new last one
+    ASSERT_EQ(removed.size(), 2);
+    EXPECT_EQ(removed[1][1].toInt(), 3);
+    EXPECT_EQ(model().rowCount(), 3);
+    EXPECT_EQ(model().currentRow(), 2);
+
+    ds.append();
+    ASSERT_EQ(inserted.size(), 2);
+    EXPECT_EQ(inserted[1][1].toInt(), 3);
+    field("ARB_CSUC").setAsString(QStringLiteral("N2"));
+    ds.post();
+    EXPECT_EQ(cell(3, 0), QStringLiteral("N2"));
+}
+
+// Calculated names depend on outside state: dropping them makes the view ask again.
+TEST_F(GridTest, ShowsCalculatedValuesAgainWhenDropped)
+{
+    EXPECT_EQ(cell(0, 1), QStringLiteral("Sucursal C1"));
+    ds.onCalcFields = [](db::DataSet &d) { d.fieldByName(QStringLiteral("NMB_SUCU")).setAsString(QStringLiteral("Otra")); };
+    QSignalSpy changed(&model(), &QAbstractItemModel::dataChanged);
+    ds.invalidateCalculated();
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(cell(0, 1), QStringLiteral("Otra"));
+}
+
+TEST_F(GridTest, AClickMovesTheCursorAndTheCursorMovesTheView)
+{
+    showWindow();
+    const QRect row2 = grid->visualRect(model().index(2, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row2.center());
+    EXPECT_EQ(ds.recNo(), 3);
+    ds.first();
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+}
+
+// A pending row that cannot be posted keeps the cursor: the view goes back to it.
+TEST_F(GridTest, ARefusedMoveKeepsTheCursorsRow)
+{
+    showWindow();
+    ds.beforePost = [](db::DataSet &) { throw core::Error(QStringLiteral("Field 'Sucursal' must have a value")); };
+    ds.edit();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model().index(3, 0)).center());
+    QApplication::processEvents(); // the view goes back once the click is done
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("Field 'Sucursal' must have a value")});
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+}
+
+TEST_F(GridTest, AFailingCalculationIsShownOnceAfterPainting)
+{
+    ds.onCalcFields = [](db::DataSet &) { throw core::Error(QStringLiteral("sin nombre")); };
+    ds.invalidateCalculated();
+    EXPECT_EQ(cell(1, 1), QString());
+    EXPECT_EQ(cell(2, 1), QString());
+    EXPECT_TRUE(boxes->texts().isEmpty()); // not while the view reads its cells
+    QApplication::processEvents();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("sin nombre")});
+}
+
+} // namespace
