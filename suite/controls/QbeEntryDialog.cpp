@@ -1,4 +1,5 @@
 #include "suite/controls/QbeEntryDialog.h"
+#include "platform/core/Convert.h"
 #include "platform/core/Error.h"
 
 #include <QComboBox>
@@ -29,7 +30,7 @@ QbeEntryDialog::QbeEntryDialog(std::vector<controls::QbeColumn> columns, const Q
         auto *value = new QLineEdit;
         value->setObjectName(QStringLiteral("Valor_") + column.name);
         if (column.type == db::FieldType::DateTime)
-            value->setPlaceholderText(dateFormat);
+            value->setPlaceholderText(dateFormat.trimmed().isEmpty() ? core::shortDateFormat() : dateFormat);
         grid->addWidget(label, row, 0);
         grid->addWidget(op, row, 1);
         grid->addWidget(value, row, 2);

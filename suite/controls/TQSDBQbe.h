@@ -36,6 +36,9 @@ public:
     // Text compared upper-cased on both sides.
     bool sqlUpperCase() const { return m_sqlUpperCase; }
     void setSQLUpperCase(bool on) { m_sqlUpperCase = on; }
+    // The flat look (the capture turns it off when it shows).
+    bool flat() const { return autoRaise(); }
+    void setFlat(bool flat) { setAutoRaise(flat); }
     // Resource-only: kept as set, read by nothing in the kit itself.
     bool permiteFiltro() const { return m_permiteFiltro; }
     void setPermiteFiltro(bool on) { m_permiteFiltro = on; }
