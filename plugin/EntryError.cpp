@@ -1,6 +1,7 @@
 #include "plugin/EntryError.h"
 
 #include "platform/core/Error.h"
+#include "platform/ui/Guard.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -11,7 +12,7 @@ namespace {
 
 void showError(const QString &message)
 {
-    qCritical("%s", qUtf8Printable(message));
+    ui::showException(std::make_exception_ptr(core::Error(message)));
 }
 
 } // namespace

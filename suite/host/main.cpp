@@ -6,6 +6,7 @@
 #include "suite/host/HostWindow.h"
 #include "suite/host/PluginLibrary.h"
 #include "platform/core/Convert.h"
+#include "platform/ui/Application.h"
 
 #include <QApplication>
 #include <QDir>
@@ -108,7 +109,7 @@ int main(int argc, char **argv)
     // arguments: Qt would take some of ours as its own (--plugin loads a Qt plug-in); the
     // platform is chosen through QT_QPA_PLATFORM.
     int qtArgc = 1;
-    QApplication app(qtArgc, argv);
+    ui::GuiApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Quelvo"));
     try {
         return runScreen(options, password);

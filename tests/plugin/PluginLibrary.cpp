@@ -9,17 +9,6 @@ namespace plugintest {
 
 namespace {
 
-QStringList reported;
-QtMessageHandler previousHandler = nullptr;
-
-void recordCritical(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtCriticalMsg)
-        reported.append(message);
-    else if (previousHandler)
-        previousHandler(type, context, message);
-}
-
 } // namespace
 
 void *pluginHandle()
@@ -48,20 +37,9 @@ std::set<const void *> &freedStrings()
     return freed;
 }
 
-ReportedErrors::ReportedErrors()
+QStringList ReportedErrors::texts() const
 {
-    reported.clear();
-    previousHandler = qInstallMessageHandler(recordCritical);
-}
-
-ReportedErrors::~ReportedErrors()
-{
-    qInstallMessageHandler(previousHandler);
-}
-
-const QStringList &ReportedErrors::texts() const
-{
-    return reported;
+    return m_dialogs->texts();
 }
 
 } // namespace plugintest

@@ -2,6 +2,7 @@
 // The built CNmDiZem.qpx, loaded once per test program with dlopen as the host loads it, and
 // what the tests observe of it: the COM strings it frees and the errors its entries report.
 #include "plugin/CNmDiZem.h"
+#include "platform/ui/RecordingDialogs.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,11 +22,13 @@ void *findEntry(const char *name);
 std::set<const void *> &freedStrings();
 
 // The error texts shown by the entries while an instance lives.
+// The error display shows its boxes through the dialog service; this records them.
 class ReportedErrors {
 public:
-    ReportedErrors();
-    ~ReportedErrors();
-    const QStringList &texts() const;
+    QStringList texts() const;
+
+private:
+    ui::RecordingDialogs::Scope m_dialogs;
 };
 
 } // namespace plugintest
