@@ -12,7 +12,7 @@ DEMO_DB ?= $(BUILD)/demo.db
 PACKAGES = cmake make g++ pkg-config qt6-base-dev libgl-dev libsqlite3-dev libpq-dev \
            libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation
 
-.PHONY: deps configure build test run bench clean
+.PHONY: deps configure build test test-sanitized run bench clean
 
 deps:
 	@sh tools/install-deps.sh $(PACKAGES)
@@ -25,6 +25,15 @@ build: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@$(MAKE) --no-print-directory test-sanitized
+
+# The exported entries' tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+SANITIZED ?= build-asan
+ENTRY_TESTS = test_com test_plugin_boundary test_plugin CNmDiZem
+test-sanitized: deps
+	@[ -f $(SANITIZED)/CMakeCache.txt ] || cmake -S . -B $(SANITIZED) -DCMAKE_BUILD_TYPE=Debug -DQUELVO_SANITIZE=ON
+	cmake --build $(SANITIZED) -j $(JOBS) --target $(ENTRY_TESTS)
+	cd $(SANITIZED) && ctest -L entries --output-on-failure -j $(JOBS) --timeout 600
 
 run: build
 	@[ -f $(DEMO_DB) ] || $(BUILD)/bin/quelvo-demo $(DEMO_DB)
@@ -35,4 +44,4 @@ bench: build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZED)

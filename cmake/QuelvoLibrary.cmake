@@ -9,12 +9,17 @@ function(quelvo_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# quelvo_test(NAME target SOURCES ... LINKS ...)
+# quelvo_test(NAME target SOURCES ... LINKS ... [LABELS ...])
 # A GoogleTest program under CTest, with the shared test main (offscreen Qt platform).
+# LABELS mark its cases for `ctest -L` (the sanitizer run picks the "entries" label).
 function(quelvo_test target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE quelvo_testmain ${ARG_LINKS} GTest::gtest GTest::gmock)
+  set(labels "${ARG_LABELS}")
+  if(NOT labels)
+    set(labels unit)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${labels}")
 endfunction()
