@@ -1,0 +1,403 @@
+#include "suite/framework/UFormaMaestro.h"
+#include "suite/framework/CompanyCondition.h"
+#include "suite/framework/LoginSession.h"
+#include "suite/framework/Ugnnorma.h"
+#include "platform/core/Convert.h"
+#include "platform/core/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Guard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *panel(QWidget *parent, const char *name)
+{
+    auto *widget = new QWidget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel *statusLabel(QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFrameShape(QFrame::StyledPanel);
+    return label;
+}
+
+QToolButton *speedButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(text);
+    button->setToolTip(text);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+// A QWidget cannot have a plain QObject as Qt parent, so the owner holds this token
+// instead: releasing the token releases the form, and a form deleted first takes its
+// token with it.
+class TfrmFormaMaestro::Ownership final : public QObject {
+public:
+    Ownership(QObject *owner, TfrmFormaMaestro *form) : QObject(owner), m_form(form) {}
+    ~Ownership() override
+    {
+        if (TfrmFormaMaestro *form = m_form) {
+            form->m_ownership = nullptr;
+            delete form;
+        }
+    }
+    void forget() { m_form = nullptr; }
+
+private:
+    TfrmFormaMaestro *m_form;
+};
+
+TfrmFormaMaestro::TfrmFormaMaestro(QObject *owner) : QWidget(nullptr), m_owner(owner)
+{
+    if (owner)
+        m_ownership = new Ownership(owner, this);
+
+    CdsGnEmpre.setName(QStringLiteral("CdsGnEmpre"));
+    CdsGnEmpre.setProviderName(QStringLiteral("DtsPGnEmpre"));
+    CdsGnEmpre.setRemoteServer(DCOMCnction.server());
+    dtsFrm.onDataChange = [this](db::Field *field) { dtsFrmDataChange(field); };
+
+    resize(726, 510);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildMenu();
+    layout->setMenuBar(MMnFrm);
+    buildBand();
+    layout->addWidget(GridPanel1);
+    buildMainPanel();
+    layout->addWidget(PnlFrmPrncpal, 1);
+}
+
+TfrmFormaMaestro::~TfrmFormaMaestro()
+{
+    if (m_ownership) {
+        m_ownership->forget();
+        delete m_ownership;
+    }
+}
+
+void TfrmFormaMaestro::buildMenu()
+{
+    MMnFrm = new QMenuBar(this);
+    MMnFrm->setObjectName(QStringLiteral("MMnFrm"));
+    Archivo1 = MMnFrm->addMenu(QStringLiteral("&Archivo"));
+    Archivo1->setObjectName(QStringLiteral("Archivo1"));
+    Imprimir3 = Archivo1->addAction(QStringLiteral("&Vista Preliminar"));
+    Imprimir3->setObjectName(QStringLiteral("Imprimir3"));
+    PrepararPgina1 = Archivo1->addAction(QStringLiteral("P&reparar Página..."));
+    PrepararPgina1->setObjectName(QStringLiteral("PrepararPgina1"));
+    Imprimir1 = Archivo1->addAction(QStringLiteral("&Imprimir"));
+    Imprimir1->setObjectName(QStringLiteral("Imprimir1"));
+}
+
+void TfrmFormaMaestro::buildBand()
+{
+    GridPanel1 = panel(this, "GridPanel1");
+    GridPanel1->setFixedHeight(65);
+    auto *band = new QHBoxLayout(GridPanel1);
+    band->setContentsMargins(0, 0, 0, 0);
+    band->setSpacing(1);
+
+    PnlMenu = panel(GridPanel1, "PnlMenu");
+    PnlMenu->setMinimumWidth(539);
+    auto *tools = new QHBoxLayout(PnlMenu);
+    tools->setContentsMargins(4, 2, 4, 2);
+    tools->setSpacing(2);
+    spbReporte = speedButton(PnlMenu, "spbReporte", QStringLiteral("Imprimir"));
+    spbPreview = speedButton(PnlMenu, "spbPreview", QStringLiteral("Vista Preliminar"));
+    DBQbe1 = new TQSDBQbe(PnlMenu);
+    DBQbe1->setObjectName(QStringLiteral("DBQbe1"));
+    DBQbe1->setText(QStringLiteral("Consultar"));
+    NotasQuelvo = new TQNotas(PnlMenu);
+    NotasQuelvo->setObjectName(QStringLiteral("NotasQuelvo"));
+    NotasQuelvo->setRemoteServer(DCOMCnction.server());
+    PnlFiltQbe = panel(PnlMenu, "PnlFiltQbe");
+    QNvgdrFrm = new TQNavegador(PnlMenu);
+    QNvgdrFrm->setObjectName(QStringLiteral("QNvgdrFrm"));
+    QNvgdrFrm->setDataSource(&dtsFrm);
+    for (QWidget *w : {static_cast<QWidget *>(spbReporte), static_cast<QWidget *>(spbPreview),
+                       static_cast<QWidget *>(DBQbe1), static_cast<QWidget *>(NotasQuelvo), PnlFiltQbe})
+        tools->addWidget(w);
+    tools->addWidget(QNvgdrFrm);
+    tools->addStretch(1);
+    band->addWidget(PnlMenu, 1);
+
+    PnlQuelvo = panel(GridPanel1, "PnlQuelvo");
+    auto *logo = new QHBoxLayout(PnlQuelvo);
+    logo->setContentsMargins(0, 2, 0, 2);
+    ImgQuelvo = new QLabel(PnlQuelvo);
+    ImgQuelvo->setObjectName(QStringLiteral("ImgQuelvo"));
+    ImgQuelvo->setFixedHeight(61);
+    ImgQuelvo->setText(QStringLiteral("Quelvo"));
+    ImgQuelvo->setAlignment(Qt::AlignCenter);
+    logo->addWidget(ImgQuelvo);
+    band->addWidget(PnlQuelvo);
+}
+
+void TfrmFormaMaestro::buildMainPanel()
+{
+    PnlFrmPrncpal = panel(this, "PnlFrmPrncpal");
+    PnlFrmPrncpal->resize(726, 445);
+    auto *main = new QVBoxLayout(PnlFrmPrncpal);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+
+    Panel2 = panel(PnlFrmPrncpal, "Panel2");
+    auto *inner = new QVBoxLayout(Panel2);
+    inner->setContentsMargins(9, 2, 9, 2);
+    PnlGrdFrm = panel(Panel2, "PnlGrdFrm");
+    auto *gridAndEditors = new QVBoxLayout(PnlGrdFrm);
+    gridAndEditors->setContentsMargins(0, 0, 0, 0);
+    DBGFrm = new TQuelvoDBgrid(PnlGrdFrm, QStringLiteral("DBGFrm"));
+    DBGFrm->setDataSource(&dtsFrm);
+    DBGFrm->setMinimumWidth(708);
+    ScBFrm = new QScrollArea(PnlGrdFrm);
+    ScBFrm->setObjectName(QStringLiteral("ScBFrm"));
+    ScBFrm->setMinimumWidth(708);
+    m_areaEdicion = new QWidget;
+    m_areaEdicion->setObjectName(QStringLiteral("ScBFrmArea"));
+    m_areaEdicion->resize(700, 320);
+    ScBFrm->setWidget(m_areaEdicion); // the scroll area owns it
+    gridAndEditors->addWidget(DBGFrm, 1);
+    gridAndEditors->addWidget(ScBFrm, 1);
+    inner->addWidget(PnlGrdFrm);
+    main->addWidget(Panel2, 1);
+
+    pnlAuditor = panel(PnlFrmPrncpal, "pnlAuditor");
+    auto *audit = new QHBoxLayout(pnlAuditor);
+    audit->setContentsMargins(9, 0, 9, 0);
+    LblAuditor = new QLabel(pnlAuditor);
+    LblAuditor->setObjectName(QStringLiteral("LblAuditor"));
+    audit->addWidget(LblAuditor);
+    main->addWidget(pnlAuditor);
+
+    PnlStatus = panel(PnlFrmPrncpal, "PnlStatus");
+    auto *status = new QHBoxLayout(PnlStatus);
+    status->setContentsMargins(2, 1, 2, 1);
+    status->setSpacing(2);
+    cmbEmpresa = new TQsCmbCodigo(PnlStatus);
+    cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
+    cmbEmpresa->setMinimumWidth(240);
+    cmbEmpresa->onChange = [this] { empresaSeleccionada(); };
+    StbEmpresa = statusLabel(PnlStatus, "StbEmpresa");
+    StbUsuario = statusLabel(PnlStatus, "StbUsuario");
+    StbRegistro = statusLabel(PnlStatus, "StbRegistro");
+    status->addWidget(cmbEmpresa);
+    status->addWidget(StbEmpresa, 1);
+    status->addWidget(StbUsuario);
+    status->addWidget(StbRegistro);
+    main->addWidget(PnlStatus);
+}
+
+void TfrmFormaMaestro::FormCreate()
+{
+    DCOMCnction.open();
+    iniciarSesion(DCOMCnction.AppServer());
+    StbUsuario->setText(gStCodiUsua);
+    NotasQuelvo->Usuario = gStCodiUsua;
+
+    db::ClientDataSet &principal = bindDatasetPrincipal();
+    llenarEmpresas();
+    prepararDatasetPrincipal(principal);
+    ajustarAreaEdicion();
+
+    // The screen's company context comes first: its handlers read it as soon as rows exist.
+    cmbEmpresaChange();
+    if (gByParametro & kParametroAbrirFilas)
+        DBQbe1->Qquery(QString());
+}
+
+db::ClientDataSet &TfrmFormaMaestro::bindDatasetPrincipal()
+{
+    db::ClientDataSet *principal = DBQbe1->dataset();
+    if (!principal)
+        principal = dynamic_cast<db::ClientDataSet *>(dtsFrm.dataSet());
+    if (!principal)
+        throw core::Error(QStringLiteral("%1: no main dataset: bind a client dataset to dtsFrm and DBQbe1")
+                              .arg(objectName()));
+    if (!dtsFrm.dataSet())
+        dtsFrm.setDataSet(principal);
+    if (!DBQbe1->dataset())
+        DBQbe1->SetDataset(principal);
+    if (!principal->remoteServer())
+        principal->setRemoteServer(DCOMCnction.server());
+    return *principal;
+}
+
+void TfrmFormaMaestro::llenarEmpresas()
+{
+    std::vector<CompanyItem> companies = companiesOfUser(*DCOMCnction.server(), gStCodiUsua);
+    const int start = startCompanyIndex(companies, gStCodiEmpr, gStCodiUsua);
+    m_empresas = std::move(companies);
+    m_llenandoEmpresas = true;
+    cmbEmpresa->clearAll();
+    for (const CompanyItem &company : m_empresas)
+        cmbEmpresa->addItem(company.text(), core::plainDigits(static_cast<qint64>(company.code)));
+    m_llenandoEmpresas = false;
+    asignarEmpresa(start);
+    // The login names this company from here on (also when none was given).
+    gStCodiEmpr = core::plainDigits(static_cast<qint64>(m_empresas[static_cast<size_t>(start)].code));
+}
+
+void TfrmFormaMaestro::asignarEmpresa(int index)
+{
+    m_llenandoEmpresas = true;
+    cmbEmpresa->setItemIndex(index);
+    m_llenandoEmpresas = false;
+    m_indiceEmpresa = index;
+    const int code = m_empresas[static_cast<size_t>(index)].code;
+    ui::application().setTag(code);
+    if (m_filtraEmpresa && m_principal)
+        m_principal->paramByName(QString::fromLatin1(kCompanyParam)).setAsInteger(code);
+}
+
+void TfrmFormaMaestro::prepararDatasetPrincipal(db::ClientDataSet &principal)
+{
+    principal.close();
+    // Saved and deleted rows reach the server at once; a refusal keeps the row as it was.
+    principal.setApplyOnPost(true);
+    m_sqlPrincipal = DBQbe1->sqlBase();
+    m_filtraEmpresa = (gByParametro & kParametroFiltrarEmpresa) != 0;
+    if (m_filtraEmpresa) {
+        principal.setCommandText(withCompanyCondition(m_sqlPrincipal));
+        principal.paramByName(QString::fromLatin1(kCompanyParam)).setAsInteger(ui::application().tag());
+        DBQbe1->setTag(1); // the user's conditions join the company's with AND
+    } else {
+        principal.setCommandText(m_sqlPrincipal);
+        DBQbe1->setTag(hasTopLevelWhere(m_sqlPrincipal) ? 1 : 0);
+    }
+    DBQbe1->Inicializar(false);
+    m_principal = &principal;
+    if (!NotasQuelvo->dataSet())
+        NotasQuelvo->setDataSet(&principal);
+}
+
+void TfrmFormaMaestro::empresaSeleccionada()
+{
+    if (m_llenandoEmpresas)
+        return;
+    const int index = cmbEmpresa->itemIndex();
+    if (index < 0 || index == m_indiceEmpresa || index >= static_cast<int>(m_empresas.size()))
+        return;
+    const int previous = m_indiceEmpresa;
+    try {
+        cambiarEmpresa(index);
+    } catch (...) {
+        // The selector shows the company the screen really is in.
+        m_llenandoEmpresas = true;
+        cmbEmpresa->setItemIndex(m_indiceEmpresa >= 0 ? m_indiceEmpresa : previous);
+        m_llenandoEmpresas = false;
+        throw;
+    }
+}
+
+void TfrmFormaMaestro::cambiarEmpresa(int index)
+{
+    // A row being edited belongs to the company it was started in: save it first, or stay.
+    if (m_principal && (m_principal->state() == db::DataSetState::Edit ||
+                        m_principal->state() == db::DataSetState::Insert))
+        m_principal->post();
+
+    const int previous = m_indiceEmpresa;
+    asignarEmpresa(index);
+    try {
+        cmbEmpresaChange();
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        // Back to the previous company, and its context for the screen.
+        asignarEmpresa(previous);
+        ui::guarded([this] { cmbEmpresaChange(); });
+        std::rethrow_exception(error);
+    }
+    // From here the screen is in the new company; a failed read leaves it with no rows.
+    reconsultarPrincipal();
+}
+
+void TfrmFormaMaestro::reconsultarPrincipal()
+{
+    if (!m_principal || !m_filtraEmpresa || !m_principal->isActive())
+        return;
+    m_principal->close();
+    m_principal->open();
+}
+
+void TfrmFormaMaestro::cmbEmpresaChange()
+{
+    if (m_indiceEmpresa >= 0 && m_indiceEmpresa < static_cast<int>(m_empresas.size()))
+        StbEmpresa->setText(m_empresas[static_cast<size_t>(m_indiceEmpresa)].text());
+}
+
+void TfrmFormaMaestro::dtsFrmDataChange(db::Field *field)
+{
+    if (field == nullptr)
+        mostrarRegistro();
+}
+
+void TfrmFormaMaestro::mostrarRegistro()
+{
+    const db::DataSet *data = dtsFrm.dataSet();
+    if (!data || !data->isActive()) {
+        StbRegistro->clear();
+        LblAuditor->clear();
+        return;
+    }
+    StbRegistro->setText(QStringLiteral("%1 / %2").arg(data->recNo()).arg(data->recordCount()));
+    const db::Field *user = data->findField(QStringLiteral("ACT_USUA"));
+    const db::Field *moment = data->findField(QStringLiteral("ACT_HORA"));
+    if (user && moment && !data->isEmpty() && !user->isNull())
+        LblAuditor->setText(QStringLiteral("Actualizado por %1 el %2")
+                                .arg(core::trimRight(user->asString()), core::dateTimeToText(moment->asDateTime())));
+    else
+        LblAuditor->clear();
+}
+
+void TfrmFormaMaestro::CambiarTamano(int width, int height)
+{
+    resize(width, height);
+}
+
+void TfrmFormaMaestro::CambiarAltura(int height)
+{
+    resize(width(), height);
+}
+
+void TfrmFormaMaestro::LxAsignarRptPreview(const QList<QObject *> &holders)
+{
+    m_reportHolders.clear();
+    for (QObject *holder : holders)
+        m_reportHolders << QPointer<QObject>(holder);
+}
+
+QList<QObject *> TfrmFormaMaestro::reportHolders() const
+{
+    QList<QObject *> holders;
+    for (const QPointer<QObject> &holder : m_reportHolders)
+        if (holder)
+            holders << holder.data();
+    return holders;
+}
+
+void TfrmFormaMaestro::ajustarAreaEdicion()
+{
+    // The screen placed its editors at absolute positions: the area must reach the last one.
+    const QRect used = m_areaEdicion->childrenRect();
+    m_areaEdicion->resize(qMax(m_areaEdicion->width(), used.right() + 8),
+                          qMax(m_areaEdicion->height(), used.bottom() + 8));
+}

@@ -1,0 +1,106 @@
+// A change of company by the user, and the rows saved and deleted through the navigator
+// reaching the database.
+#include "tests/framework/FrameworkFixture.h"
+#include "suite/controls/TQNavegador.h"
+#include "suite/controls/TQsCmbCodigo.h"
+#include "platform/ui/Guard.h"
+
+namespace frameworktest {
+namespace {
+
+class StartedScreenTest : public FrameworkTest {
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        createForm().FormCreate();
+        form->events.clear();
+    }
+
+    TestForm &screen() { return *form; }
+    SClientDataSet &rows() { return form->QryNmDiZem; }
+};
+
+TEST_F(StartedScreenTest, SelectorChangeMovesTheScreenToTheOtherCompany)
+{
+    screen().cmbEmpresa->setItemIndex(1);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+    EXPECT_EQ(ui::application().tag(), 20);
+    // The context is the new company's while the rows are still the old ones; then they follow.
+    EXPECT_EQ(screen().events, (QStringList{QStringLiteral("change 20 with rows"), QStringLiteral("open 20")}));
+    EXPECT_EQ(rows().recordCount(), count(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE COD_EMPR = 20")));
+    EXPECT_EQ(companiesOf(rows()), std::set<int>{20});
+}
+
+TEST_F(StartedScreenTest, RefusedChangeLeavesTheScreenInTheOldCompany)
+{
+    screen().refuseCompany = 20;
+    const int before = rows().recordCount();
+    screen().cmbEmpresa->setItemIndex(1);
+    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Empresa rechazada!!!")});
+    EXPECT_EQ(ui::application().tag(), 5);
+    EXPECT_EQ(screen().cmbEmpresa->itemIndex(), 0);
+    // The screen's context is set again for the company it stays in; the rows are not read again.
+    EXPECT_EQ(screen().events, (QStringList{QStringLiteral("change 20 with rows"), QStringLiteral("change 5 with rows")}));
+    EXPECT_EQ(rows().recordCount(), before);
+    EXPECT_EQ(companiesOf(rows()), std::set<int>{5});
+}
+
+TEST_F(StartedScreenTest, RowBeingEditedIsSavedBeforeTheChange)
+{
+    rows().first();
+    rows().edit();
+    rows().fieldByName(QStringLiteral("NRO_PRES")).setAsString(QStringLiteral("PRES-77"));
+    screen().cmbEmpresa->setItemIndex(1);
+    EXPECT_EQ(ui::application().tag(), 20);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE COD_EMPR = 5 AND NRO_PRES = 'PRES-77'")), 1);
+}
+
+// Fills a new row of company 5 that the server accepts.
+void fillNewRow(db::DataSet &data, int runningNumber)
+{
+    data.fieldByName(QStringLiteral("COD_EMPR")).setAsInteger(5);
+    data.fieldByName(QStringLiteral("COD_EMPL")).setAsFloat(79456123);
+    data.fieldByName(QStringLiteral("TIP_TERC")).setAsString(QStringLiteral("E"));
+    data.fieldByName(QStringLiteral("DIS_PORC")).setAsFloat(1);
+    data.fieldByName(QStringLiteral("RMT_DISE")).setAsInteger(runningNumber);
+}
+
+TEST_F(StartedScreenTest, SavedRowReachesTheDatabase)
+{
+    screen().QNvgdrFrm->btnClick(TQNavegador::nbInsert);
+    fillNewRow(rows(), 9001);
+    screen().QNvgdrFrm->btnClick(TQNavegador::nbPost);
+    EXPECT_EQ(rows().state(), db::DataSetState::Browse);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE COD_EMPR = 5 AND RMT_DISE = 9001")), 1);
+    EXPECT_EQ(rows().changeCount(), 0);
+}
+
+TEST_F(StartedScreenTest, DeletedRowLeavesTheDatabase)
+{
+    rows().last();
+    const int running = rows().fieldByName(QStringLiteral("RMT_DISE")).asInteger();
+    const qint64 before = count(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE COD_EMPR = 5"));
+    dialogs->pushAnswer(QMessageBox::Ok);
+    screen().QNvgdrFrm->btnClick(TQNavegador::nbDelete);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE COD_EMPR = 5 AND RMT_DISE = ?1"), {running}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE COD_EMPR = 5")), before - 1);
+}
+
+TEST_F(StartedScreenTest, RefusedSaveKeepsTheRowInTheUsersHands)
+{
+    rows().first();
+    const int taken = rows().fieldByName(QStringLiteral("RMT_DISE")).asInteger();
+    const qint64 before = count(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM"));
+    screen().QNvgdrFrm->btnClick(TQNavegador::nbInsert);
+    fillNewRow(rows(), taken); // the running number is unique per company
+    // Through the navigator's guard, as a click: the error is shown, nothing escapes.
+    ui::guarded([&] { screen().QNvgdrFrm->btnClick(TQNavegador::nbPost); });
+    ASSERT_EQ(dialogs->texts().size(), 1);
+    EXPECT_EQ(rows().state(), db::DataSetState::Insert);
+    EXPECT_EQ(rows().fieldByName(QStringLiteral("RMT_DISE")).asInteger(), taken);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM")), before);
+}
+
+} // namespace
+} // namespace frameworktest
