@@ -57,6 +57,23 @@ TEST_F(StartedScreenTest, RowBeingEditedIsSavedBeforeTheChange)
 }
 
 // Fills a new row of company 5 that the server accepts.
+void fillNewRow(db::DataSet &data, int runningNumber);
+
+TEST_F(StartedScreenTest, RefusedSaveOfTheRowBeingEditedStopsTheChange)
+{
+    rows().first();
+    const int taken = rows().fieldByName(QStringLiteral("RMT_DISE")).asInteger();
+    rows().append();
+    fillNewRow(rows(), taken); // refused by the server: the running number is taken
+    screen().cmbEmpresa->setItemIndex(1);
+    ASSERT_EQ(dialogs->texts().size(), 1);
+    EXPECT_EQ(ui::application().tag(), 5);
+    EXPECT_EQ(screen().cmbEmpresa->itemIndex(), 0);
+    EXPECT_TRUE(screen().events.isEmpty());
+    EXPECT_EQ(rows().state(), db::DataSetState::Insert);
+    EXPECT_EQ(rows().fieldByName(QStringLiteral("RMT_DISE")).asInteger(), taken);
+}
+
 void fillNewRow(db::DataSet &data, int runningNumber)
 {
     data.fieldByName(QStringLiteral("COD_EMPR")).setAsInteger(5);
