@@ -10,8 +10,8 @@
 #include "plugin/ScreenFactories.h"
 #include "plugin/ScreenObjects.h"
 #include "plugin/ServerIdentity.h"
+#include "platform/ui/Application.h"
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -36,7 +36,7 @@ QpxWindowHandle load(const HostArguments &arguments)
     storeHostParameters(arguments);
     Screen &s = screen();
     s.form.remember(nullptr);
-    s.objects.create(QCoreApplication::instance());
+    s.objects.create(ui::application().owner());
     s.form.remember(s.objects.instance(ScreenSlot::Form));
     return s.form.windowHandle();
 }

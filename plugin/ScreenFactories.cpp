@@ -1,11 +1,53 @@
 #include "plugin/ScreenFactories.h"
 
+#include "screen/UNmDiZem.h"
+#include "store/DNmDiZem.h"
+#include "suite/framework/Ugnlibre.h"
+
 namespace cnmdizem {
 
-// None of the four screen classes is built into the library yet: every slot stays empty, so a
-// load creates nothing and returns 0 as window handle, and the resize entries find no form.
-void installScreenFactories(ScreenObjects &, RememberedForm &)
+namespace {
+
+// The data modules set their references first thing in their constructors, where their
+// creation handlers run too; bind only unsets them again.
+ScreenFactory dataModuleFactory()
 {
+    return {[](QObject *owner) -> QObject * { return new TDtmNmDiZem(owner); },
+            [](QObject *instance) { DtmNmDiZem = static_cast<TDtmNmDiZem *>(instance); },
+            {}};
+}
+
+ScreenFactory genericDataModuleFactory()
+{
+    return {[](QObject *owner) -> QObject * { return new TDtmGnLibre(owner); },
+            [](QObject *instance) { DtmGnLibre = static_cast<TDtmGnLibre *>(instance); },
+            {}};
+}
+
+// A widget takes no QObject as Qt parent: the base form holds a token under the owner that
+// releases it, and deleting the form (the unload) takes the token with it, so it goes once.
+ScreenFactory formFactory()
+{
+    return {[](QObject *owner) -> QObject * { return new TFrmNmDiZem(owner); },
+            [](QObject *instance) { FrmNmDiZem = static_cast<TFrmNmDiZem *>(instance); },
+            [](QObject *instance) { static_cast<TFrmNmDiZem *>(instance)->FormCreate(); }};
+}
+
+TfrmFormaMaestro &asForm(QObject *form)
+{
+    return *static_cast<TfrmFormaMaestro *>(form);
+}
+
+} // namespace
+
+// The capture dialog is not built in yet: its slot stays empty.
+void installScreenFactories(ScreenObjects &objects, RememberedForm &form)
+{
+    objects.setFactory(ScreenSlot::DataModule, dataModuleFactory());
+    objects.setFactory(ScreenSlot::GenericDataModule, genericDataModuleFactory());
+    objects.setFactory(ScreenSlot::Form, formFactory());
+    form.setResize({[](QObject *f, qint32 width, qint32 height) { asForm(f).CambiarTamano(width, height); },
+                    [](QObject *f, qint32 height) { asForm(f).CambiarAltura(height); }});
 }
 
 } // namespace cnmdizem

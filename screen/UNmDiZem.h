@@ -1,0 +1,139 @@
+#pragma once
+// The distribution screen: the grid of the company's distribution rows above the editing area
+// of the current row, on the framework's base form. Its start-up binds the data module's
+// QryNmDiZem to the base form and sets the company context at every change of company.
+// Threading: the user-interface thread.
+// Ownership: as the base form (its owner releases it, or it is deleted first); widgets are Qt
+// children; the data module and the generic data module are the plug-in's, not the form's.
+#include "screen/Export.h"
+#include "suite/framework/UFormaMaestro.h"
+#include "suite/controls/SClientDataSet.h"
+#include "suite/controls/TQNavegador.h"
+
+#include <QColor>
+
+class QGroupBox;
+class TDtmNmDiZem;
+class TQInfoAyuda;
+class TQNotas;
+class TQPField;
+namespace ui {
+class DBCheckBox;
+class DBEdit;
+class DBRadioGroup;
+class Label;
+}
+
+class SCREEN_EXPORT TFrmNmDiZem : public TfrmFormaMaestro {
+    Q_OBJECT
+public:
+    // Builds the layout bound to DtmNmDiZem, which must exist (raises core::Error otherwise).
+    // Runs no creation handler: FormCreate() follows once the form is FrmNmDiZem.
+    explicit TFrmNmDiZem(QObject *owner);
+    ~TFrmNmDiZem() override;
+
+    // The form's creation handler: binds QryNmDiZem, runs the base start-up, hands the
+    // user and the company to the data modules.
+    void FormCreate() override;
+    // The company context: program paths of the information labels, their keys, the
+    // accounting company code, the company row, and the node lists closed.
+    void cmbEmpresaChange() override;
+    void dtsFrmDataChange(db::Field *field) override;
+    // Insert or edit while QryNmDiZem is already in insert or edit: a silent abort.
+    void QNvgdrFrmBeforeAction(QObject *sender, TQNavegador::Button button);
+
+    // Layout switches: 0 employees, 1 third parties; cost-centre controls.
+    void CambiarTipo(qint16 pSmtipo);
+    void ActivarCentrodeCosto(bool pBoActivar);
+
+    QString getCodiUsua() const;
+    QString getNomProg() const;
+
+    // Type line.
+    ui::DBRadioGroup *DBRGTIP_TERC = nullptr;
+    ui::DBCheckBox *DBChkDisFija = nullptr;
+    QGroupBox *GBFechasProceso = nullptr;
+    ui::Label *Label1 = nullptr;
+    ui::DBEdit *DBEdit1 = nullptr;
+    ui::Label *Label7 = nullptr;
+    ui::DBEdit *DBEdit2 = nullptr;
+    // Person line.
+    ui::Label *LblNRO_CONT = nullptr;
+    ui::DBEdit *DBEdtNRO_CONT = nullptr;
+    TQNotas *QNotas1 = nullptr;
+    ui::Label *LblCOD_EMPL = nullptr;
+    ui::Label *LblCOD_TERC = nullptr;
+    ui::DBEdit *DBEdtCOD_EMPL = nullptr;
+    ui::Label *Label2 = nullptr;
+    ui::DBEdit *DBEdtDtfNmbEmple = nullptr;
+    ui::Label *Label3 = nullptr;
+    ui::DBEdit *DBEdtDtfApeEmpl = nullptr;
+    ui::Label *Label4 = nullptr;
+    ui::DBEdit *DBEdtDtfCodInte = nullptr;
+    TQPField *QPFldCOD_EMPL = nullptr;
+    TQPField *QPFldCOD_TERC = nullptr;
+    // Branch line.
+    ui::Label *Label6 = nullptr;
+    ui::DBEdit *DBEdtARB_SUCU = nullptr;
+    ui::Label *Label5 = nullptr;
+    ui::DBEdit *DBEdtARB_CSUC = nullptr;
+    ui::Label *Label17 = nullptr;
+    ui::DBEdit *DBEdtDtfNmbSucur = nullptr;
+    TQPField *QPFldARB_CSUC = nullptr;
+    ui::Label *Label13 = nullptr;
+    ui::DBEdit *DBEdtDIS_PORC = nullptr;
+    // Project line.
+    ui::Label *Label9 = nullptr;
+    ui::DBEdit *DBEdtARB_PROY = nullptr;
+    ui::Label *Label10 = nullptr;
+    ui::DBEdit *DBEdtARB_CPRO = nullptr;
+    ui::Label *Label15 = nullptr;
+    ui::DBEdit *DBEdtDtfNmbProye = nullptr;
+    TQPField *QPFldARB_CPRO = nullptr;
+    // Area line.
+    ui::Label *Label11 = nullptr;
+    ui::DBEdit *DBEdtARB_AREA = nullptr;
+    ui::Label *Label12 = nullptr;
+    ui::DBEdit *DBEdtARB_CARE = nullptr;
+    ui::Label *Label18 = nullptr;
+    ui::DBEdit *DBEdtDtfNmbAreas = nullptr;
+    TQPField *QPFldARB_CARE = nullptr;
+    // Cost-centre line.
+    ui::Label *Lblcod_ccos = nullptr;
+    ui::DBEdit *DBEdtCOD_CCOS = nullptr;
+    ui::DBEdit *DBEdtDtfNmbCodCcos = nullptr;
+    TQPField *QPFldCOD_CCOS = nullptr;
+    // Budget line.
+    ui::Label *Label8 = nullptr;
+    ui::DBEdit *DBEdit3 = nullptr;
+
+    // Non-visual components.
+    TQInfoAyuda *QInfoAyuda1 = nullptr;
+    SClientDataSet qryError;
+    SClientDataSet QryGnUempr;
+
+    // The colour of the editors of derived names.
+    static QColor colorNombreDerivado() { return QColor(0xE9, 0xE9, 0xE9); }
+
+private:
+    void buildTypeLine(QWidget *area);
+    void buildPersonLine(QWidget *area);
+    void buildTreeLines(QWidget *area);
+    void buildCostCentreAndBudget(QWidget *area);
+    void buildGrid();
+    void ordenarTabulacion();
+    ui::Label *label(QWidget *parent, const char *name, const QString &caption, int left, int top);
+    ui::DBEdit *editor(QWidget *parent, const char *name, const char *field, int left, int top, int width);
+    ui::DBEdit *derivedEditor(QWidget *parent, const char *name, const char *field, int left, int top, int width);
+    TQPField *lookupButton(QWidget *parent, const char *name, int left, int top);
+
+    void pedirPathProgramas();
+    void crearLlavesInformacion();
+    void cargarEmpresa();
+    void cerrarListasDeNodos();
+
+    TDtmNmDiZem &m_data;
+};
+
+// The module-wide instance; null while none exists.
+extern SCREEN_EXPORT TFrmNmDiZem *FrmNmDiZem;
