@@ -3,7 +3,7 @@
 // it the way a desktop connects; extra rows go in through a connection of the test's own.
 #include "tests/support/QtPrinters.h"
 #include "suite/demo/DemoData.h"
-#include "suite/demo/SqliteSink.h"
+#include "tests/support/DemoDatabase.h"
 #include "suite/server/AppServer.h"
 #include "suite/server/Backend.h"
 #include "platform/core/Error.h"
@@ -19,9 +19,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("demo.db"));
-        demo::SqliteSink sink(path);
-        demo::createDemoDatabase(sink, QStringLiteral("x"));
-        sink.close();
+        testsupport::makeDemoDatabase(path, QStringLiteral("x"));
         server::ConnectionParams params;
         params.protocol = QStringLiteral("sqlite");
         params.alias = path;

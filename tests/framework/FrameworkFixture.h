@@ -8,7 +8,7 @@
 #include "suite/framework/Ugnnorma.h"
 #include "suite/controls/TQSDBQbe.h"
 #include "suite/demo/DemoData.h"
-#include "suite/demo/SqliteSink.h"
+#include "tests/support/DemoDatabase.h"
 #include "suite/server/Backend.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
@@ -69,9 +69,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("demo.db"));
-        demo::SqliteSink sink(path);
-        demo::createDemoDatabase(sink, kPassword);
-        sink.close();
+        testsupport::makeDemoDatabase(path, kPassword);
         clearSession();
         login(QString::fromLatin1(demo::kPayrollUser), kPassword, QStringLiteral("5"));
     }

@@ -1,7 +1,7 @@
 // The quelvo-host executable itself, run as a user runs it: its refusals, the login, and
 // what it hands a plug-in (a recording stand-in) and in what order.
 #include "suite/demo/DemoData.h"
-#include "suite/demo/SqliteSink.h"
+#include "tests/support/DemoDatabase.h"
 
 #include <QFile>
 #include <QProcess>
@@ -34,9 +34,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_database = m_dir.filePath(QStringLiteral("demo.db"));
-        demo::SqliteSink sink(m_database);
-        demo::createDemoDatabase(sink, kPassword);
-        sink.close();
+        testsupport::makeDemoDatabase(m_database, kPassword);
     }
 
     const QString &database() const { return m_database; }

@@ -5,7 +5,7 @@
 #include "store/DNmDiZem.h"
 #include "suite/framework/Ugnlibre.h"
 #include "suite/demo/DemoData.h"
-#include "suite/demo/SqliteSink.h"
+#include "tests/support/DemoDatabase.h"
 #include "suite/server/AppServer.h"
 #include "platform/core/Error.h"
 
@@ -20,9 +20,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("demo.db"));
-        demo::SqliteSink sink(path);
-        demo::createDemoDatabase(sink, QStringLiteral("x"));
-        sink.close();
+        testsupport::makeDemoDatabase(path, QStringLiteral("x"));
         server::ConnectionParams connection;
         connection.protocol = QStringLiteral("sqlite");
         connection.alias = path;
