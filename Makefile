@@ -29,7 +29,7 @@ test: build
 
 # The exported entries' tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 SANITIZED ?= build-asan
-ENTRY_TESTS = test_com test_plugin_boundary test_plugin CNmDiZem
+ENTRY_TESTS = test_com test_plugin_boundary test_plugin test_screen CNmDiZem
 test-sanitized: deps
 	@[ -f $(SANITIZED)/CMakeCache.txt ] || cmake -S . -B $(SANITIZED) -DCMAKE_BUILD_TYPE=Debug -DQUELVO_SANITIZE=ON
 	cmake --build $(SANITIZED) -j $(JOBS) --target $(ENTRY_TESTS)
@@ -38,7 +38,7 @@ test-sanitized: deps
 run: build
 	@[ -f $(DEMO_DB) ] || $(BUILD)/bin/quelvo-demo $(DEMO_DB)
 	$(BUILD)/bin/quelvo-demo --summary $(DEMO_DB)
-	@echo "The screen itself is not built yet; quelvo-host will open it on this database."
+	$(BUILD)/bin/quelvo-host --database $(DEMO_DB) --user DEMO --company 5
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done

@@ -1,0 +1,138 @@
+#include "tests/screen/ScreenFixture.h"
+
+#include "store/DNmDiZem.h"
+#include "suite/demo/DemoData.h"
+#include "suite/demo/SqliteSink.h"
+#include "suite/server/AppServer.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Params.h"
+
+#include <dlfcn.h>
+
+namespace screentest {
+
+namespace {
+
+void *pluginHandle()
+{
+    static void *handle = [] {
+        void *h = dlopen(CNMDIZEM_PATH, RTLD_NOW | RTLD_LOCAL);
+        if (!h)
+            ADD_FAILURE() << "dlopen " << CNMDIZEM_PATH << ": " << dlerror();
+        return h;
+    }();
+    return handle;
+}
+
+const char16_t *wide(const QString &text)
+{
+    return reinterpret_cast<const char16_t *>(text.utf16());
+}
+
+} // namespace
+
+void *findEntry(const char *name)
+{
+    void *handle = pluginHandle();
+    void *entry = handle ? dlsym(handle, name) : nullptr;
+    if (!entry)
+        ADD_FAILURE() << "no entry " << name;
+    return entry;
+}
+
+void createDemo(const QString &path)
+{
+    demo::SqliteSink sink(path);
+    demo::createDemoDatabase(sink, kPassword);
+    sink.close();
+}
+
+QpxWindowHandle loadScreen(const QString &path, const QString &user, const QString &company,
+                           const QString &password)
+{
+    const QString protocol = QStringLiteral("sqlite");
+    const QString none;
+    const QString version = QStringLiteral("20.0.1.1;01/03/2024");
+    return SCREEN_ENTRY(QOpLoadDllW)(0, wide(protocol), wide(path), wide(none), wide(user), wide(password),
+                                     wide(company), wide(none), wide(version));
+}
+
+void unloadScreen()
+{
+    SCREEN_ENTRY(QOpUnLoadDll)();
+}
+
+SharedScreen::SharedScreen()
+{
+    const QString path = m_dir.filePath(QStringLiteral("demo.db"));
+    createDemo(path);
+    m_handle = loadScreen(path, QStringLiteral("DEMO"), QStringLiteral("5"));
+}
+
+SharedScreen::~SharedScreen()
+{
+    unloadScreen();
+}
+
+void ScreenTest::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    path = dir.filePath(QStringLiteral("demo.db"));
+    createDemo(path);
+}
+
+void ScreenTest::TearDown()
+{
+    unload();
+}
+
+QpxWindowHandle ScreenTest::load(const QString &user, const QString &company, const QString &password)
+{
+    return loadScreen(path, user, company, password);
+}
+
+void ScreenTest::unload()
+{
+    unloadScreen();
+}
+
+TFrmNmDiZem &ScreenTest::form() const
+{
+    if (!FrmNmDiZem)
+        throw std::logic_error("no form FrmNmDiZem is loaded");
+    return *FrmNmDiZem;
+}
+
+void ScreenTest::chooseCompany(int code)
+{
+    TQsCmbCodigo &selector = *form().cmbEmpresa;
+    const int index = selector.codigos().indexOf(QString::number(code));
+    ASSERT_GE(index, 0) << "company " << code << " is not in the selector";
+    selector.setItemIndex(index);
+}
+
+std::vector<int> ScreenTest::companiesOfRows() const
+{
+    db::DataSet &rows = DtmNmDiZem->QryNmDiZem;
+    std::vector<int> companies;
+    for (rows.first(); !rows.eof(); rows.next())
+        companies.push_back(rows.fieldByName(QStringLiteral("COD_EMPR")).asInteger());
+    rows.first();
+    return companies;
+}
+
+qint64 ScreenTest::rowsInDatabase(int company) const
+{
+    server::ConnectionParams file;
+    file.protocol = QStringLiteral("sqlite");
+    file.alias = path;
+    const std::unique_ptr<server::AppServer> server = server::connectServer(file);
+    db::Params params;
+    params.add(QStringLiteral("empresa"), db::FieldType::Integer).setAsInteger(company);
+    const db::RowSet rows = server->open(QStringLiteral("DtsPTemporal"),
+                                        QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE COD_EMPR = :empresa"),
+                                        params);
+    return rows.rows.at(0).at(0).toLongLong();
+}
+
+} // namespace screentest
