@@ -1,8 +1,7 @@
 #include "tests/screen/ScreenFixture.h"
 
 #include "store/DNmDiZem.h"
-#include "suite/demo/DemoData.h"
-#include "suite/demo/SqliteSink.h"
+#include "tests/support/DemoDatabase.h"
 #include "suite/server/AppServer.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Params.h"
@@ -42,9 +41,7 @@ void *findEntry(const char *name)
 
 void createDemo(const QString &path)
 {
-    demo::SqliteSink sink(path);
-    demo::createDemoDatabase(sink, kPassword);
-    sink.close();
+    testsupport::makeDemoDatabase(path, kPassword);
 }
 
 QpxWindowHandle loadScreen(const QString &path, const QString &user, const QString &company,
