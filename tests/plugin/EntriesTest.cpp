@@ -60,9 +60,12 @@ TEST_P(LoadEntry, StoresEveryHostParameter)
               QStringLiteral("DEMO"), QStringLiteral("clave"), QStringLiteral("7"),
               QStringLiteral("1 \"AND COD_EMPR = 7\""), QStringLiteral("20.0.1.1;15/03/2024")});
 
-    // No screen class is built in yet: no form, so no window handle, and nothing reported.
+    // There is no database "demo.db" here: the parameters are stored, then the screen's
+    // start-up fails, no window handle comes back and the one error shown keeps the
+    // password to itself.
     EXPECT_EQ(handle, 0u);
-    EXPECT_TRUE(errors.texts().isEmpty()) << errors.texts().join(u'\n').toStdString();
+    ASSERT_EQ(errors.texts().size(), 1) << errors.texts().join(u'\n').toStdString();
+    EXPECT_FALSE(errors.texts().front().contains(QStringLiteral("clave")));
     EXPECT_EQ(gStProtocolo, QStringLiteral("sqlite"));
     EXPECT_EQ(gStAliasCnx, QStringLiteral("demo.db"));
     EXPECT_EQ(gStParSrv, QStringLiteral("servidor"));
@@ -87,7 +90,7 @@ TEST_P(LoadEntry, NullArgumentsGiveEmptyStrings)
           QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x;y")});
     ReportedErrors errors;
     load({});
-    EXPECT_TRUE(errors.texts().isEmpty());
+    EXPECT_EQ(errors.texts().size(), 1); // the start-up, without a protocol, fails
     for (const QString *global : {&gStProtocolo, &gStAliasCnx, &gStParSrv, &gStParUsu, &gStParPas,
                                   &gStParEmp, &gStParHpv, &gStVersionCliente, &gStFechaCliente})
         EXPECT_TRUE(global->isEmpty()) << global->toStdString();
@@ -197,9 +200,9 @@ TEST(IdentityEntries, NullVariableIsReportedNotWrittenThrough)
 
 TEST(UnloadEntry, WithoutALoadAndTwiceReleasesNothing)
 {
-    ReportedErrors errors;
     PLUGIN_ENTRY(QOpUnLoadDll)();
-    loadWide({});
+    loadWide({}); // fails at the start-up, leaving the modules made before the form
+    ReportedErrors errors;
     PLUGIN_ENTRY(QOpUnLoadDll)();
     PLUGIN_ENTRY(QOpUnLoadDll)();
     EXPECT_TRUE(errors.texts().isEmpty());
@@ -246,8 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ResizeEntries, WithoutAFormDoNothing)
 {
+    loadWide({}); // fails at the start-up: no form
     ReportedErrors errors;
-    loadWide({});
     PLUGIN_ENTRY(CambiarTamano)(800, 600);
     PLUGIN_ENTRY(CambiarAltura)(600);
     PLUGIN_ENTRY(QOpUnLoadDll)();

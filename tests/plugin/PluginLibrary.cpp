@@ -8,6 +8,21 @@
 namespace plugintest {
 
 namespace {
+// A load that fails shows its error in a box; in this program no box may wait for a user,
+// so every box of every test goes to a recorder (ReportedErrors installs its own inside).
+class RecordedBoxes : public ::testing::Environment {
+public:
+    void SetUp() override { m_dialogs = std::make_unique<ui::RecordingDialogs::Scope>(); }
+    void TearDown() override { m_dialogs.reset(); }
+
+private:
+    std::unique_ptr<ui::RecordingDialogs::Scope> m_dialogs;
+};
+
+const auto *const recordedBoxes = ::testing::AddGlobalTestEnvironment(new RecordedBoxes);
+} // namespace
+
+namespace {
 
 } // namespace
 
