@@ -14,6 +14,7 @@
 #include "platform/ui/DBRadioGroup.h"
 #include "platform/ui/Label.h"
 
+#include <QFont>
 #include <QGroupBox>
 #include <QStyle>
 
@@ -101,6 +102,11 @@ TFrmNmDiZem::TFrmNmDiZem(QObject *owner) : TfrmFormaMaestro(owner), m_data(requi
     setWindowTitle(kCaption);
     move(375, 156);
     resize(726, 510);
+    // The places and sizes of the layout were drawn for text 14 pixels high: an 11-pixel
+    // sans-serif font.
+    QFont text(QStringLiteral("Liberation Sans"));
+    text.setPixelSize(11);
+    setFont(text);
 
     DCOMCnction.setServerGUID(QStringLiteral("{435B65BB-FA10-4327-A0B4-0B4E7254B973}"));
     DCOMCnction.setServerName(QStringLiteral("QNmDiZem.QNmDiZemDmr"));

@@ -13,6 +13,10 @@ DBRadioGroup::DBRadioGroup(QWidget *parent, const QString &name)
     : QGroupBox(parent), m_group(new QButtonGroup(this)), m_layout(new QGridLayout(this))
 {
     setObjectName(name);
+    // Groups are laid out as tightly as the toolkit draws them: a two-item group 39 pixels
+    // high must still show its buttons under the caption.
+    m_layout->setContentsMargins(6, 0, 4, 0);
+    m_layout->setSpacing(0);
     m_link.onShow = [this] { showField(); };
     connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { clicked(id); });
 }
