@@ -1,0 +1,94 @@
+#pragma once
+// The capture dialog: the modal, searchable list from which a lookup button's user picks one
+// row. This unit holds its form: the search line, the grid and navigator over CdsTmp, the
+// button panel and the branding panel.
+// Threading: the user-interface thread.
+// Ownership: the owner given to the constructor releases the dialog (or the dialog is deleted
+// first); widgets are Qt children; the three lists are the dialog's, FDataSet is not.
+#include "capture/Export.h"
+#include "suite/controls/SClientDataSet.h"
+#include "platform/db/DataSource.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TQNavegador;
+class TQSDBQbe;
+class TQsCmbCodigo;
+class TQuelvoDBgrid;
+namespace db {
+class DataSet;
+}
+namespace ui {
+class Label;
+}
+
+class CAPTURE_EXPORT TCaptura : public QDialog {
+    Q_OBJECT
+public:
+    // owner: the component that owns the dialog (the application object's owner for the
+    // plug-in); null leaves the dialog to whoever deletes it.
+    explicit TCaptura(QObject *owner);
+    ~TCaptura() override;
+
+    QObject *owner() const { return m_owner; }
+
+    // Search line.
+    ui::Label *Label3 = nullptr;
+    TQsCmbCodigo *CmbCampos = nullptr;
+    ui::Label *Label4 = nullptr;
+    QLineEdit *edtBusqueda = nullptr;
+    ui::Label *Label5 = nullptr;
+    QLineEdit *edtValor = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    // The rows.
+    TQuelvoDBgrid *DBGrid1 = nullptr;
+    TQNavegador *QNavegador1 = nullptr;
+    // Button panel.
+    QFrame *Panel2 = nullptr;
+    QPushButton *BitBtnAceptar = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+    TQSDBQbe *QSDBQbe1 = nullptr;
+    QPushButton *BitBtn3 = nullptr;
+    // Branding panel.
+    QFrame *sistemas = nullptr;
+    QLabel *ImgQuelvo = nullptr;
+    ui::Label *LblVersion = nullptr;
+
+    // Non-visual components; CdsTmp comes first so that Datos1 leaves it before it goes.
+    SClientDataSet CdsTmp;
+    db::DataSource Datos1;
+
+    // State of the current run.
+    bool FBoAbrir = false;
+    std::unique_ptr<QStringList> FVariables;
+    std::unique_ptr<QStringList> FDestino;
+    std::unique_ptr<QStringList> FValores;
+    db::DataSet *FDataSet = nullptr;
+
+    // The modal result a button closes the dialog with, or -1 when it closes nothing.
+    static int modalResult(const QPushButton &button);
+
+private:
+    class Ownership;
+
+    void buildSearchLine();
+    void buildRows();
+    void buildButtonPanel();
+    void buildBrandingPanel();
+    ui::Label *label(const char *name, const QString &caption, int left, int top);
+    QPushButton *panelButton(const char *name, const QString &caption, int top);
+    void closeWith(QPushButton *button, DialogCode result);
+
+    QObject *m_owner;
+    Ownership *m_ownership = nullptr;
+};
+
+// The module-wide instance; null while none exists.
+extern CAPTURE_EXPORT TCaptura *Captura;
