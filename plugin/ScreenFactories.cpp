@@ -1,5 +1,6 @@
 #include "plugin/ScreenFactories.h"
 
+#include "capture/DLLUFORM.h"
 #include "screen/UNmDiZem.h"
 #include "store/DNmDiZem.h"
 #include "suite/framework/Ugnlibre.h"
@@ -33,6 +34,15 @@ ScreenFactory formFactory()
             [](QObject *instance) { static_cast<TFrmNmDiZem *>(instance)->FormCreate(); }};
 }
 
+// As the form: the dialog holds a token under the owner, and the unload's delete of the dialog
+// takes the token with it. The dialog has no creation handler.
+ScreenFactory captureFactory()
+{
+    return {[](QObject *owner) -> QObject * { return new TCaptura(owner); },
+            [](QObject *instance) { Captura = static_cast<TCaptura *>(instance); },
+            {}};
+}
+
 TfrmFormaMaestro &asForm(QObject *form)
 {
     return *static_cast<TfrmFormaMaestro *>(form);
@@ -40,12 +50,12 @@ TfrmFormaMaestro &asForm(QObject *form)
 
 } // namespace
 
-// The capture dialog is not built in yet: its slot stays empty.
 void installScreenFactories(ScreenObjects &objects, RememberedForm &form)
 {
     objects.setFactory(ScreenSlot::DataModule, dataModuleFactory());
     objects.setFactory(ScreenSlot::GenericDataModule, genericDataModuleFactory());
     objects.setFactory(ScreenSlot::Form, formFactory());
+    objects.setFactory(ScreenSlot::Capture, captureFactory());
     form.setResize({[](QObject *f, qint32 width, qint32 height) { asForm(f).CambiarTamano(width, height); },
                     [](QObject *f, qint32 height) { asForm(f).CambiarAltura(height); }});
 }
