@@ -72,7 +72,8 @@ TEST_F(FailedStartup, LoadAfterAFailedOneOpensTheScreen)
 
     ASSERT_NE(load(QStringLiteral("DEMO"), QStringLiteral("5")), 0u);
     EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
-    EXPECT_EQ(ui::application().owner()->children().size(), 3);
+    // The two data modules and the holders of the form and of the capture dialog.
+    EXPECT_EQ(ui::application().owner()->children().size(), 4);
 }
 
 } // namespace

@@ -43,10 +43,10 @@ TEST_F(ScreenStartup, ObjectsAreCreatedInOrderUnderTheApplication)
 {
     ASSERT_NE(load(QStringLiteral("DEMO"), QStringLiteral("5")), 0u);
 
-    // The data module, the generic data module, then the holder through which the owner
-    // releases the form (a widget takes no plain object as parent).
+    // The data module, the generic data module, then the holders through which the owner
+    // releases the form and the capture dialog (a widget takes no plain object as parent).
     const QObjectList owned = ui::application().owner()->children();
-    ASSERT_EQ(owned.size(), 3);
+    ASSERT_EQ(owned.size(), 4);
     EXPECT_EQ(owned[0], DtmNmDiZem);
     EXPECT_EQ(owned[1], DtmGnLibre);
     EXPECT_EQ(form().owner(), ui::application().owner());
