@@ -22,10 +22,6 @@ private:
 const auto *const recordedBoxes = ::testing::AddGlobalTestEnvironment(new RecordedBoxes);
 } // namespace
 
-namespace {
-
-} // namespace
-
 void *pluginHandle()
 {
     static void *handle = [] {
