@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QtGlobal>
+#include "tests/support/PluginModule.h"
+
 #include <dlfcn.h>
 
 namespace plugintest {
@@ -22,24 +24,9 @@ private:
 const auto *const recordedBoxes = ::testing::AddGlobalTestEnvironment(new RecordedBoxes);
 } // namespace
 
-void *pluginHandle()
-{
-    static void *handle = [] {
-        void *h = dlopen(CNMDIZEM_PATH, RTLD_NOW | RTLD_LOCAL);
-        if (!h)
-            ADD_FAILURE() << "dlopen " << CNMDIZEM_PATH << ": " << dlerror();
-        return h;
-    }();
-    return handle;
-}
-
 void *findEntry(const char *name)
 {
-    void *handle = pluginHandle();
-    void *entry = handle ? dlsym(handle, name) : nullptr;
-    if (!entry)
-        ADD_FAILURE() << "no entry " << name;
-    return entry;
+    return testsupport::pluginEntry(CNMDIZEM_PATH, name);
 }
 
 std::set<const void *> &freedStrings()

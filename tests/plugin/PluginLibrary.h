@@ -10,8 +10,6 @@
 
 namespace plugintest {
 
-// The library's handle; the test fails at once when it does not load.
-void *pluginHandle();
 // The exported entry by name, or null.
 void *findEntry(const char *name);
 

@@ -6,22 +6,11 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Params.h"
 
-#include <dlfcn.h>
+#include "tests/support/PluginModule.h"
 
 namespace screentest {
 
 namespace {
-
-void *pluginHandle()
-{
-    static void *handle = [] {
-        void *h = dlopen(CNMDIZEM_PATH, RTLD_NOW | RTLD_LOCAL);
-        if (!h)
-            ADD_FAILURE() << "dlopen " << CNMDIZEM_PATH << ": " << dlerror();
-        return h;
-    }();
-    return handle;
-}
 
 const char16_t *wide(const QString &text)
 {
@@ -32,11 +21,7 @@ const char16_t *wide(const QString &text)
 
 void *findEntry(const char *name)
 {
-    void *handle = pluginHandle();
-    void *entry = handle ? dlsym(handle, name) : nullptr;
-    if (!entry)
-        ADD_FAILURE() << "no entry " << name;
-    return entry;
+    return testsupport::pluginEntry(CNMDIZEM_PATH, name);
 }
 
 void createDemo(const QString &path)
