@@ -1,6 +1,9 @@
 #include "store/DNmDiZem.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/RemoteServer.h"
+#include "platform/core/Convert.h"
+#include "platform/ui/Application.h"
+#include "suite/framework/Ugnlibre.h"
 
 #include <initializer_list>
 
@@ -26,6 +29,23 @@ struct FieldDef {
 };
 
 QString utf8(const char *text) { return QString::fromUtf8(text); }
+
+db::Field &fieldOf(db::DataSet &dataSet, const char *name) { return dataSet.fieldByName(utf8(name)); }
+
+// Empty as the row's text shows it: null or no characters (a stored blank is not empty).
+bool isEmpty(const db::Field &field) { return field.asString().isEmpty(); }
+
+// The company the payroll tables are read for: the one chosen in the screen.
+int currentCompany() { return ui::application().tag(); }
+
+// The first row's text of a column of a dataset just re-run; empty when it found no row.
+QString firstText(db::DataSet &dataSet, const char *column)
+{
+    return dataSet.isEmpty() ? QString() : fieldOf(dataSet, column).asString();
+}
+
+// Stands for an empty date in a date parameter, as the toolkit passes it.
+QDateTime zeroDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
 
 QStringList lines(std::initializer_list<const char *> texts)
 {
@@ -105,6 +125,7 @@ TDtmNmDiZem::TDtmNmDiZem(QObject *owner) : ui::DataModule(owner)
     buildNodeLookups();
     buildNodeLists();
     buildReferences();
+    bindHandlers();
     DataModuleCreate();
 }
 
@@ -134,6 +155,96 @@ void TDtmNmDiZem::setCompanyDataSet(db::DataSet *companies)
 void TDtmNmDiZem::DataModuleCreate()
 {
     QryNmDiZem.afterScroll = [this](db::DataSet &dataSet) { QryNmDiZemAfterScroll(dataSet); };
+}
+
+void TDtmNmDiZem::bindHandlers()
+{
+    QryNmDiZem.onCalcFields = [this](db::DataSet &dataSet) { QryNmDiZemCalcFields(dataSet); };
+    fieldOf(QryNmDiZem, "COD_EMPL").onValidate = [this](db::Field &field) { QryNmDiZemCOD_EMPLValidate(field); };
+}
+
+void TDtmNmDiZem::fillNodeName(db::DataSet &row, const char *codeField, SClientDataSet &lookup, const char *nameField)
+{
+    db::Field &name = fieldOf(row, nameField);
+    const db::Field &code = fieldOf(row, codeField);
+    if (!isEmpty(name) || isEmpty(code))
+        return;
+    DtmGnLibre->ReConsultar(lookup, {gEmpresaZemar, code.asString()});
+    name.setAsString(firstText(lookup, "ARB_NOMB"));
+}
+
+void TDtmNmDiZem::fillPerson(db::DataSet &row)
+{
+    const db::Field &person = fieldOf(row, "COD_EMPL");
+    if (isEmpty(person))
+        return;
+    db::Field &names = fieldOf(row, "DtfNmbEmple");
+    db::Field &surnames = fieldOf(row, "DtfApeEmpl");
+    db::Field &internalCode = fieldOf(row, "DtfCodInte");
+    const QVariantList values = {currentCompany(), person.asFloat()};
+    if (fieldOf(row, "TIP_TERC").asString() == QLatin1String("E")) {
+        DtmGnLibre->ReConsultar(QryBiEmple, values);
+        names.setAsString(firstText(QryBiEmple, "nom_empl"));
+        surnames.setAsString(firstText(QryBiEmple, "ape_empl"));
+        internalCode.setAsString(firstText(QryBiEmple, "cod_inte"));
+    } else {
+        DtmGnLibre->ReConsultar(QryGnTerce, values);
+        names.setAsString(firstText(QryGnTerce, "nom_terc"));
+        surnames.setAsString(firstText(QryGnTerce, "ape_terc"));
+        internalCode.setAsString(QString());
+    }
+}
+
+void TDtmNmDiZem::fillCostCentreName(db::DataSet &row)
+{
+    const db::Field &costCentre = fieldOf(row, "COD_CCOS");
+    db::Field &name = fieldOf(row, "DtfNmbCodCcos");
+    if (!isEmpty(name) || isEmpty(costCentre))
+        return;
+    DtmGnLibre->ReConsultar(QryGnCcost, {currentCompany(), costCentre.asInteger()});
+    name.setAsString(firstText(QryGnCcost, "nom_ccos"));
+}
+
+void TDtmNmDiZem::QryNmDiZemCalcFields(db::DataSet &dataSet)
+{
+    fillNodeName(dataSet, "ARB_CSUC", QryIcArbSu, "DtfNmbSucur");
+    fillNodeName(dataSet, "ARB_CPRO", QryIcArbPr, "DtfNmbProye");
+    fillNodeName(dataSet, "ARB_CARE", QryIcArbAr, "DtfNmbAreas");
+    fillPerson(dataSet);
+    fillCostCentreName(dataSet);
+}
+
+void TDtmNmDiZem::QryNmDiZemCOD_EMPLValidate(db::Field &sender)
+{
+    db::Field &contract = fieldOf(sender.dataSet(), "NRO_CONT");
+    if (!isEmpty(contract) || isEmpty(sender))
+        return;
+    QryTemporal.close();
+    QryTemporal.clearSql();
+    // Both values are numbers of our own, written as plain digits: nothing the user typed
+    // reaches the text as anything but a number.
+    QryTemporal.addSqlLine(QStringLiteral("select nro_cont from nm_contr"));
+    QryTemporal.addSqlLine(QStringLiteral("where cod_empr = ") + core::plainDigits(qint64(currentCompany())));
+    QryTemporal.addSqlLine(QStringLiteral("  and cod_empl = ") + core::plainDigits(sender.asFloat()));
+    QryTemporal.addSqlLine(QStringLiteral("  and ind_acti = 'A'"));
+    QryTemporal.open();
+    const QString number = firstText(QryTemporal, "nro_cont");
+    if (!number.isEmpty())
+        contract.setAsString(number);
+}
+
+bool TDtmNmDiZem::GetMostrarFechasProceso()
+{
+    const auto dateOrZero = [this](const char *name) {
+        const db::Field &field = fieldOf(QryNmDiZem, name);
+        return field.isNull() ? zeroDateTime() : field.asDateTime();
+    };
+    QryNmAcdis.close();
+    QryNmAcdis.paramByName(QStringLiteral("cod_empr")).setAsInteger(currentCompany());
+    QryNmAcdis.paramByName(QStringLiteral("fec_desd")).setAsDateTime(dateOrZero("FEC_INIC"));
+    QryNmAcdis.paramByName(QStringLiteral("fec_hast")).setAsDateTime(dateOrZero("FEC_FINA"));
+    QryNmAcdis.open();
+    return !QryNmAcdis.isEmpty() && QryNmAcdis.fields()[0].asString() == QLatin1String("S");
 }
 
 void TDtmNmDiZem::QryNmDiZemAfterScroll(db::DataSet &)

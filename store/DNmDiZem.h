@@ -13,6 +13,8 @@
 
 class STORE_EXPORT TDtmNmDiZem : public ui::DataModule {
     Q_OBJECT
+    // Whether the current row's process period is marked ("S") in NM_ACDIS; runs a query.
+    Q_PROPERTY(bool MostrarFechasProceso READ GetMostrarFechasProceso)
 public:
     // Sets DtmNmDiZem first, builds the datasets, then runs DataModuleCreate.
     explicit TDtmNmDiZem(QObject *owner);
@@ -26,6 +28,13 @@ public:
     // Creation handler: attaches the row-change handler of QryNmDiZem; opens nothing.
     void DataModuleCreate();
     void QryNmDiZemAfterScroll(db::DataSet &dataSet);
+    // Fills the names of the row's branch, project, area, person and cost centre.
+    void QryNmDiZemCalcFields(db::DataSet &dataSet);
+    // Fills an empty NRO_CONT from the employee's active contract; never refuses.
+    void QryNmDiZemCOD_EMPLValidate(db::Field &sender);
+
+    // Re-runs QryNmAcdis for the current company and row's period: true when marked "S".
+    bool GetMostrarFechasProceso();
 
     // The distribution rows.
     SClientDataSet QryNmDiZem;
@@ -55,6 +64,12 @@ public:
     std::array<SClientDataSet *, 14> dataSets();
 
 private:
+    void bindHandlers();
+    // Each leaves its names empty when the row has no source value for them.
+    void fillNodeName(db::DataSet &row, const char *codeField, SClientDataSet &lookup, const char *nameField);
+    void fillPerson(db::DataSet &row);
+    void fillCostCentreName(db::DataSet &row);
+
     void buildDistribution();
     void buildNodeLookups();
     void buildNodeLists();
