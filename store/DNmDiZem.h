@@ -16,7 +16,8 @@ class STORE_EXPORT TDtmNmDiZem : public ui::DataModule {
     // Whether the current row's process period is marked ("S") in NM_ACDIS; runs a query.
     Q_PROPERTY(bool MostrarFechasProceso READ GetMostrarFechasProceso)
 public:
-    // Sets DtmNmDiZem first, builds the datasets, then runs DataModuleCreate.
+    // Sets DtmNmDiZem first, builds the datasets, binds the field and derived-name handlers,
+    // then runs DataModuleCreate.
     explicit TDtmNmDiZem(QObject *owner);
     ~TDtmNmDiZem() override;
 
