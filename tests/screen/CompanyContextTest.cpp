@@ -72,8 +72,15 @@ TEST_F(CompanyContext, ChangeOfCompanyClosesTheNodeListsAndLoadsTheNewRow)
     EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
     EXPECT_EQ(ui::application().tag(), 669);
     EXPECT_EQ(data.gEmpresaZemar, 12);
-    for (SClientDataSet *nodes : nodeSets)
+    // The node lists stay closed until a validation needs them; the name lookups were closed
+    // too, and the derived names of the new company's rows ran them again, for its tree.
+    for (SClientDataSet *nodes : {&data.QryIcArbolSucu, &data.QryArbolProy, &data.QryArbolArea})
         EXPECT_FALSE(nodes->isActive()) << nodes->name().toStdString();
+    for (SClientDataSet *names : {&data.QryIcArbPr, &data.QryIcArbSu, &data.QryIcArbAr}) {
+        if (names->isActive()) {
+            EXPECT_EQ(names->paramByName(QStringLiteral("CODEMPR")).asInteger(), 12) << names->name().toStdString();
+        }
+    }
     EXPECT_EQ(form().CdsGnEmpre.fieldByName(QStringLiteral("COD_EMPR")).asInteger(), 669);
     EXPECT_EQ(form().CdsGnEmpre.fieldByName(QStringLiteral("COD_EMSE")).asInteger(), 12);
     const std::vector<int> companies = companiesOfRows();
