@@ -13,6 +13,9 @@ DBGrid::DBGrid(QWidget *parent, const QString &name) : QTableView(parent), m_mod
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One line per row, as data grids show them: a long text is cut at the column's edge.
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
     connect(m_model, &GridModel::currentRowChanged, this, [this](int row) { showCurrent(row); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyWidths();
