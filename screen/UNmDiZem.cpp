@@ -1,11 +1,13 @@
 #include "screen/UNmDiZem.h"
 #include "store/DNmDiZem.h"
+#include "store/NodeLists.h"
 #include "suite/controls/TQInfoAyuda.h"
 #include "suite/controls/TQNotas.h"
 #include "suite/controls/TQPField.h"
 #include "suite/framework/Ugnlibre.h"
 #include "suite/framework/Ugnnorma.h"
 #include "suite/server/CommaText.h"
+#include "platform/core/Convert.h"
 #include "platform/core/Error.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Application.h"
@@ -139,12 +141,63 @@ TFrmNmDiZem::TFrmNmDiZem(QObject *owner) : TfrmFormaMaestro(owner), m_data(requi
     buildCostCentreAndBudget(area);
     buildGrid();
     ordenarTabulacion();
+    bindEditingHandlers();
+    m_data.setScreen(this);
 }
 
 TFrmNmDiZem::~TFrmNmDiZem()
 {
+    // The widgets outlive this part of the form: nothing of it may run from their events.
+    DBRGTIP_TERC->onChange = nullptr;
+    for (ui::DBEdit *editor : {DBEdtARB_SUCU, DBEdtARB_CSUC, DBEdtARB_PROY, DBEdtARB_CPRO, DBEdtARB_AREA, DBEdtARB_CARE})
+        editor->onExit = nullptr;
+    if (DtmNmDiZem && DtmNmDiZem->screen() == this)
+        DtmNmDiZem->setScreen(nullptr);
     if (FrmNmDiZem == this)
         FrmNmDiZem = nullptr;
+}
+
+// One line of the accounting tree on the screen: its two editors, its node list, and what
+// each exit check says when the editor names no node.
+struct TFrmNmDiZem::TreeEditors {
+    ui::DBEdit *consecutive;
+    ui::DBEdit *code;
+    SClientDataSet *nodeList;
+    const char16_t *consecutiveMissing;
+    const char16_t *codeMissing;
+};
+
+TFrmNmDiZem::TreeEditors TFrmNmDiZem::treeEditors(TreeEditor consecutive) const
+{
+    switch (consecutive) {
+    case TreeEditor::ArbSucu:
+        return {DBEdtARB_SUCU, DBEdtARB_CSUC, &m_data.QryIcArbolSucu,
+                u"Consecutivo de Sucursal No Existe En la Base de Datos!!!",
+                u"Código de Sucursal No Existe En la Base de Datos!!!"};
+    case TreeEditor::ArbProy:
+        return {DBEdtARB_PROY, DBEdtARB_CPRO, &m_data.QryArbolProy,
+                u"Consecutivo de Proyecto No Existe En la Base de Datos!!!",
+                u"Código del proyecto No Existe En la Base de Datos!!!"};
+    case TreeEditor::ArbArea:
+        return {DBEdtARB_AREA, DBEdtARB_CARE, &m_data.QryArbolArea,
+                u"Consecutivo de Área No Existe En la Base de Datos!!!",
+                u"Código del Área No Existe En la Base de Datos!!!"};
+    default:
+        throw core::Error(QStringLiteral("FrmNmDiZem: a tree line is named by its consecutive editor"));
+    }
+}
+
+void TFrmNmDiZem::bindEditingHandlers()
+{
+    using ExitHandler = void (TFrmNmDiZem::*)(QObject *);
+    const std::pair<ui::DBEdit *, ExitHandler> exits[] = {
+        {DBEdtARB_SUCU, &TFrmNmDiZem::DBEdtARB_SUCUExit}, {DBEdtARB_CSUC, &TFrmNmDiZem::DBEdtARB_CSUCExit},
+        {DBEdtARB_PROY, &TFrmNmDiZem::DBEdtARB_PROYExit}, {DBEdtARB_CPRO, &TFrmNmDiZem::DBEdtARB_CPROExit},
+        {DBEdtARB_AREA, &TFrmNmDiZem::DBEdtARB_AREAExit}, {DBEdtARB_CARE, &TFrmNmDiZem::DBEdtARB_CAREExit},
+    };
+    for (const auto &[editor, handler] : exits)
+        editor->onExit = [this, handler](ui::DBEdit &sender) { (this->*handler)(&sender); };
+    DBRGTIP_TERC->onChange = [this](ui::DBRadioGroup &sender) { DBRGTIP_TERCChange(&sender); };
 }
 
 ui::Label *TFrmNmDiZem::label(QWidget *parent, const char *name, const QString &caption, int left, int top)
@@ -423,14 +476,97 @@ void TFrmNmDiZem::QNvgdrFrmBeforeAction(QObject *, TQNavegador::Button button)
         throw core::SilentAbort();
 }
 
-void TFrmNmDiZem::CambiarTipo(qint16)
+bool TFrmNmDiZem::rowIsBeingEdited() const
 {
-    // The layouts for employees and third parties arrive with the editor checks.
+    const db::DataSetState state = m_data.QryNmDiZem.state();
+    return state == db::DataSetState::Edit || state == db::DataSetState::Insert;
 }
 
-void TFrmNmDiZem::ActivarCentrodeCosto(bool)
+QString TFrmNmDiZem::treeEditorText(TreeEditor editor) const
 {
-    // The cost-centre layout arrives with the editor checks.
+    switch (editor) {
+    case TreeEditor::ArbSucu: return DBEdtARB_SUCU->text();
+    case TreeEditor::ArbCsuc: return DBEdtARB_CSUC->text();
+    case TreeEditor::ArbProy: return DBEdtARB_PROY->text();
+    case TreeEditor::ArbCpro: return DBEdtARB_CPRO->text();
+    case TreeEditor::ArbArea: return DBEdtARB_AREA->text();
+    case TreeEditor::ArbCare: return DBEdtARB_CARE->text();
+    }
+    return {};
+}
+
+// The editor takes the focus back itself when its exit check raises.
+void TFrmNmDiZem::checkConsecutiveEditor(TreeEditor consecutive)
+{
+    const TreeEditors line = treeEditors(consecutive);
+    const QString text = line.consecutive->text();
+    if (text.isEmpty())
+        return;
+    store::loadNodeListIfClosed(*line.nodeList, m_data.gEmpresaZemar);
+    if (!store::findConsecutive(*line.nodeList, core::textToInteger(text)))
+        throw core::Error(QString::fromUtf16(line.consecutiveMissing));
+}
+
+void TFrmNmDiZem::checkCodeEditor(TreeEditor consecutive)
+{
+    const TreeEditors line = treeEditors(consecutive);
+    const QString code = line.code->text();
+    if (code.isEmpty())
+        return;
+    store::loadNodeListIfClosed(*line.nodeList, m_data.gEmpresaZemar);
+    if (!store::findNode(*line.nodeList, line.consecutive->text(), code))
+        throw core::Error(QString::fromUtf16(line.codeMissing));
+}
+
+void TFrmNmDiZem::DBEdtARB_SUCUExit(QObject *) { checkConsecutiveEditor(TreeEditor::ArbSucu); }
+void TFrmNmDiZem::DBEdtARB_CSUCExit(QObject *) { checkCodeEditor(TreeEditor::ArbSucu); }
+void TFrmNmDiZem::DBEdtARB_PROYExit(QObject *) { checkConsecutiveEditor(TreeEditor::ArbProy); }
+void TFrmNmDiZem::DBEdtARB_CPROExit(QObject *) { checkCodeEditor(TreeEditor::ArbProy); }
+void TFrmNmDiZem::DBEdtARB_AREAExit(QObject *) { checkConsecutiveEditor(TreeEditor::ArbArea); }
+void TFrmNmDiZem::DBEdtARB_CAREExit(QObject *) { checkCodeEditor(TreeEditor::ArbArea); }
+
+void TFrmNmDiZem::DBRGTIP_TERCChange(QObject *)
+{
+    // The selector also follows the rows as they are browsed: only a pick while editing counts.
+    if (!rowIsBeingEdited())
+        return;
+    const bool employee = DBRGTIP_TERC->itemIndex() == 0;
+    m_data.QryNmDiZem.fieldByName(QStringLiteral("COD_EMPL")).clear();
+    m_data.QryNmDiZem.fieldByName(QStringLiteral("NRO_CONT")).clear();
+    CambiarTipo(employee ? 0 : 1);
+    ActivarCentrodeCosto(!employee);
+}
+
+void TFrmNmDiZem::CambiarTipo(qint16 pSmtipo)
+{
+    if (pSmtipo != 0 && pSmtipo != 1)
+        return;
+    const bool employee = pSmtipo == 0;
+    DBEdtNRO_CONT->setVisible(employee);
+    LblNRO_CONT->setVisible(employee);
+    QPFldCOD_TERC->setVisible(!employee);
+    QPFldCOD_EMPL->setVisible(employee);
+    LblCOD_TERC->setVisible(!employee);
+    LblCOD_EMPL->setVisible(employee);
+}
+
+void TFrmNmDiZem::ActivarCentrodeCosto(bool pBoActivar)
+{
+    bool shown = pBoActivar;
+    if (!shown) {
+        // The parameter row is fetched only when missing or of another company.
+        SClientDataSet &parameters = m_data.QryNmParic;
+        const int company = ui::application().tag();
+        if (!parameters.isActive() || parameters.isEmpty() ||
+            parameters.fieldByName(QStringLiteral("COD_EMPR")).asInteger() != company)
+            requireGenericDataModule().ReConsultar(parameters, {company});
+        shown = !parameters.isEmpty() &&
+                parameters.fieldByName(QStringLiteral("DIS_CCOS")).asString() == QLatin1String("S");
+    }
+    for (QWidget *control : std::initializer_list<QWidget *>{Lblcod_ccos, DBEdtCOD_CCOS, DBEdtDtfNmbCodCcos, QPFldCOD_CCOS})
+        control->setVisible(shown);
+    if (!shown && rowIsBeingEdited())
+        m_data.QryNmDiZem.fieldByName(QStringLiteral("COD_CCOS")).clear();
 }
 
 QString TFrmNmDiZem::getCodiUsua() const

@@ -6,6 +6,7 @@
 // Ownership: as the base form (its owner releases it, or it is deleted first); widgets are Qt
 // children; the data module and the generic data module are the plug-in's, not the form's.
 #include "screen/Export.h"
+#include "store/DistributionScreen.h"
 #include "suite/framework/UFormaMaestro.h"
 #include "suite/controls/SClientDataSet.h"
 #include "suite/controls/TQNavegador.h"
@@ -24,11 +25,12 @@ class DBRadioGroup;
 class Label;
 }
 
-class SCREEN_EXPORT TFrmNmDiZem : public TfrmFormaMaestro {
+class SCREEN_EXPORT TFrmNmDiZem : public TfrmFormaMaestro, public DistributionScreen {
     Q_OBJECT
 public:
-    // Builds the layout bound to DtmNmDiZem, which must exist (raises core::Error otherwise).
-    // Runs no creation handler: FormCreate() follows once the form is FrmNmDiZem.
+    // Builds the layout bound to DtmNmDiZem, which must exist (raises core::Error otherwise),
+    // and registers with it as its screen. Runs no creation handler: FormCreate() follows
+    // once the form is FrmNmDiZem.
     explicit TFrmNmDiZem(QObject *owner);
     ~TFrmNmDiZem() override;
 
@@ -42,9 +44,22 @@ public:
     // Insert or edit while QryNmDiZem is already in insert or edit: a silent abort.
     void QNvgdrFrmBeforeAction(QObject *sender, TQNavegador::Button button);
 
-    // Layout switches: 0 employees, 1 third parties; cost-centre controls.
-    void CambiarTipo(qint16 pSmtipo);
-    void ActivarCentrodeCosto(bool pBoActivar);
+    // Layout switches: 0 employees, 1 third parties; cost-centre controls shown always
+    // (true) or as the company's DIS_CCOS says (false), emptying COD_CCOS where hidden.
+    void CambiarTipo(qint16 pSmtipo) override;
+    void ActivarCentrodeCosto(bool pBoActivar) override;
+    QString treeEditorText(TreeEditor editor) const override;
+
+    // Exit checks of the tree editors: what the editor shows must name a node of the
+    // accounting company (a code together with its consecutive); raise with the focus kept.
+    void DBEdtARB_SUCUExit(QObject *sender);
+    void DBEdtARB_CSUCExit(QObject *sender);
+    void DBEdtARB_PROYExit(QObject *sender);
+    void DBEdtARB_CPROExit(QObject *sender);
+    void DBEdtARB_AREAExit(QObject *sender);
+    void DBEdtARB_CAREExit(QObject *sender);
+    // The type picked while editing: identification and contract emptied, layout switched.
+    void DBRGTIP_TERCChange(QObject *sender);
 
     QString getCodiUsua() const;
     QString getNomProg() const;
@@ -126,6 +141,13 @@ private:
     ui::DBEdit *editor(QWidget *parent, const char *name, const char *field, int left, int top, int width);
     ui::DBEdit *derivedEditor(QWidget *parent, const char *name, const char *field, int left, int top, int width);
     TQPField *lookupButton(QWidget *parent, const char *name, int left, int top);
+
+    struct TreeEditors;
+    TreeEditors treeEditors(TreeEditor consecutive) const;
+    void checkConsecutiveEditor(TreeEditor consecutive);
+    void checkCodeEditor(TreeEditor consecutive);
+    void bindEditingHandlers();
+    bool rowIsBeingEdited() const;
 
     void pedirPathProgramas();
     void crearLlavesInformacion();

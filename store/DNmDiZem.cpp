@@ -1,8 +1,11 @@
 #include "store/DNmDiZem.h"
+#include "store/NodeLists.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/RemoteServer.h"
 #include "platform/core/Convert.h"
+#include "platform/core/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogService.h"
 #include "suite/framework/Ugnlibre.h"
 
 #include <initializer_list>
@@ -115,7 +118,45 @@ QStringList nodeListCommand(const char *kindLine)
     return lines({"SELECT * FROM IC_ARBOL", "WHERE EMP_CODI = :CODEMPR", kindLine});
 }
 
+bool isEmployee(db::DataSet &row) { return fieldOf(row, "TIP_TERC").asString() == QLatin1String("E"); }
+
+// The share rule: the shares of one contract or third party reach 100 and pass it by no
+// more than this.
+constexpr double kShareCeiling = 100.001;
+constexpr double kShareTarget = 100.0;
+
 } // namespace
+
+// One kind of node of the accounting tree as the distribution row holds it: a consecutive and
+// a code, their editors on the screen, the node list they are checked against.
+struct TDtmNmDiZem::TreeKind {
+    SClientDataSet TDtmNmDiZem::*nodeList;
+    const char *consecutiveField;
+    const char *codeField;
+    DistributionScreen::TreeEditor consecutiveEditor;
+    DistributionScreen::TreeEditor codeEditor;
+    const char *consecutiveMissing; // UTF-8
+    const char *codeMissing;
+    const char *pairMissing;
+};
+
+using TreeEditor = DistributionScreen::TreeEditor;
+
+const TDtmNmDiZem::TreeKind TDtmNmDiZem::kBranch = {
+    &TDtmNmDiZem::QryIcArbolSucu, "ARB_SUCU", "ARB_CSUC", TreeEditor::ArbSucu, TreeEditor::ArbCsuc,
+    "Consecutivo de Sucursal No Existe En la Base de Datos!!!",
+    "Código de Sucursal No Existe En la Base de Datos!!!",
+    "Consecutivo o Código de Sucursal No Existe En la Base de Datos!!!"};
+const TDtmNmDiZem::TreeKind TDtmNmDiZem::kProject = {
+    &TDtmNmDiZem::QryArbolProy, "ARB_PROY", "ARB_CPRO", TreeEditor::ArbProy, TreeEditor::ArbCpro,
+    "Consecutivo de Proyecto No Existe En la Base de Datos!!!",
+    "Código del proyecto No Existe En la Base de Datos!!!",
+    "Consecutivo o Código del proyecto No Existe En la Base de Datos!!!"};
+const TDtmNmDiZem::TreeKind TDtmNmDiZem::kArea = {
+    &TDtmNmDiZem::QryArbolArea, "ARB_AREA", "ARB_CARE", TreeEditor::ArbArea, TreeEditor::ArbCare,
+    "Consecutivo de Área No Existe En la Base de Datos!!!",
+    "Código de Área No Existe En la Base de Datos!!!",
+    "Consecutivo o Código de Área No Existe En la Base de Datos!!!"};
 
 TDtmNmDiZem::TDtmNmDiZem(QObject *owner) : ui::DataModule(owner)
 {
@@ -160,7 +201,28 @@ void TDtmNmDiZem::DataModuleCreate()
 void TDtmNmDiZem::bindHandlers()
 {
     QryNmDiZem.onCalcFields = [this](db::DataSet &dataSet) { QryNmDiZemCalcFields(dataSet); };
-    fieldOf(QryNmDiZem, "COD_EMPL").onValidate = [this](db::Field &field) { QryNmDiZemCOD_EMPLValidate(field); };
+    QryNmDiZem.onNewRecord = [this](db::DataSet &dataSet) { QryNmDiZemNewRecord(dataSet); };
+    QryNmDiZem.afterEdit = [this](db::DataSet &dataSet) { QryNmDiZemAfterEdit(dataSet); };
+    QryNmDiZem.beforePost = [this](db::DataSet &dataSet) { QryNmDiZemBeforePost(dataSet); };
+    using Handler = void (TDtmNmDiZem::*)(db::Field &);
+    const std::pair<const char *, Handler> validations[] = {
+        {"COD_EMPL", &TDtmNmDiZem::QryNmDiZemCOD_EMPLValidate},
+        {"ARB_CSUC", &TDtmNmDiZem::QryNmDiZemARB_CSUCValidate},
+        {"ARB_SUCU", &TDtmNmDiZem::QryNmDiZemARB_SUCUValidate},
+        {"ARB_CPRO", &TDtmNmDiZem::QryNmDiZemARB_CPROValidate},
+        {"ARB_PROY", &TDtmNmDiZem::QryNmDiZemARB_PROYValidate},
+        {"ARB_CARE", &TDtmNmDiZem::QryNmDiZemARB_CAREValidate},
+        {"ARB_AREA", &TDtmNmDiZem::QryNmDiZemARB_AREAValidate},
+    };
+    for (const auto &[name, handler] : validations)
+        fieldOf(QryNmDiZem, name).onValidate = [this, handler](db::Field &field) { (this->*handler)(field); };
+}
+
+DistributionScreen &TDtmNmDiZem::requireScreen() const
+{
+    if (!m_screen)
+        throw core::Error(QStringLiteral("DtmNmDiZem: the distribution screen FrmNmDiZem does not exist"));
+    return *m_screen;
 }
 
 void TDtmNmDiZem::fillNodeName(db::DataSet &row, const char *codeField, SClientDataSet &lookup, const char *nameField)
@@ -247,9 +309,146 @@ bool TDtmNmDiZem::GetMostrarFechasProceso()
     return !QryNmAcdis.isEmpty() && QryNmAcdis.fields()[0].asString() == QLatin1String("S");
 }
 
-void TDtmNmDiZem::QryNmDiZemAfterScroll(db::DataSet &)
+void TDtmNmDiZem::QryNmDiZemAfterScroll(db::DataSet &dataSet)
 {
-    // The screen's layout switches for the current row arrive with the screen.
+    DistributionScreen &screen = requireScreen();
+    const bool employee = isEmployee(dataSet);
+    screen.CambiarTipo(employee ? 0 : 1);
+    screen.ActivarCentrodeCosto(!employee);
+}
+
+void TDtmNmDiZem::validateCode(const TreeKind &kind, db::Field &sender)
+{
+    if (isEmpty(sender))
+        return;
+    SClientDataSet &list = this->*kind.nodeList;
+    store::loadNodeListIfClosed(list, gEmpresaZemar);
+    const qint64 consecutive = core::textToInteger(requireScreen().treeEditorText(kind.consecutiveEditor));
+    if (!store::findNode(list, consecutive, sender.asString()))
+        throw core::Error(utf8(kind.codeMissing));
+}
+
+void TDtmNmDiZem::validateConsecutive(const TreeKind &kind, db::Field &sender)
+{
+    if (isEmpty(sender))
+        return;
+    SClientDataSet &list = this->*kind.nodeList;
+    store::loadNodeListIfClosed(list, gEmpresaZemar);
+    if (!store::findConsecutive(list, sender.value()))
+        throw core::Error(utf8(kind.consecutiveMissing));
+}
+
+void TDtmNmDiZem::QryNmDiZemARB_CSUCValidate(db::Field &sender) { validateCode(kBranch, sender); }
+void TDtmNmDiZem::QryNmDiZemARB_SUCUValidate(db::Field &sender) { validateConsecutive(kBranch, sender); }
+void TDtmNmDiZem::QryNmDiZemARB_CPROValidate(db::Field &sender) { validateCode(kProject, sender); }
+void TDtmNmDiZem::QryNmDiZemARB_PROYValidate(db::Field &sender) { validateConsecutive(kProject, sender); }
+void TDtmNmDiZem::QryNmDiZemARB_CAREValidate(db::Field &sender) { validateCode(kArea, sender); }
+void TDtmNmDiZem::QryNmDiZemARB_AREAValidate(db::Field &sender) { validateConsecutive(kArea, sender); }
+
+void TDtmNmDiZem::stamp(db::DataSet &row, const char *operation)
+{
+    fieldOf(row, "ACT_USUA").setAsString(gStCodUsua);
+    fieldOf(row, "ACT_HORA").setAsDateTime(QDateTime::currentDateTime());
+    fieldOf(row, "ACT_ESTA").setAsString(utf8(operation));
+}
+
+void TDtmNmDiZem::QryNmDiZemNewRecord(db::DataSet &dataSet)
+{
+    stamp(dataSet, "A");
+    fieldOf(dataSet, "COD_EMPR").setAsInteger(currentCompany());
+    fieldOf(dataSet, "TIP_TERC").setAsString(QStringLiteral("E"));
+}
+
+void TDtmNmDiZem::QryNmDiZemAfterEdit(db::DataSet &dataSet)
+{
+    stamp(dataSet, "M");
+}
+
+void TDtmNmDiZem::checkPair(const TreeKind &kind)
+{
+    // A closed list means no tree field was checked since the company was chosen.
+    SClientDataSet &list = this->*kind.nodeList;
+    if (!list.isActive())
+        return;
+    const DistributionScreen &screen = requireScreen();
+    const qint64 consecutive = core::textToInteger(screen.treeEditorText(kind.consecutiveEditor));
+    if (!store::findNode(list, consecutive, screen.treeEditorText(kind.codeEditor)))
+        throw core::Error(utf8(kind.pairMissing));
+}
+
+void TDtmNmDiZem::checkPersonAndContract(db::DataSet &row)
+{
+    const double person = fieldOf(row, "COD_EMPL").asFloat();
+    if (isEmployee(row)) {
+        DtmGnLibre->ReConsultar(QryNmContr, {currentCompany(), person, fieldOf(row, "NRO_CONT").asString()});
+        if (QryNmContr.isEmpty())
+            throw core::Error(QStringLiteral("Empleado y Nro. Contrato No Existe en Base de Datos"));
+        // The parameter row is the one the cost-centre switch loaded for this company.
+        const bool fromContract = QryNmParic.isActive() && !QryNmParic.isEmpty() &&
+                                  fieldOf(QryNmParic, "DIS_CCOS").asString() == QLatin1String("N");
+        if (fromContract)
+            fieldOf(row, "COD_CCOS").setValue(fieldOf(QryNmContr, "COD_CCOS").value());
+    } else {
+        fieldOf(row, "NRO_CONT").setAsString(QStringLiteral(" "));
+        DtmGnLibre->ReConsultar(QryGnTerce, {currentCompany(), person});
+        if (QryGnTerce.isEmpty())
+            throw core::Error(QStringLiteral("Tercero No Existe en Base de Datos"));
+    }
+}
+
+void TDtmNmDiZem::QryNmDiZemBeforePost(db::DataSet &dataSet)
+{
+    checkPair(kBranch);
+    checkPair(kProject);
+    checkPair(kArea);
+    if (isEmpty(fieldOf(dataSet, "DIS_PORC")))
+        throw core::Error(QStringLiteral(u"El valor de Proporción NO puede ser Nulo !!!"));
+    checkPersonAndContract(dataSet);
+    // Worked out again at every attempt: a number taken meanwhile by another desktop is
+    // refused by the database, and the next save takes the one after it.
+    if (dataSet.state() == db::DataSetState::Insert)
+        fieldOf(dataSet, "RMT_DISE").setAsInteger(MaximoConsecutivo() + 1);
+    VerificarProporcion();
+}
+
+qint32 TDtmNmDiZem::MaximoConsecutivo()
+{
+    QryTemporal.close();
+    QryTemporal.clearSql();
+    QryTemporal.addSqlLine(QStringLiteral("SELECT MAX(RMT_DISE) AS MAXIMO FROM NM_DIZEM"));
+    QryTemporal.addSqlLine(QStringLiteral("WHERE COD_EMPR = ") + core::plainDigits(qint64(currentCompany())));
+    QryTemporal.open();
+    if (QryTemporal.isEmpty())
+        return 0;
+    const db::Field &highest = fieldOf(QryTemporal, "MAXIMO");
+    return highest.isNull() ? 0 : highest.asInteger();
+}
+
+void TDtmNmDiZem::VerificarProporcion()
+{
+    db::DataSet &row = QryNmDiZem;
+    const bool employee = isEmployee(row);
+    QryTemporal.close();
+    QryTemporal.clearSql();
+    QryTemporal.addSqlLine(QStringLiteral("SELECT SUM(DIS_PORC) AS DIS_PORC FROM NM_DIZEM"));
+    QryTemporal.addSqlLine(QStringLiteral("WHERE COD_EMPR = :CODEMPR"));
+    QryTemporal.addSqlLine(QStringLiteral("  AND COD_EMPL = :CODEMPL"));
+    if (employee)
+        QryTemporal.addSqlLine(QStringLiteral("  AND NRO_CONT = :NROCONT"));
+    QryTemporal.addSqlLine(QStringLiteral("  AND RMT_DISE <> :RMTDISE"));
+    QryTemporal.paramByName(QStringLiteral("CODEMPR")).setAsInteger(fieldOf(row, "COD_EMPR").asInteger());
+    QryTemporal.paramByName(QStringLiteral("CODEMPL")).setAsFloat(fieldOf(row, "COD_EMPL").asFloat());
+    QryTemporal.paramByName(QStringLiteral("RMTDISE")).setAsInteger(fieldOf(row, "RMT_DISE").asInteger());
+    if (employee)
+        QryTemporal.paramByName(QStringLiteral("NROCONT")).setAsString(fieldOf(row, "NRO_CONT").asString());
+    QryTemporal.open();
+
+    const db::Field *others = QryTemporal.isEmpty() ? nullptr : &fieldOf(QryTemporal, "DIS_PORC");
+    const double total = fieldOf(row, "DIS_PORC").asFloat() + (others && !others->isNull() ? others->asFloat() : 0.0);
+    if (total > kShareCeiling)
+        throw core::Error(QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero"));
+    if (total < kShareTarget)
+        ui::dialogs().warning(QStringLiteral(u"Cuidado. El Porcentaje de Proporción es Menor al 100% para este Tercero"));
 }
 
 void TDtmNmDiZem::buildDistribution()

@@ -5,6 +5,7 @@
 // server that the form hands over (setRemoteServer); nothing is opened at creation.
 // Threading: the user-interface thread. Ownership: Qt parent = owner; the module owns its
 // datasets; the remote server and the company dataset are the form's.
+#include "store/DistributionScreen.h"
 #include "store/Export.h"
 #include "suite/controls/SClientDataSet.h"
 #include "platform/ui/DataModule.h"
@@ -25,6 +26,10 @@ public:
     void setRemoteServer(db::RemoteServer *server);
     // The form's company dataset (CdsGnEmpre), where DtfNmbEmpresa looks up INI_EMPR.
     void setCompanyDataSet(db::DataSet *companies);
+    // The screen whose editors and switches the handlers use; nullptr when it goes away.
+    // A handler that needs the screen while none is registered raises core::Error.
+    void setScreen(DistributionScreen *screen) { m_screen = screen; }
+    DistributionScreen *screen() const { return m_screen; }
 
     // Creation handler: attaches the row-change handler of QryNmDiZem; opens nothing.
     void DataModuleCreate();
@@ -33,6 +38,20 @@ public:
     void QryNmDiZemCalcFields(db::DataSet &dataSet);
     // Fills an empty NRO_CONT from the employee's active contract; never refuses.
     void QryNmDiZemCOD_EMPLValidate(db::Field &sender);
+    // Refuse a tree code or consecutive that names no node of the accounting company; a
+    // code is checked together with the consecutive its editor shows.
+    void QryNmDiZemARB_CSUCValidate(db::Field &sender);
+    void QryNmDiZemARB_SUCUValidate(db::Field &sender);
+    void QryNmDiZemARB_CPROValidate(db::Field &sender);
+    void QryNmDiZemARB_PROYValidate(db::Field &sender);
+    void QryNmDiZemARB_CAREValidate(db::Field &sender);
+    void QryNmDiZemARB_AREAValidate(db::Field &sender);
+
+    // Defaults of a new row; the change stamp of an edit.
+    void QryNmDiZemNewRecord(db::DataSet &dataSet);
+    void QryNmDiZemAfterEdit(db::DataSet &dataSet);
+    // Completes and checks the row before it is saved; raises to stop the save.
+    void QryNmDiZemBeforePost(db::DataSet &dataSet);
 
     // Re-runs QryNmAcdis for the current company and row's period: true when marked "S".
     bool GetMostrarFechasProceso();
@@ -65,6 +84,21 @@ public:
     std::array<SClientDataSet *, 14> dataSets();
 
 private:
+    struct TreeKind;
+    static const TreeKind kBranch, kProject, kArea;
+
+    // The highest RMT_DISE of the current company, 0 when it has none.
+    qint32 MaximoConsecutivo();
+    // Refuses a share total above 100.001 for the row's contract or third party; warns below 100.
+    void VerificarProporcion();
+
+    DistributionScreen &requireScreen() const;
+    void validateCode(const TreeKind &kind, db::Field &sender);
+    void validateConsecutive(const TreeKind &kind, db::Field &sender);
+    void checkPair(const TreeKind &kind);
+    void checkPersonAndContract(db::DataSet &row);
+    void stamp(db::DataSet &row, const char *operation);
+
     void bindHandlers();
     // Each leaves its names empty when the row has no source value for them.
     void fillNodeName(db::DataSet &row, const char *codeField, SClientDataSet &lookup, const char *nameField);
@@ -75,6 +109,8 @@ private:
     void buildNodeLookups();
     void buildNodeLists();
     void buildReferences();
+
+    DistributionScreen *m_screen = nullptr;
 };
 
 // The module-wide instance; null while none exists.

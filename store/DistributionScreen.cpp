@@ -1,0 +1,3 @@
+#include "store/DistributionScreen.h"
+
+DistributionScreen::~DistributionScreen() = default;
