@@ -1,6 +1,7 @@
 #include "suite/server/AppServer.h"
 #include "suite/server/ChangeStatements.h"
 #include "suite/server/CommaText.h"
+#include "suite/server/DistributionRules.h"
 #include "suite/server/Login.h"
 #include "suite/server/Providers.h"
 #include "platform/core/Error.h"
@@ -105,8 +106,13 @@ void AppServer::applyUpdates(const QString &provider, const db::Delta &delta)
     }
     try {
         for (const db::Change &change : delta.changes)
-            applyChange(table, delta, change);
+            applyChange(definition, delta, change);
+        if (definition.distributionRules)
+            checkDistributionShares(*m_backend, delta);
         m_backend->commit();
+    } catch (const RuleRefusal &) {
+        m_backend->rollback();
+        throw;
     } catch (const core::Error &error) {
         m_backend->rollback();
         throw core::ServerError(table + QStringLiteral(": ") + error.message());
@@ -116,8 +122,9 @@ void AppServer::applyUpdates(const QString &provider, const db::Delta &delta)
     }
 }
 
-void AppServer::applyChange(const QString &table, const db::Delta &delta, const db::Change &change)
+void AppServer::applyChange(const ProviderDef &provider, const db::Delta &delta, const db::Change &change)
 {
+    const QString &table = provider.mainTable;
     BoundStatement statement;
     switch (change.kind) {
     case db::ChangeKind::Insert:
@@ -132,7 +139,15 @@ void AppServer::applyChange(const QString &table, const db::Delta &delta, const 
     }
     if (statement.sql.isEmpty())
         return;
-    const qint64 touched = m_backend->execute(statement.sql, statement.values, statement.types);
+    qint64 touched = 0;
+    try {
+        touched = m_backend->execute(statement.sql, statement.values, statement.types);
+    } catch (const DuplicateKeyError &) {
+        // The only unique index of the distribution rows is the company's running number.
+        if (provider.distributionRules && change.kind == db::ChangeKind::Insert)
+            throw takenRunningNumber(delta, change);
+        throw;
+    }
     if (touched == 0)
         throw core::ServerError(QStringLiteral("the row was changed or deleted by another user"));
     if (touched > 1)

@@ -5,6 +5,7 @@
 // the table or the method.
 // Threading: one thread at a time (that of its backend). Ownership: owns its backend.
 #include "suite/server/Backend.h"
+#include "suite/server/Providers.h"
 #include "platform/db/RemoteServer.h"
 
 namespace server {
@@ -28,7 +29,7 @@ public:
 private:
     QVariant buscarPathProgramaArreglo(QVariantList &args);
     QVariant login(QVariantList &args);
-    void applyChange(const QString &table, const db::Delta &delta, const db::Change &change);
+    void applyChange(const ProviderDef &provider, const db::Delta &delta, const db::Change &change);
 
     std::unique_ptr<Backend> m_backend;
 };

@@ -6,12 +6,19 @@
 #include "suite/server/Export.h"
 #include "platform/db/Packet.h"
 #include "platform/db/Params.h"
+#include "platform/core/Error.h"
 
 #include <QString>
 #include <memory>
 #include <vector>
 
 namespace server {
+
+// A write refused because it would repeat the values of a unique index.
+class SERVER_EXPORT DuplicateKeyError : public core::ServerError {
+public:
+    using ServerError::ServerError;
+};
 
 class SERVER_EXPORT Backend {
 public:
@@ -31,7 +38,8 @@ public:
     virtual void rollback() noexcept = 0;
 
     // Statements built by the server itself, with positional values (placeholder(1), ...).
-    // execute returns the number of rows changed.
+    // execute returns the number of rows changed; a unique index refusing the write raises
+    // DuplicateKeyError.
     virtual qint64 execute(const QString &sql, const std::vector<QVariant> &values,
                            const std::vector<db::FieldType> &types) = 0;
     virtual db::RowSet query(const QString &sql, const std::vector<QVariant> &values) = 0;

@@ -209,6 +209,19 @@ public:
     PGresult *get() const { return m_result; }
     ExecStatusType status() const { return PQresultStatus(m_result); }
     QString error() const { return QString::fromUtf8(PQresultErrorMessage(m_result)).trimmed(); }
+    // The server's error as an exception: a unique index refusing the write is told apart.
+    [[noreturn]] void raise() const
+    {
+        const char *state = PQresultErrorField(m_result, PG_DIAG_SQLSTATE);
+        if (state && qstrcmp(state, kUniqueViolation) == 0)
+            throw DuplicateKeyError(error());
+        throw core::ServerError(error());
+    }
+
+private:
+    static constexpr const char *kUniqueViolation = "23505";
+
+public:
 
 private:
     PGresult *m_result;
@@ -320,7 +333,7 @@ public:
     {
         PgResult result(run(prepare(sql), values, types));
         if (result.status() != PGRES_COMMAND_OK && result.status() != PGRES_TUPLES_OK)
-            throw core::ServerError(result.error());
+            result.raise();
         return QByteArray(PQcmdTuples(result.get())).toLongLong();
     }
 

@@ -15,11 +15,18 @@ ProviderDef writer(const char *name, const char *table)
     return {QString::fromLatin1(name), QString::fromLatin1(table), true};
 }
 
+ProviderDef distributionWriter(const char *name, const char *table)
+{
+    ProviderDef def = writer(name, table);
+    def.distributionRules = true;
+    return def;
+}
+
 std::vector<ProviderDef> buildDefinitions()
 {
     return {
         // The distribution rows and the lookups of the screen.
-        writer("DtsPNmDiZem", "NM_DIZEM"),
+        distributionWriter("DtsPNmDiZem", "NM_DIZEM"),
         reader("DtsPIcArbSu"),
         reader("DtsPIcArbPr"),
         reader("DtsPIcArbAr"),

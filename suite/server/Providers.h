@@ -12,6 +12,8 @@ struct ProviderDef {
     QString name;
     QString mainTable;          // empty: the provider only reads
     bool appliesUpdates = false; // true only with a main table
+    // The distribution rows: saves also keep the running number and the share rule.
+    bool distributionRules = false;
 };
 
 SERVER_EXPORT const std::vector<ProviderDef> &providerDefinitions();

@@ -258,7 +258,11 @@ SqliteStatement &SqliteBackend::prepareOwnText(const QString &sql)
 
 void SqliteBackend::raiseEngineError() const
 {
-    throw core::ServerError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const int code = sqlite3_extended_errcode(m_db);
+    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+        throw DuplicateKeyError(message);
+    throw core::ServerError(message);
 }
 
 namespace {

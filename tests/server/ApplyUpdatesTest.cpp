@@ -111,7 +111,7 @@ const ConflictCase kConflicts[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ApplyConflict, ::testing::ValuesIn(kConflicts),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(ApplyUpdates, AUniqueIndexViolationRollsBackWithTheEnginesText)
+TEST_F(ApplyUpdates, ARunningNumberTakenMeanwhileIsRefusedAndNothingStored)
 {
     db::Delta changes = delta();
     changes.changes = {{db::ChangeKind::Insert, {}, distributionRow(7, 60)},
@@ -119,9 +119,73 @@ TEST_F(ApplyUpdates, AUniqueIndexViolationRollsBackWithTheEnginesText)
 
     const QString message = serverErrorOf([&] { apply(changes); });
 
-    EXPECT_EQ(message, QStringLiteral("NM_DIZEM: UNIQUE constraint failed: NM_DIZEM.COD_EMPR, NM_DIZEM.RMT_DISE"));
+    EXPECT_EQ(message, QStringLiteral("Another desktop saved running number 7 of company 5 at the same moment: "
+                                      "nothing was stored. Save again to take the next number."));
     EXPECT_EQ(database.rowCount(QStringLiteral("NM_DIZEM")), 0);
 }
+
+// The share rule held again by the server inside the save, against every stored row.
+struct ShareCase {
+    const char *name;
+    std::vector<std::pair<int, double>> stored; // running number and share, of contract C-1
+    db::ChangeKind kind;                       // Insert of running number 9, or Modify of number 2
+    double share;                              // the share saved
+    const char *type = "E";
+    const char *contract = "C-1";
+    bool refused = false;
+};
+
+void PrintTo(const ShareCase &c, std::ostream *out) { *out << c.name; }
+
+class ServerShareRule : public ApplyUpdates, public ::testing::WithParamInterface<ShareCase> {};
+
+TEST_P(ServerShareRule, TotalAboveTheCeilingIsRefused)
+{
+    const ShareCase &c = GetParam();
+    for (const auto &[number, share] : c.stored)
+        storeRow(distributionRow(number, share));
+    const qint64 before = database.rowCount(QStringLiteral("NM_DIZEM"));
+
+    db::Delta changes = delta();
+    if (c.kind == db::ChangeKind::Insert) {
+        db::Row row = distributionRow(9, c.share);
+        set(row, "TIP_TERC", QString::fromLatin1(c.type));
+        set(row, "NRO_CONT", QString::fromLatin1(c.contract));
+        changes.changes = {{db::ChangeKind::Insert, {}, row}};
+    } else {
+        const db::Row stored = readRow(2);
+        db::Row edited = stored;
+        set(edited, "DIS_PORC", c.share);
+        changes.changes = {{db::ChangeKind::Modify, stored, edited}};
+    }
+
+    if (c.refused) {
+        EXPECT_EQ(serverErrorOf([&] { apply(changes); }),
+                  QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero"));
+        EXPECT_EQ(database.rowCount(QStringLiteral("NM_DIZEM")), before);
+        if (c.kind == db::ChangeKind::Modify)
+            EXPECT_EQ(get(readRow(2), "DIS_PORC"), get(distributionRow(2, c.stored[1].second), "DIS_PORC"));
+    } else {
+        apply(changes);
+        EXPECT_EQ(database.rowCount(QStringLiteral("NM_DIZEM")), before + (c.kind == db::ChangeKind::Insert));
+    }
+}
+
+const ShareCase kShareCases[] = {
+    {"AnotherDesktopStoredSixtyFirst", {{1, 60}}, db::ChangeKind::Insert, 60, "E", "C-1", true},
+    {"JustAboveTheCeiling", {{1, 60}}, db::ChangeKind::Insert, 40.0011, "E", "C-1", true},
+    {"WithinTheCeiling", {{1, 60}}, db::ChangeKind::Insert, 40.0005},
+    {"BelowOneHundredIsStored", {{1, 60}}, db::ChangeKind::Insert, 39.9999},
+    {"AnotherContractIsSummedApart", {{1, 60}}, db::ChangeKind::Insert, 60, "E", "C-2"},
+    // A third party's shares are summed over every row of its identification.
+    {"ThirdPartyOverAllItsRows", {{1, 60}}, db::ChangeKind::Insert, 60, "T", " ", true},
+    // The edited row's own old share is left out: 60 + 50 refused, 60 + 40 kept.
+    {"EditFromFortyToFiftyBesideSixty", {{1, 60}, {2, 40}}, db::ChangeKind::Modify, 50, "E", "C-1", true},
+    {"EditKeepingTheTotal", {{1, 60}, {2, 40}}, db::ChangeKind::Modify, 40},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServerShareRule, ::testing::ValuesIn(kShareCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ApplyUpdates, AfterAFailedSaveTheNextOneSucceeds)
 {

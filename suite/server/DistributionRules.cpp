@@ -1,0 +1,79 @@
+#include "suite/server/DistributionRules.h"
+#include "platform/db/Value.h"
+
+namespace server {
+
+namespace {
+
+constexpr double kShareCeiling = 100.001;
+
+const QString kShareAbove = QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero");
+
+qsizetype columnIndex(const db::Delta &delta, const char *name)
+{
+    for (size_t c = 0; c < delta.columns.size(); ++c)
+        if (delta.columns[c].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return static_cast<qsizetype>(c);
+    throw core::ServerError(QStringLiteral("the changes of the distribution lack the column %1").arg(QLatin1String(name)));
+}
+
+bool isNullValue(const QVariant &value) { return !value.isValid() || value.isNull(); }
+
+// Null reads as 0, as the desktop reads an empty field.
+qint64 integerOf(const QVariant &value) { return isNullValue(value) ? 0 : db::valueToInteger(value); }
+double floatOf(const QVariant &value) { return isNullValue(value) ? 0.0 : db::valueToFloat(value); }
+QString textOf(const QVariant &value) { return isNullValue(value) ? QString() : db::valueToText(value); }
+
+struct ShareColumns {
+    qsizetype company, person, contract, type, share, runningNumber;
+
+    explicit ShareColumns(const db::Delta &delta)
+        : company(columnIndex(delta, "COD_EMPR")), person(columnIndex(delta, "COD_EMPL")),
+          contract(columnIndex(delta, "NRO_CONT")), type(columnIndex(delta, "TIP_TERC")),
+          share(columnIndex(delta, "DIS_PORC")), runningNumber(columnIndex(delta, "RMT_DISE"))
+    {
+    }
+};
+
+// The same sum the desktop works out before it saves, now with every committed row in sight.
+double totalOf(Backend &backend, const ShareColumns &at, const db::Row &row)
+{
+    const bool employee = textOf(row[at.type]).trimmed() == QLatin1String("E");
+    QString sql = QStringLiteral("SELECT SUM(DIS_PORC) FROM NM_DIZEM WHERE COD_EMPR = %1 AND COD_EMPL = %2")
+                      .arg(backend.placeholder(1), backend.placeholder(2));
+    std::vector<QVariant> values{integerOf(row[at.company]), floatOf(row[at.person])};
+    if (employee) {
+        sql += QStringLiteral(" AND NRO_CONT = %1").arg(backend.placeholder(3));
+        values.emplace_back(textOf(row[at.contract]));
+    }
+    sql += QStringLiteral(" AND RMT_DISE <> %1").arg(backend.placeholder(static_cast<int>(values.size()) + 1));
+    values.emplace_back(integerOf(row[at.runningNumber]));
+
+    const db::RowSet others = backend.query(sql, values);
+    const double sumOfOthers = others.rows.empty() || others.rows.front().empty() ? 0.0 : floatOf(others.rows.front()[0]);
+    return floatOf(row[at.share]) + sumOfOthers;
+}
+
+} // namespace
+
+void checkDistributionShares(Backend &backend, const db::Delta &delta)
+{
+    const ShareColumns at(delta);
+    for (const db::Change &change : delta.changes) {
+        if (change.kind == db::ChangeKind::Delete)
+            continue;
+        if (totalOf(backend, at, change.current) > kShareCeiling)
+            throw RuleRefusal(kShareAbove);
+    }
+}
+
+RuleRefusal takenRunningNumber(const db::Delta &delta, const db::Change &insert)
+{
+    const ShareColumns at(delta);
+    return RuleRefusal(QStringLiteral("Another desktop saved running number %1 of company %2 at the same moment: "
+                                      "nothing was stored. Save again to take the next number.")
+                           .arg(integerOf(insert.current[at.runningNumber]))
+                           .arg(integerOf(insert.current[at.company])));
+}
+
+} // namespace server
