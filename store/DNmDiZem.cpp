@@ -38,6 +38,10 @@ db::Field &fieldOf(db::DataSet &dataSet, const char *name) { return dataSet.fiel
 // Empty as the row's text shows it: null or no characters (a stored blank is not empty).
 bool isEmpty(const db::Field &field) { return field.asString().isEmpty(); }
 
+// Nothing shown: a fixed-length text of blanks only counts as empty here, as an emptied editor
+// leaves it; the required rule refuses such a value on save.
+bool showsNothing(const db::Field &field) { return field.displayText().isEmpty(); }
+
 // The company the payroll tables are read for: the one chosen in the screen.
 int currentCompany() { return ui::application().tag(); }
 
@@ -319,7 +323,7 @@ void TDtmNmDiZem::QryNmDiZemAfterScroll(db::DataSet &dataSet)
 
 void TDtmNmDiZem::validateCode(const TreeKind &kind, db::Field &sender)
 {
-    if (isEmpty(sender))
+    if (showsNothing(sender))
         return;
     SClientDataSet &list = this->*kind.nodeList;
     store::loadNodeListIfClosed(list, gEmpresaZemar);
@@ -330,7 +334,7 @@ void TDtmNmDiZem::validateCode(const TreeKind &kind, db::Field &sender)
 
 void TDtmNmDiZem::validateConsecutive(const TreeKind &kind, db::Field &sender)
 {
-    if (isEmpty(sender))
+    if (showsNothing(sender))
         return;
     SClientDataSet &list = this->*kind.nodeList;
     store::loadNodeListIfClosed(list, gEmpresaZemar);
