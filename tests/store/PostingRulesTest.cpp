@@ -353,3 +353,88 @@ INSTANTIATE_TEST_SUITE_P(Store, CostCentreOnSave, ::testing::ValuesIn(kCostCentr
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// A second desktop on the same database file: its own server connection and data module,
+// saving while the first one is between its checks and its save.
+class TwoDesktops : public PostingRules {
+protected:
+    void SetUp() override
+    {
+        PostingRules::SetUp();
+        server::ConnectionParams connection;
+        connection.protocol = QStringLiteral("sqlite");
+        connection.alias = dir.filePath(QStringLiteral("demo.db"));
+        otherServer = server::connectServer(connection);
+        other = new TDtmNmDiZem(&otherOwner);
+        other->setRemoteServer(otherServer.get());
+        otherScreen = std::make_unique<testsupport::StubScreen>(*other);
+        other->setScreen(otherScreen.get());
+        other->gStCodUsua = QStringLiteral("DEMO");
+        other->gEmpresaZemar = 5;
+        other->QryNmDiZem.setApplyOnPost(true);
+        openCompany(5);
+        other->QryNmDiZem.setSql({QStringLiteral("SELECT * FROM NM_DIZEM WHERE COD_EMPR = 5")});
+        other->QryNmDiZem.open();
+    }
+
+    // The other desktop saves its row of the contract right after this one's checks passed.
+    void otherSavesDuringTheChecks(double share)
+    {
+        auto checks = rows().beforePost;
+        rows().beforePost = [this, checks, share, done = false](db::DataSet &dataSet) mutable {
+            checks(dataSet);
+            if (std::exchange(done, true))
+                return;
+            SClientDataSet &theirs = other->QryNmDiZem;
+            theirs.append();
+            theirs.fieldByName(QStringLiteral("COD_EMPL")).setAsFloat(1020304050);
+            theirs.fieldByName(QStringLiteral("NRO_CONT")).setAsString(QStringLiteral("5-0006"));
+            for (const auto &[name, value] : {std::pair{"ARB_SUCU", "3"}, std::pair{"ARB_CSUC", "02"},
+                                              std::pair{"ARB_PROY", "12"}, std::pair{"ARB_CPRO", "P003"},
+                                              std::pair{"ARB_AREA", "21"}, std::pair{"ARB_CARE", "02"}})
+                theirs.fieldByName(QString::fromLatin1(name)).setAsString(QString::fromLatin1(value));
+            theirs.fieldByName(QStringLiteral("DIS_PORC")).setAsFloat(share);
+            theirs.post();
+        };
+    }
+
+    QObject otherOwner; // after the fixture's server: goes first
+    std::unique_ptr<server::AppServer> otherServer;
+    TDtmNmDiZem *other = nullptr;
+    std::unique_ptr<testsupport::StubScreen> otherScreen;
+};
+
+TEST_F(TwoDesktops, TheSaveThatLosesTheRunningNumberIsRefusedAndStoredOnItsRetry)
+{
+    otherSavesDuringTheChecks(40);
+    rows().append();
+    fillRow("E", 1020304050, "5-0006", 60);
+
+    EXPECT_EQ(postMessage(), QStringLiteral("Another desktop saved running number 8 of company 5 at the same moment: "
+                                            "nothing was stored. Save again to take the next number."));
+    EXPECT_EQ(rows().state(), db::DataSetState::Insert);
+    EXPECT_EQ(field("DIS_PORC").asFloat(), 60);
+
+    EXPECT_EQ(postMessage(), QString());
+    EXPECT_EQ(field("RMT_DISE").asInteger(), 9);
+    EXPECT_EQ(storedShares(1020304050, "5-0006"), 100.0);
+}
+
+TEST_F(TwoDesktops, TwoSixtiesForOneContractAtOnceStoreOnlyOne)
+{
+    // The other desktop's 60 arrives after this one summed the shares.
+    otherSavesDuringTheChecks(60);
+    rows().append();
+    fillRow("E", 1020304050, "5-0006", 60);
+
+    const QString first = postMessage();
+    ASSERT_FALSE(first.isEmpty());
+    // The retry works out a new number and meets the share rule, here or on the server.
+    EXPECT_EQ(postMessage(), kAbove);
+    EXPECT_EQ(rows().state(), db::DataSetState::Insert);
+    EXPECT_EQ(storedShares(1020304050, "5-0006"), 60.0);
+}
+
+} // namespace
