@@ -1,0 +1,303 @@
+// Editing on the screen as the user does it: the exit checks of the tree editors, the type
+// and cost-centre switches, and the typical road of a contract's distribution saved in rows.
+#include "tests/screen/ScreenFixture.h"
+
+#include "store/DNmDiZem.h"
+#include "suite/server/AppServer.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBRadioGroup.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace screentest;
+
+namespace {
+
+const QString kWarning = QStringLiteral(u"Cuidado. El Porcentaje de Proporción es Menor al 100% para este Tercero");
+
+class Editing : public ScreenTest {
+protected:
+    // The database as another program may have left it before the screen opens.
+    void changeDatabase(const char *statement)
+    {
+        server::ConnectionParams file;
+        file.protocol = QStringLiteral("sqlite");
+        file.alias = path;
+        server::connectServer(file)->backend().execute(QString::fromUtf8(statement), {}, {});
+    }
+
+    void open(const char *company)
+    {
+        ASSERT_NE(load(QStringLiteral("DEMO"), QString::fromLatin1(company)), 0u)
+            << dialogs->texts().join(u'\n').toStdString();
+        form().show();
+        form().activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &form());
+        dialogs->clear();
+    }
+
+    SClientDataSet &rows() const { return DtmNmDiZem->QryNmDiZem; }
+    db::Field &field(const char *name) const { return rows().fieldByName(QString::fromLatin1(name)); }
+    ui::DBEdit *editor(const char *name) const { return component<ui::DBEdit>(QString::fromLatin1(name)); }
+    void press(TQNavegador::Button button) const { form().QNvgdrFrm->button(button)->click(); }
+    void gotoRow(int runningNumber) const
+    {
+        ASSERT_TRUE(rows().locate(QStringLiteral("RMT_DISE"), {runningNumber})) << runningNumber;
+    }
+
+    void enter(ui::DBEdit *target) const { target->setFocus(Qt::TabFocusReason); }
+    // Replaces the editor's text with keys, as the user types.
+    void typeInto(ui::DBEdit *target, const QString &text) const
+    {
+        enter(target);
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(target, Qt::Key_Delete);
+        else
+            QTest::keyClicks(target, text);
+    }
+    // Tabs on to the budget editor, outside the tree lines.
+    void leave() const { editor("DBEdit3")->setFocus(Qt::TabFocusReason); }
+    QWidget *focused() const { return QApplication::focusWidget(); }
+
+    // What the type switch shows, in the switch's order; and the cost-centre controls.
+    std::vector<bool> typeControlsShown() const
+    {
+        std::vector<bool> shown;
+        for (const char *name : {"DBEdtNRO_CONT", "LblNRO_CONT", "QPFldCOD_TERC", "QPFldCOD_EMPL", "LblCOD_TERC", "LblCOD_EMPL"})
+            shown.push_back(!component(QString::fromLatin1(name))->isHidden());
+        return shown;
+    }
+    std::vector<bool> costCentreShown() const
+    {
+        std::vector<bool> shown;
+        for (const char *name : {"Lblcod_ccos", "DBEdtCOD_CCOS", "DBEdtDtfNmbCodCcos", "QPFldCOD_CCOS"})
+            shown.push_back(!component(QString::fromLatin1(name))->isHidden());
+        return shown;
+    }
+    void pickType(int item) const { form().DBRGTIP_TERC->button(item)->click(); }
+};
+
+const std::vector<bool> kEmployeeControls = {true, true, false, true, false, true};
+const std::vector<bool> kThirdPartyControls = {false, false, true, false, true, false};
+const std::vector<bool> kCostCentreShown(4, true);
+const std::vector<bool> kCostCentreHidden(4, false);
+
+// ---- exit checks ------------------------------------------------------------------------
+
+struct ExitCase {
+    const char *name;
+    const char *databaseChange; // made before the screen opens; nullptr: none
+    int runningNumber;          // the stored row of company 5 shown
+    const char *editorName;     // the editor entered and left
+    const char *typed;          // nullptr: left without typing
+    const char *expected;       // empty: no message
+    bool refusedByTheField = false;
+    const char *field = "";
+};
+
+void PrintTo(const ExitCase &c, std::ostream *out) { *out << c.name; }
+
+class ExitCheck : public Editing, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitCheck, LeavingTheEditor)
+{
+    const ExitCase &c = GetParam();
+    if (c.databaseChange)
+        changeDatabase(c.databaseChange);
+    open("5");
+    gotoRow(c.runningNumber);
+    ui::DBEdit *target = editor(c.editorName);
+    const db::DataSetState state = rows().state();
+    if (c.typed)
+        typeInto(target, QString::fromUtf8(c.typed));
+    else
+        enter(target);
+    const QString text = target->text();
+
+    leave();
+
+    const QString expected = QString::fromUtf8(c.expected);
+    EXPECT_EQ(dialogs->texts(), expected.isEmpty() ? QStringList{} : QStringList{expected});
+    if (expected.isEmpty()) {
+        EXPECT_NE(focused(), target);
+    } else {
+        EXPECT_EQ(focused(), target) << "the focus goes back to the editor";
+        // A failed check keeps the text; a value the field refused is shown back as stored.
+        EXPECT_EQ(target->text(), c.refusedByTheField ? field(c.field).displayText() : text);
+    }
+    if (!c.typed)
+        EXPECT_EQ(rows().state(), state) << "a check of what was stored starts no edit";
+}
+
+// Row 1 of company 5: branch 2 "01", project 10 "P001", area 20 "01".
+const ExitCase kExitCases[] = {
+    {"EmptyEditorRaisesNothing", nullptr, 1, "DBEdtARB_CSUC", "", ""},
+    {"StoredPairPasses", nullptr, 1, "DBEdtARB_CSUC", nullptr, ""},
+    {"CodeWithItsOwnConsecutivePasses", nullptr, 1, "DBEdtARB_CSUC", "01", ""},
+    // The code exists, but as branch 2's; the editor beside it shows 4 after the change.
+    {"CodeBesideAnotherConsecutive", "UPDATE NM_DIZEM SET ARB_SUCU = 4 WHERE COD_EMPR = 5 AND RMT_DISE = 1", 1,
+     "DBEdtARB_CSUC", nullptr, "Código de Sucursal No Existe En la Base de Datos!!!"},
+    // Nothing typed: the stored row's nodes left the tree.
+    {"StoredBranchLeftTheTree", "DELETE FROM IC_ARBOL WHERE EMP_CODI = 5 AND TAR_CODI = 2 AND ARB_CONT = 2", 1,
+     "DBEdtARB_SUCU", nullptr, "Consecutivo de Sucursal No Existe En la Base de Datos!!!"},
+    {"StoredProjectLeftTheTree", "DELETE FROM IC_ARBOL WHERE EMP_CODI = 5 AND TAR_CODI = 4 AND ARB_CONT = 10", 1,
+     "DBEdtARB_PROY", nullptr, "Consecutivo de Proyecto No Existe En la Base de Datos!!!"},
+    {"StoredProjectCodeRenamed", "UPDATE IC_ARBOL SET ARB_CODI = 'P9' WHERE EMP_CODI = 5 AND TAR_CODI = 4 AND ARB_CONT = 10", 1,
+     "DBEdtARB_CPRO", nullptr, "Código del proyecto No Existe En la Base de Datos!!!"},
+    {"StoredAreaLeftTheTree", "DELETE FROM IC_ARBOL WHERE EMP_CODI = 5 AND TAR_CODI = 1 AND ARB_CONT = 20", 1,
+     "DBEdtARB_AREA", nullptr, "Consecutivo de Área No Existe En la Base de Datos!!!"},
+    // The exit check words the area code's refusal its own way; the field's validation says "de Área".
+    {"StoredAreaCodeRenamed", "UPDATE IC_ARBOL SET ARB_CODI = '9' WHERE EMP_CODI = 5 AND TAR_CODI = 1 AND ARB_CONT = 20", 1,
+     "DBEdtARB_CARE", nullptr, "Código del Área No Existe En la Base de Datos!!!"},
+    // The field refuses the text before any check runs.
+    {"TypedAreaCodeOfAnotherNode", nullptr, 1, "DBEdtARB_CARE", "02", "Código de Área No Existe En la Base de Datos!!!",
+     true, "ARB_CARE"},
+    {"ConsecutiveThatIsNoNumber", nullptr, 1, "DBEdtARB_SUCU", "2x", "'2x' is not a valid integer value", true,
+     "ARB_SUCU"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screen, ExitCheck, ::testing::ValuesIn(kExitCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Editing, AfterAChangeOfCompanyTheChecksUseItsNodes)
+{
+    open("5");
+    typeInto(editor("DBEdtARB_PROY"), QStringLiteral("11"));
+    leave();
+    ASSERT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+    press(TQNavegador::nbCancel);
+
+    chooseCompany(20);
+    dialogs->clear();
+    typeInto(editor("DBEdtARB_PROY"), QStringLiteral("11")); // company 5's project
+    leave();
+    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Consecutivo de Proyecto No Existe En la Base de Datos!!!")});
+    EXPECT_EQ(DtmNmDiZem->QryArbolProy.paramByName(QStringLiteral("CODEMPR")).value(), QVariant(20));
+}
+
+// ---- type and cost-centre switches ------------------------------------------------------
+
+TEST_F(Editing, PickingTerceroOnAnEmployeeRowSwitchesAndEmptiesThePerson)
+{
+    open("5"); // company 5 chooses the cost centre on each row ("S")
+    gotoRow(1);
+    ASSERT_EQ(typeControlsShown(), kEmployeeControls);
+
+    pickType(1);
+
+    EXPECT_EQ(rows().state(), db::DataSetState::Edit);
+    EXPECT_EQ(field("TIP_TERC").asString(), QStringLiteral("T"));
+    EXPECT_TRUE(field("COD_EMPL").isNull());
+    EXPECT_TRUE(field("NRO_CONT").isNull());
+    EXPECT_EQ(typeControlsShown(), kThirdPartyControls);
+    EXPECT_EQ(costCentreShown(), kCostCentreShown);
+    EXPECT_EQ(field("COD_CCOS").asInteger(), 10);
+}
+
+struct EmployeePickCase {
+    const char *name;
+    const char *company;
+    int runningNumber; // a third party's row
+    std::vector<bool> costCentre;
+    int costCentreAfter; // 0: emptied
+};
+
+void PrintTo(const EmployeePickCase &c, std::ostream *out) { *out << c.name; }
+
+class EmployeePick : public Editing, public ::testing::WithParamInterface<EmployeePickCase> {};
+
+TEST_P(EmployeePick, FollowsTheCompanysParameter)
+{
+    const EmployeePickCase &c = GetParam();
+    open(c.company);
+    gotoRow(c.runningNumber);
+    ASSERT_EQ(typeControlsShown(), kThirdPartyControls);
+
+    pickType(0);
+
+    EXPECT_EQ(field("TIP_TERC").asString(), QStringLiteral("E"));
+    EXPECT_EQ(typeControlsShown(), kEmployeeControls);
+    EXPECT_EQ(costCentreShown(), c.costCentre);
+    EXPECT_EQ(field("COD_CCOS").asInteger(), c.costCentreAfter);
+    EXPECT_EQ(field("COD_CCOS").isNull(), c.costCentreAfter == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, EmployeePick,
+                         ::testing::Values(
+                             // Company 20 takes the cost centre from the contract ("N").
+                             EmployeePickCase{"CompanyWithNHidesAndEmpties", "20", 3, kCostCentreHidden, 0},
+                             EmployeePickCase{"CompanyWithSKeeps", "5", 5, kCostCentreShown, 30}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Editing, BrowsingSwitchesTheLayoutWithoutEmptyingAField)
+{
+    open("20");
+    gotoRow(1); // an employee: cost centre hidden in company 20
+    EXPECT_EQ(typeControlsShown(), kEmployeeControls);
+    EXPECT_EQ(costCentreShown(), kCostCentreHidden);
+    EXPECT_EQ(field("COD_CCOS").asInteger(), 100);
+    gotoRow(3); // a third party
+    EXPECT_EQ(typeControlsShown(), kThirdPartyControls);
+    EXPECT_EQ(costCentreShown(), kCostCentreShown);
+    EXPECT_EQ(field("COD_EMPL").asFloat(), 890100251.0);
+    EXPECT_EQ(rows().state(), db::DataSetState::Browse);
+    EXPECT_TRUE(dialogs->texts().isEmpty());
+}
+
+TEST_F(Editing, CambiarTipoWithAnotherValueChangesNothing)
+{
+    open("5");
+    gotoRow(5);
+    form().CambiarTipo(2);
+    EXPECT_EQ(typeControlsShown(), kThirdPartyControls);
+}
+
+// ---- the typical road -------------------------------------------------------------------
+
+TEST_F(Editing, AContractsDistributionSavedRowByRow)
+{
+    open("5");
+    const qint64 before = rowsInDatabase(5);
+    const auto newRow = [&](double share) {
+        press(TQNavegador::nbInsert);
+        // The employee lookup writes the identification, then the contract.
+        field("COD_EMPL").setAsFloat(1020304050);
+        field("NRO_CONT").setAsString(QStringLiteral("5-0006"));
+        // Each tree lookup writes the consecutive before the code.
+        for (const auto &[consecutive, code, c, k] : {std::tuple{"ARB_SUCU", "ARB_CSUC", 3, "02"},
+                                                      std::tuple{"ARB_PROY", "ARB_CPRO", 12, "P003"},
+                                                      std::tuple{"ARB_AREA", "ARB_CARE", 21, "02"}}) {
+            field(consecutive).setAsInteger(c);
+            field(code).setAsString(QString::fromLatin1(k));
+        }
+        typeInto(editor("DBEdtDIS_PORC"), QString::number(share));
+        dialogs->clear();
+        press(TQNavegador::nbPost);
+    };
+
+    newRow(60);
+    EXPECT_EQ(dialogs->texts(), QStringList{kWarning});
+    EXPECT_EQ(rows().state(), db::DataSetState::Browse);
+    EXPECT_EQ(editor("DBEdtDtfNmbEmple")->text(), QStringLiteral(u"Ana Lucía"));
+    EXPECT_EQ(editor("DBEdtDtfNmbSucur")->text().trimmed(), QStringLiteral(u"Medellín - El Poblado"));
+    EXPECT_EQ(field("RMT_DISE").asInteger(), 8);
+    EXPECT_EQ(field("COD_CCOS").isNull(), true); // company 5 keeps what the user set: nothing
+
+    newRow(40);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows().state(), db::DataSetState::Browse);
+    EXPECT_EQ(rowsInDatabase(5), before + 2);
+
+    newRow(1);
+    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero")});
+    EXPECT_EQ(rows().state(), db::DataSetState::Insert);
+    EXPECT_EQ(field("DIS_PORC").asFloat(), 1.0);
+    EXPECT_EQ(rowsInDatabase(5), before + 2);
+}
+
+} // namespace
