@@ -1,9 +1,20 @@
 #include "capture/DLLUFORM.h"
 #include "suite/controls/TQNavegador.h"
+#include "suite/controls/TQPField.h"
 #include "suite/controls/TQSDBQbe.h"
 #include "suite/controls/TQsCmbCodigo.h"
 #include "suite/controls/TQuelvoDBgrid.h"
+#include "platform/core/Convert.h"
+#include "platform/core/Error.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Value.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Label.h"
+
+#include <QDate>
+#include <QKeyEvent>
+#include <QScopeGuard>
 
 #include <QFont>
 #include <QFontDatabase>
@@ -21,6 +32,65 @@
 TCaptura *Captura = nullptr;
 
 namespace {
+
+// The run in progress: its lookup button and that button's titles; one run at a time, as the
+// modal dialog guarantees.
+TQPField *g_componente = nullptr;
+const QStringList *g_titulos = nullptr;
+// What the incremental search goes back to when a key makes its text unconvertible.
+QString g_textoBuscado;
+
+constexpr int kTagCaptura = 1000; // raised on a destination field while the capture writes it
+
+// A message box as the toolkit's plain message shows it: the text and an OK button.
+void mensaje(const QString &text)
+{
+    ui::dialogs().information(text);
+}
+
+void mensajeError(const QString &text)
+{
+    ui::MessageBox box;
+    box.kind = ui::BoxKind::Error;
+    box.text = text;
+    box.buttons = QMessageBox::Ok;
+    ui::dialogs().showBox(box);
+}
+
+QString normalizada(const QString &line) { return line.toUpper().trimmed(); }
+
+bool tieneWhere(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        if (line.toUpper().contains(QLatin1String("WHERE")))
+            return true;
+    return false;
+}
+
+// The column whose name, upper-cased and trimmed, is the name; nullptr when none is.
+db::Field *columnaLlamada(const db::DataSet &dataSet, const QString &name)
+{
+    for (db::Field &field : dataSet.fields())
+        if (normalizada(field.fieldName()) == name)
+            return &field;
+    return nullptr;
+}
+
+// The typed text in the type of the key column's value; raises core::ConversionError.
+QVariant comoValorDe(const db::Field &key, const QString &text)
+{
+    switch (key.dataType()) {
+    case db::FieldType::SmallInt:
+    case db::FieldType::Integer:
+        return core::textToInteger(text);
+    case db::FieldType::Float:
+        return core::textToFloat(text);
+    case db::FieldType::DateTime:
+        return core::textToDateTime(text);
+    default:
+        return text;
+    }
+}
 
 constexpr int kEditHeight = 21;
 constexpr int kPanelButtonLeft = 26;
@@ -99,12 +169,17 @@ TCaptura::TCaptura(QObject *owner)
     buildRows();
     buildButtonPanel();
     buildBrandingPanel();
+    bindHandlers();
 }
 
 TCaptura::~TCaptura()
 {
-    if (Captura == this)
+    if (Captura == this) {
         Captura = nullptr;
+        g_componente = nullptr;
+        g_titulos = nullptr;
+        g_textoBuscado.clear();
+    }
     FValores.reset();
     FDestino.reset();
     FVariables.reset();
@@ -201,6 +276,8 @@ void TCaptura::buildButtonPanel()
     BitBtnAceptar = panelButton("BitBtnAceptar", QStringLiteral("Aceptar"), 13);
     BitBtnAceptar->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     BitBtnAceptar->setDefault(true);
+    // The accept step runs before the close, and the dialog closes also after its messages.
+    connect(BitBtnAceptar, &QPushButton::clicked, this, [this] { ui::guarded([this] { BitBtnAceptarClick(); }); });
     closeWith(BitBtnAceptar, Accepted);
 
     // Escape reaches reject(), the same close as this button's.
@@ -240,4 +317,212 @@ void TCaptura::buildBrandingPanel()
     QPalette navy = LblVersion->palette();
     navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
     LblVersion->setPalette(navy);
+}
+
+void TCaptura::bindHandlers()
+{
+    CdsTmp.afterOpen = [this](db::DataSet &dataSet) { CdsTmpAfterOpen(dataSet); };
+    Datos1.onDataChange = [this](db::Field *field) { Datos1DataChange(field); };
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { ui::guarded([this] { DBGrid1DblClick(); }); });
+    CmbCampos->onClick = [this] { CmbCamposClick(); };
+    connect(edtBusqueda, &QLineEdit::textChanged, this, [this] { ui::guarded([this] { edtBusquedaChange(); }); });
+    edtBusqueda->installEventFilter(this);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { ui::guarded([this] { SpeedButton1Click(); }); });
+}
+
+void TCaptura::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ui::guarded([this] { FormShow(); });
+}
+
+bool TCaptura::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edtBusqueda && event->type() == QEvent::KeyPress)
+        edtBusquedaKeyPress();
+    return QDialog::eventFilter(watched, event);
+}
+
+void EjecutarCaptura(TQPField &componente)
+{
+    if (!Captura)
+        throw core::Error(QStringLiteral("EjecutarCaptura: the capture dialog Captura does not exist"));
+    TCaptura &dialog = *Captura;
+
+    dialog.FBoAbrir = componente.tag() == 0;
+    g_componente = &componente;
+    dialog.FVariables->clear();
+    dialog.FValores->clear();
+    dialog.FDestino->clear();
+    dialog.FVariables->append(componente.Variables);
+    dialog.FDestino->append(componente.Destino);
+    dialog.FDataSet = componente.dataSet();
+    dialog.setWindowTitle(componente.Titulo);
+
+    dialog.CdsTmp.setRemoteServer(componente.remoteServer());
+    dialog.CdsTmp.setCommandText(QString());
+    dialog.CdsTmp.setSql(componente.SQL);
+    dialog.QSDBQbe1->SetDataset(&dialog.CdsTmp);
+    g_titulos = &componente.Titulos;
+
+    const bool conWhere = tieneWhere(componente.SQL);
+    dialog.QSDBQbe1->setTag(conWhere ? 1 : 0);
+    // A process without a short date format gets the usual one, for every screen it runs.
+    if (core::shortDateFormat().trimmed().isEmpty())
+        core::setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
+    dialog.QSDBQbe1->setFormatoFecha(core::shortDateFormat());
+    dialog.QSDBQbe1->setTodosSinCondicion(true);
+    dialog.QSDBQbe1->Inicializar(false);
+    // The columns without the rows: the titles and the search line need them first.
+    dialog.QSDBQbe1->Qquery(conWhere ? QStringLiteral(" AND 1=0") : QStringLiteral(" WHERE 1=0"));
+
+    dialog.DBGrid1->setEnabled(true);
+    ui::dialogs().execModal(dialog);
+
+    if (!dialog.FValores->isEmpty())
+        componente.Valores = *dialog.FValores;
+    dialog.CdsTmp.close();
+}
+
+void TCaptura::CdsTmpAfterOpen(db::DataSet &dataSet)
+{
+    if (g_titulos && !g_titulos->isEmpty()) {
+        if (g_titulos->size() != dataSet.fields().count()) {
+            mensaje(QStringLiteral("[Error en TITULOS][Falta definicion de titulos]"));
+        } else {
+            qsizetype i = 0;
+            for (db::Field &field : dataSet.fields())
+                field.setDisplayLabel(g_titulos->at(i++));
+        }
+    }
+    // A pixel wider and back: the grid lays its columns out again for the new labels.
+    DBGrid1->resize(DBGrid1->width() + 1, DBGrid1->height());
+    DBGrid1->resize(DBGrid1->width() - 1, DBGrid1->height());
+}
+
+void TCaptura::FormShow()
+{
+    QSDBQbe1->setFlat(false);
+    const QDate today = QDate::currentDate();
+    LblVersion->setText(QStringLiteral(u"Versión ") + today.toString(QStringLiteral("yy")) + QStringLiteral(".0 ") +
+                        today.toString(QStringLiteral("yyyy")));
+    if (FBoAbrir)
+        QSDBQbe1->Qquery(QString());
+    else
+        QSDBQbe1->click();
+
+    CmbCampos->clearAll();
+    const bool conTitulos = g_titulos && !g_titulos->isEmpty();
+    qsizetype i = 0;
+    for (const db::Field &field : CdsTmp.fields()) {
+        const QString title = conTitulos && i < g_titulos->size() ? g_titulos->at(i) : field.fieldName();
+        CmbCampos->addItem(title, field.fieldName());
+        ++i;
+    }
+    CmbCampos->setItemIndex(CmbCampos->count() > 0 ? 0 : -1);
+    edtBusqueda->clear();
+    edtValor->clear();
+}
+
+void TCaptura::BitBtnAceptarClick()
+{
+    for (qsizetype i = 0; i < FVariables->size(); ++i) {
+        const QString variable = normalizada(FVariables->at(i));
+        if (variable.isEmpty()) {
+            mensaje(QStringLiteral("[Error en VARIABLES][Linea (%1) vacia ]").arg(i + 1));
+            return;
+        }
+        (*FVariables)[i] = variable;
+        const db::Field *column = columnaLlamada(CdsTmp, variable);
+        if (FDataSet && !column) {
+            mensaje(QStringLiteral("[Error en VARIABLES][no existe variable <%1> en Query ]").arg(variable));
+            return;
+        }
+        // Without a destination the column is only looked up by name, as the dataset does.
+        const QString value = column ? column->asString() : CdsTmp.fieldByName(variable).asString();
+        FValores->append(value);
+        if (!FDataSet)
+            continue;
+
+        const QString destino = i < FDestino->size() ? normalizada(FDestino->at(i)) : QString();
+        if (destino.isEmpty()) {
+            mensaje(QStringLiteral("[Error en DESTINO][Linea (%1) vacia ]").arg(i + 1));
+            return;
+        }
+        (*FDestino)[i] = destino;
+        const db::DataSetState state = FDataSet->state();
+        if (state != db::DataSetState::Edit && state != db::DataSetState::Insert)
+            continue;
+        if (g_componente)
+            writeDestination(*g_componente, i, value);
+    }
+}
+
+void TCaptura::writeDestination(TQPField &component, qsizetype line, const QString &value)
+{
+    if (component.LookUpField.isEmpty()) {
+        component.LookUpValue.clear();
+    } else if (const db::Field *lookUp = CdsTmp.findField(component.LookUpField.trimmed())) {
+        component.LookUpValue = lookUp->asString();
+    } else {
+        mensajeError(QStringLiteral(" Error de parametrización de componente [%1] campo LookUpField [%2] no "
+                                    "encontrado en query de consulta ")
+                         .arg(component.objectName(), component.LookUpField));
+    }
+
+    db::Field &destination = FDataSet->fieldByName(FDestino->at(line));
+    const int tag = destination.tag();
+    // The field's handlers see the raised Tag: the value comes from a capture.
+    destination.setTag(tag + kTagCaptura);
+    const auto restore = qScopeGuard([&destination, tag] { destination.setTag(tag); });
+    destination.setAsString(value);
+}
+
+void TCaptura::Datos1DataChange(db::Field *)
+{
+    BitBtnAceptar->setEnabled(CdsTmp.isActive() && !CdsTmp.isEmpty());
+}
+
+void TCaptura::DBGrid1DblClick()
+{
+    if (!CdsTmp.isActive() || CdsTmp.isEmpty())
+        return;
+    BitBtnAceptarClick();
+    done(Accepted);
+}
+
+void TCaptura::CmbCamposClick()
+{
+    edtBusqueda->clear();
+    edtValor->clear();
+}
+
+void TCaptura::edtBusquedaKeyPress()
+{
+    g_textoBuscado = edtBusqueda->text();
+}
+
+void TCaptura::edtBusquedaChange()
+{
+    const QString text = edtBusqueda->text();
+    if (text.isEmpty() || !CdsTmp.isActive())
+        return;
+    const QString keyName = CmbCampos->codigo();
+    const db::Field &key = CdsTmp.fieldByName(keyName);
+    QVariant value;
+    try {
+        value = comoValorDe(key, text);
+    } catch (const core::ConversionError &) {
+        // A key that makes the text unreadable for the column is taken back, silently.
+        edtBusqueda->setText(g_textoBuscado);
+        edtValor->clear();
+        return;
+    }
+    CdsTmp.locate(keyName, {value}, db::LocateOption::CaseInsensitive | db::LocateOption::PartialKey);
+}
+
+void TCaptura::SpeedButton1Click()
+{
+    g_textoBuscado = edtBusqueda->text();
+    edtBusqueda->setText(edtValor->text());
 }

@@ -19,6 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class TQNavegador;
+class TQPField;
 class TQSDBQbe;
 class TQsCmbCodigo;
 class TQuelvoDBgrid;
@@ -75,7 +76,26 @@ public:
     // The modal result a button closes the dialog with, or -1 when it closes nothing.
     static int modalResult(const QPushButton &button);
 
+    // Handlers, bound as the form's resource binds them; each runs through the toolkit's guard.
+    void FormShow();
+    // Captures the chosen row's Variables columns and writes them into the Destino fields.
+    void BitBtnAceptarClick();
+    void Datos1DataChange(db::Field *field);
+    void CdsTmpAfterOpen(db::DataSet &dataSet);
+    void DBGrid1DblClick();
+    void CmbCamposClick();
+    // The text before the key takes effect is remembered: an unconvertible key is taken back.
+    void edtBusquedaKeyPress();
+    void edtBusquedaChange();
+    void SpeedButton1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void bindHandlers();
+    void writeDestination(TQPField &component, qsizetype line, const QString &value);
     class Ownership;
 
     void buildSearchLine();
@@ -92,3 +112,8 @@ private:
 
 // The module-wide instance; null while none exists.
 extern CAPTURE_EXPORT TCaptura *Captura;
+
+// Runs one capture for the lookup button, whose SQL its click handler has filled: the dialog
+// lists the query's rows and writes the chosen one's columns into the button's destination.
+// Raises core::Error when no dialog exists, and what opening the query raises.
+CAPTURE_EXPORT void EjecutarCaptura(TQPField &componente);

@@ -1,4 +1,5 @@
 #include "screen/UNmDiZem.h"
+#include "capture/DLLUFORM.h"
 #include "store/DNmDiZem.h"
 #include "store/NodeLists.h"
 #include "suite/controls/TQInfoAyuda.h"
@@ -142,6 +143,7 @@ TFrmNmDiZem::TFrmNmDiZem(QObject *owner) : TfrmFormaMaestro(owner), m_data(requi
     buildGrid();
     ordenarTabulacion();
     bindEditingHandlers();
+    bindLookupHandlers();
     m_data.setScreen(this);
 }
 
@@ -149,6 +151,8 @@ TFrmNmDiZem::~TFrmNmDiZem()
 {
     // The widgets outlive this part of the form: nothing of it may run from their events.
     DBRGTIP_TERC->onChange = nullptr;
+    for (TQPField *button : {QPFldCOD_EMPL, QPFldCOD_TERC, QPFldARB_CSUC, QPFldARB_CPRO, QPFldARB_CARE, QPFldCOD_CCOS})
+        button->onClick = nullptr;
     for (ui::DBEdit *editor : {DBEdtARB_SUCU, DBEdtARB_CSUC, DBEdtARB_PROY, DBEdtARB_CPRO, DBEdtARB_AREA, DBEdtARB_CARE})
         editor->onExit = nullptr;
     if (DtmNmDiZem && DtmNmDiZem->screen() == this)
@@ -474,6 +478,87 @@ void TFrmNmDiZem::QNvgdrFrmBeforeAction(QObject *, TQNavegador::Button button)
     const db::DataSetState state = m_data.QryNmDiZem.state();
     if (state == db::DataSetState::Insert || state == db::DataSetState::Edit)
         throw core::SilentAbort();
+}
+
+void TFrmNmDiZem::bindLookupHandlers()
+{
+    using ClickHandler = void (TFrmNmDiZem::*)(QObject *);
+    const std::pair<TQPField *, ClickHandler> clicks[] = {
+        {QPFldCOD_EMPL, &TFrmNmDiZem::QPFldCOD_EMPLClick}, {QPFldCOD_TERC, &TFrmNmDiZem::QPFldCOD_TERCClick},
+        {QPFldARB_CSUC, &TFrmNmDiZem::QPFldARB_CSUCClick}, {QPFldARB_CPRO, &TFrmNmDiZem::QPFldARB_CPROClick},
+        {QPFldARB_CARE, &TFrmNmDiZem::QPFldARB_CAREClick}, {QPFldCOD_CCOS, &TFrmNmDiZem::QPFldCOD_CCOSClick},
+    };
+    for (const auto &[button, handler] : clicks)
+        button->onClick = [this, button, handler] { (this->*handler)(button); };
+}
+
+void TFrmNmDiZem::capturar(TQPField &button, const QStringList &lines)
+{
+    if (!rowIsBeingEdited())
+        return;
+    button.SQL.clear();
+    button.SQL.append(lines);
+    EjecutarCaptura(button);
+}
+
+namespace {
+
+// A company code as the lookup queries write it: plain decimal digits.
+QString codigo(int code)
+{
+    return core::plainDigits(qint64(code));
+}
+
+} // namespace
+
+QStringList TFrmNmDiZem::consultaArbol(int tarCodi) const
+{
+    return {QStringLiteral("SELECT ARB_CONT, ARB_CODI, ARB_NOMB FROM IC_ARBOL"),
+            QStringLiteral("WHERE EMP_CODI = ") + codigo(m_data.gEmpresaZemar),
+            QStringLiteral("  AND TAR_CODI = ") + QString::number(tarCodi)};
+}
+
+void TFrmNmDiZem::QPFldCOD_EMPLClick(QObject *)
+{
+    capturar(*QPFldCOD_EMPL, {QStringLiteral("SELECT A.COD_EMPL, A.NOM_EMPL, A.APE_EMPL, B.NRO_CONT, A.COD_INTE"),
+                              QStringLiteral("FROM BI_EMPLE A, NM_CONTR B"),
+                              QStringLiteral("WHERE A.COD_EMPR = B.COD_EMPR"),
+                              QStringLiteral("  AND A.COD_EMPL = B.COD_EMPL"),
+                              QStringLiteral("  AND A.COD_EMPR = ") + codigo(ui::application().tag())});
+}
+
+void TFrmNmDiZem::QPFldCOD_TERCClick(QObject *)
+{
+    capturar(*QPFldCOD_TERC, {QStringLiteral("select cod_terc, nom_terc, ape_terc from gn_terce"),
+                              QStringLiteral("where cod_empr = ") + codigo(ui::application().tag())});
+}
+
+void TFrmNmDiZem::QPFldCOD_CCOSClick(QObject *)
+{
+    capturar(*QPFldCOD_CCOS, {QStringLiteral("select cod_ccos, nom_ccos from gn_ccost"),
+                              QStringLiteral("where cod_empr = ") + codigo(ui::application().tag())});
+}
+
+void TFrmNmDiZem::QPFldARB_CSUCClick(QObject *)
+{
+    QStringList lines = consultaArbol(2);
+    // EXC_SUSE as the cost-centre switch last loaded it; only "S" keeps branch "0" out.
+    const SClientDataSet &parameters = m_data.QryNmParic;
+    const bool excluirSinSucursal = parameters.isActive() && !parameters.isEmpty() &&
+                                    parameters.fieldByName(QStringLiteral("EXC_SUSE")).asString() == QLatin1String("S");
+    if (excluirSinSucursal)
+        lines << QStringLiteral("AND ARB_CODI <> '0' ");
+    capturar(*QPFldARB_CSUC, lines);
+}
+
+void TFrmNmDiZem::QPFldARB_CPROClick(QObject *)
+{
+    capturar(*QPFldARB_CPRO, consultaArbol(4));
+}
+
+void TFrmNmDiZem::QPFldARB_CAREClick(QObject *)
+{
+    capturar(*QPFldARB_CARE, consultaArbol(1));
 }
 
 bool TFrmNmDiZem::rowIsBeingEdited() const

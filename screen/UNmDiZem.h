@@ -61,6 +61,15 @@ public:
     // The type picked while editing: identification and contract emptied, layout switched.
     void DBRGTIP_TERCChange(QObject *sender);
 
+    // Lookup buttons: while the row is edited or inserted, the button's query for the company
+    // in use goes to the capture dialog, which writes the chosen row into the edited row.
+    void QPFldCOD_EMPLClick(QObject *sender);
+    void QPFldCOD_TERCClick(QObject *sender);
+    void QPFldARB_CSUCClick(QObject *sender);
+    void QPFldARB_CPROClick(QObject *sender);
+    void QPFldARB_CAREClick(QObject *sender);
+    void QPFldCOD_CCOSClick(QObject *sender);
+
     QString getCodiUsua() const;
     QString getNomProg() const;
 
@@ -147,6 +156,10 @@ private:
     void checkConsecutiveEditor(TreeEditor consecutive);
     void checkCodeEditor(TreeEditor consecutive);
     void bindEditingHandlers();
+    void bindLookupHandlers();
+    // Fills the button's SQL with the lines and runs the capture; does nothing while browsing.
+    void capturar(TQPField &button, const QStringList &lines);
+    QStringList consultaArbol(int tarCodi) const;
     bool rowIsBeingEdited() const;
 
     void pedirPathProgramas();
