@@ -17,11 +17,32 @@
 namespace {
 
 constexpr int kRows = 100000;
-// The first generated contract: one row of 100 %. A share this small keeps the total at
-// most 100.001, so neither the refusal nor the warning below 100 comes up.
-constexpr double kPerson = 10000000;
-const char *const kContract = "G0000001";
+constexpr double kFirstPerson = 10000000;
+// An existing contract of company 5 and the identification it belongs to.
+struct Contract {
+    double person;
+    QByteArray number;
+};
+// The n-th generated contract; each holds one row. Those with n % 5 == 4 hold 80 %, the
+// others 100 %: only the latter are used, so a share this small keeps the total within
+// 100.001 and neither the refusal nor the warning below 100 comes up.
 constexpr double kShare = 0.0005;
+Contract fullContract(int n)
+{
+    const int index = n / 4 * 5 + n % 4;
+    return {kFirstPerson + index, QStringLiteral("G%1").arg(index + 1, 7, 10, QLatin1Char('0')).toLatin1()};
+}
+const Contract kFirstContract = fullContract(0);
+// The saves of one benchmark: all for the first contract, or each for the next contract. The
+// second is what a user entering distributions meets: the module's contract lookup writes
+// the identification into its command, so every new person is a command the server has not
+// prepared yet.
+enum class People { Same, NextEachSave };
+constexpr int kFullContracts = kRows / 5 * 4;
+Contract contractOfSave(People people, int save)
+{
+    return people == People::Same ? kFirstContract : fullContract(1 + save % (kFullContracts - 1));
+}
 // Nodes of company 5's tree, as consecutive and code.
 struct Node {
     const char *consecutiveField;
@@ -50,12 +71,12 @@ public:
 
     // The row as the lookups fill it: identification, contract, each tree line's
     // consecutive before its code (the editors check them as they are left), the share.
-    void enterRow()
+    void enterRow(const Contract &contract)
     {
         m_rows.append();
         field("TIP_TERC").setAsString(QStringLiteral("E"));
-        field("COD_EMPL").setAsFloat(kPerson);
-        field("NRO_CONT").setAsString(QString::fromLatin1(kContract));
+        field("COD_EMPL").setAsFloat(contract.person); // its check fills NRO_CONT from the active contract
+        field("NRO_CONT").setAsString(QString::fromLatin1(contract.number));
         for (const Node &node : kNodes) {
             field(node.consecutiveField).setAsInteger(node.consecutive);
             field(node.codeField).setAsString(QString::fromLatin1(node.code));
@@ -85,7 +106,7 @@ public:
                 .front()
                 .toInt();
         };
-        enterRow();
+        enterRow(kFirstContract);
         post();
         if (field("RMT_DISE").asInteger() != kRows + 1 || stored() != 1)
             throw core::Error(QStringLiteral("the saved row is not running number %1").arg(kRows + 1));
@@ -103,14 +124,15 @@ private:
     SClientDataSet &m_rows;
 };
 
-void saveRowOurs(benchmark::State &state)
+void saveRowOurs(benchmark::State &state, People people)
 {
     try {
         ModuleSave save;
         save.check();
+        int saves = 0;
         for (auto _ : state) {
             state.PauseTiming();
-            save.enterRow();
+            save.enterRow(contractOfSave(people, saves++));
             state.ResumeTiming();
             save.post();
             state.PauseTiming();
@@ -153,12 +175,12 @@ public:
         m_stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
     }
 
-    void save()
+    void save(const Contract &contract)
     {
+        m_saved = contract; // bound below without a copy
         sqlite3_reset(m_contract);
         sqlite3_bind_int(m_contract, 1, bench::kCompany);
-        sqlite3_bind_double(m_contract, 2, kPerson);
-        sqlite3_bind_text(m_contract, 3, kContract, -1, SQLITE_STATIC);
+        bindContract(m_contract, 2);
         if (sqlite3_step(m_contract) != SQLITE_ROW)
             throw core::Error(QStringLiteral("no such contract"));
         benchmark::DoNotOptimize(sqlite3_column_double(m_contract, 0));
@@ -221,8 +243,7 @@ private:
         sqlite3_bind_text(s, 2, m_stamp.constData(), static_cast<int>(m_stamp.size()), SQLITE_STATIC);
         text(3, "A");
         sqlite3_bind_int(s, 4, bench::kCompany);
-        sqlite3_bind_double(s, 5, kPerson);
-        text(6, kContract);
+        bindContract(s, 5);
         for (int i = 0; i < 3; ++i) {
             sqlite3_bind_int(s, 7 + 2 * i, kNodes[i].consecutive);
             text(8 + 2 * i, kNodes[i].code);
@@ -233,12 +254,19 @@ private:
         m_db.run(s);
     }
 
+    // The identification at `at`, the contract number after it.
+    void bindContract(sqlite3_stmt *statement, int at) const
+    {
+        sqlite3_bind_double(statement, at, m_saved.person);
+        sqlite3_bind_text(statement, at + 1, m_saved.number.constData(), static_cast<int>(m_saved.number.size()),
+                          SQLITE_STATIC);
+    }
+
     void checkTotal(sqlite3_stmt *total)
     {
         sqlite3_reset(total);
         sqlite3_bind_int(total, 1, bench::kCompany);
-        sqlite3_bind_double(total, 2, kPerson);
-        sqlite3_bind_text(total, 3, kContract, -1, SQLITE_STATIC);
+        bindContract(total, 2);
         sqlite3_bind_int(total, 4, m_number);
         if (sqlite3_step(total) != SQLITE_ROW)
             throw core::Error(QStringLiteral("no share total"));
@@ -251,15 +279,17 @@ private:
     sqlite3_stmt *m_contract = nullptr, *m_highest = nullptr, *m_desktopTotal = nullptr, *m_begin = nullptr,
                  *m_insert = nullptr, *m_serverTotal = nullptr, *m_commit = nullptr, *m_remove = nullptr;
     QByteArray m_stamp;
+    Contract m_saved;
     int m_number = 0;
 };
 
-void saveRowRaw(benchmark::State &state)
+void saveRowRaw(benchmark::State &state, People people)
 {
     try {
         RawSave save;
+        int saves = 0;
         for (auto _ : state) {
-            save.save();
+            save.save(contractOfSave(people, saves++));
             state.PauseTiming();
             save.removeSaved();
             state.ResumeTiming();
@@ -271,8 +301,14 @@ void saveRowRaw(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(saveRowOurs)->Name("save_row_in_100000/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(saveRowRaw)->Name("save_row_in_100000/raw")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(saveRowOurs, same, People::Same)->Name("save_row_in_100000/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(saveRowRaw, same, People::Same)->Name("save_row_in_100000/raw")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(saveRowOurs, next, People::NextEachSave)
+    ->Name("save_row_in_100000_new_person/ours")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(saveRowRaw, next, People::NextEachSave)
+    ->Name("save_row_in_100000_new_person/raw")
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
