@@ -28,8 +28,24 @@ void DBGrid::setColumns(std::vector<GridColumn> columns)
     m_model->setColumns(std::move(columns));
 }
 
+void DBGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    if (m_model->hasFieldColumns())
+        applyWidths();
+}
+
 void DBGrid::applyWidths()
 {
+    if (m_model->hasFieldColumns()) {
+        // Columns of their own have no widths: as wide as what the rows in view show, within reason.
+        constexpr int kWidestColumn = 260;
+        horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            if (horizontalHeader()->sectionSize(c) > kWidestColumn)
+                horizontalHeader()->resizeSection(c, kWidestColumn);
+        return;
+    }
     for (int c = 0; c < static_cast<int>(m_model->columns().size()); ++c)
         if (const int w = m_model->columns()[static_cast<size_t>(c)].width; w > 0)
             horizontalHeader()->resizeSection(c, w);

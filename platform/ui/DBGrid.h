@@ -30,6 +30,8 @@ public:
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // A grid showing every field lays its columns out again: titles may have changed.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void applyWidths();

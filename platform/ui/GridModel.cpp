@@ -39,6 +39,7 @@ void GridModel::setColumns(std::vector<GridColumn> columns)
 {
     beginResetModel();
     m_columns = std::move(columns);
+    m_fieldColumns = false;
     m_fields.clear();
     endResetModel();
 }
@@ -62,6 +63,13 @@ void GridModel::resetAll()
     m_errorReported = false;
     const db::DataSet *ds = m_link->active() ? m_link->dataSet() : nullptr;
     m_rowCount = ds ? ds->recordCount() : 0;
+    if (m_fieldColumns) {
+        // A dataset without persistent fields makes new ones at each open.
+        m_columns.clear();
+        if (ds)
+            for (const db::Field &field : ds->fields())
+                m_columns.push_back({field.fieldName(), QString(), 0});
+    }
     endResetModel();
     followCurrent();
 }

@@ -27,8 +27,10 @@ public:
 
     db::DataSource *dataSource() const;
     void setDataSource(db::DataSource *source);
+    // Until columns are set, the grid shows every field of the open dataset, in order.
     const std::vector<GridColumn> &columns() const { return m_columns; }
     void setColumns(std::vector<GridColumn> columns);
+    bool hasFieldColumns() const { return m_fieldColumns; }
     // The field of a column while the dataset is open; else nullptr.
     db::Field *fieldAt(int column) const;
 
@@ -56,6 +58,7 @@ private:
 
     std::unique_ptr<Link> m_link;
     std::vector<GridColumn> m_columns;
+    bool m_fieldColumns = true; // no columns set: one per field of the dataset
     mutable std::vector<db::Field *> m_fields; // per column, found once per reset
     int m_rowCount = 0;
     // While a view hears of a row inserted (+1) or removed (-1) at a position, after the
