@@ -165,3 +165,37 @@ TEST_F(GridTest, AFailingCalculationIsShownOnceAfterPainting)
 }
 
 } // namespace
+
+namespace {
+
+// A grid without columns of its own, as the capture dialog's: one column per field of the
+// dataset, made again when the dataset comes back with other fields.
+TEST_F(GridTest, WithoutColumnsEveryFieldIsAColumn)
+{
+    auto *plain = new ui::DBGrid(&window, QStringLiteral("DBGrid2"));
+    db::DataSet other;
+    db::DataSource otherSource(&other);
+    db::RowSet first;
+    first.columns = {{QStringLiteral("COD_CCOS"), db::FieldType::Integer, 0},
+                     {QStringLiteral("NOM_CCOS"), db::FieldType::String, 20}};
+    first.rows = {{10, QStringLiteral("Ventas")}};
+    other.setRowSet(first);
+    other.open();
+    plain->setDataSource(&otherSource);
+    ASSERT_EQ(plain->gridModel().columnCount(), 2);
+    EXPECT_EQ(plain->gridModel().index(0, 1).data().toString(), QStringLiteral("Ventas"));
+    other.fields()[0].setDisplayLabel(QStringLiteral("Código"));
+    EXPECT_EQ(plain->gridModel().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Código"));
+
+    other.close();
+    EXPECT_EQ(plain->gridModel().columnCount(), 0);
+    db::RowSet second;
+    second.columns = {{QStringLiteral("ARB_CONT"), db::FieldType::Integer, 0}};
+    second.rows = {{3}, {4}};
+    other.setRowSet(second);
+    other.open();
+    EXPECT_EQ(plain->gridModel().columnCount(), 1);
+    EXPECT_EQ(plain->gridModel().index(1, 0).data().toString(), QStringLiteral("4"));
+}
+
+} // namespace
