@@ -1,0 +1,425 @@
+#include "platform/report/Engine.h"
+#include "platform/report/Expression.h"
+#include "platform/report/TextMeasure.h"
+#include "platform/core/Error.h"
+#include "platform/db/DataSet.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace report::detail {
+
+namespace {
+
+// A layout object made ready to print: its text parsed and bound, its font measured, and a
+// constant text broken into lines once.
+struct CompiledObject {
+    const ObjectLayout *layout = nullptr;
+    TextTemplate text;
+    QFont font;
+    std::unique_ptr<TextMeasure> measure;
+    bool constant = false;
+    std::vector<MeasuredLine> constantLines;
+    QString constantText;
+    const db::Field *picture = nullptr;
+};
+
+struct CompiledBand {
+    const BandLayout *layout = nullptr;
+    std::vector<CompiledObject> objects;
+    std::vector<int> byTop; // object indexes by their top, for shifting
+    db::DataSet *data = nullptr;
+    int counter = 0;
+};
+
+// One object evaluated for one band: its text's lines and its place within the band.
+struct Placed {
+    QRectF rect; // mm, relative to the band's top-left corner
+    QString text;
+    std::vector<MeasuredLine> lines;
+    QImage image;
+};
+
+// Open the dataset if it is closed (and leave it open); walk it with its controls quiet;
+// put the cursor back on the row it was on.
+class Walk {
+public:
+    explicit Walk(db::DataSet &data) : m_data(data)
+    {
+        m_data.disableControls();
+        m_saved = m_data.bookmark();
+    }
+    // Restores the row; a failure there is raised unless an earlier one is already on its way.
+    void finish(std::exception_ptr failure)
+    {
+        try {
+            if (m_saved != 0 && m_data.isActive() && m_data.bookmarkValid(m_saved))
+                m_data.gotoBookmark(m_saved);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+        m_data.enableControls();
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+private:
+    db::DataSet &m_data;
+    db::Bookmark m_saved = 0;
+};
+
+class Engine final : public ExpressionScope {
+public:
+    explicit Engine(const PrepareInput &input) : m_in(input), m_layout(input.layout) {}
+
+    PreparedReport run()
+    {
+        compile();
+        PreparedReport out;
+        out.document = m_layout.document;
+        out.preparedAt = m_in.now;
+        m_out = &out;
+
+        int total = 0;
+        for (CompiledBand &band : m_bands)
+            if (band.layout->kind == BandKind::MasterData)
+                total += band.data->recordCount();
+        int done = 0;
+        report(done, total);
+
+        startPage();
+        for (CompiledBand &band : m_bands) {
+            if (band.layout->kind != BandKind::MasterData)
+                continue;
+            db::DataSet &data = *band.data;
+            Walk walk(data);
+            std::exception_ptr failure;
+            try {
+                for (data.first(); !data.eof(); data.next()) {
+                    ++band.counter;
+                    flow(band, band.counter);
+                    report(++done, total);
+                }
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            walk.finish(failure);
+        }
+        if (CompiledBand *summary = bandOf(BandKind::ReportSummary))
+            flow(*summary, 0);
+        endPage();
+        report(total, total);
+        return out;
+    }
+
+    // ExpressionScope
+    db::Field &field(const QString &alias, const QString &fieldName) override
+    {
+        db::DataSet &data = dataSetOf(alias);
+        db::Field *f = data.findField(fieldName);
+        if (!f)
+            throw core::Error(QStringLiteral("the dataset \"%1\" has no field \"%2\"").arg(alias, fieldName));
+        return *f;
+    }
+    const int &counter(const QString &bandName) override
+    {
+        for (CompiledBand &band : m_bands)
+            if (band.layout->kind == BandKind::MasterData && band.layout->name == bandName)
+                return band.counter;
+        throw core::Error(QStringLiteral("no master-data band is named \"%1\"").arg(bandName));
+    }
+    int pageNumber() const override { return static_cast<int>(m_out->pages.size()); }
+    QDateTime preparedAt() const override { return m_in.now; }
+    QVariant variable(const QString &name) override
+    {
+        QVariant value;
+        if (m_in.valueHandler)
+            m_in.valueHandler(name, value);
+        if (!value.isValid() && !m_layout.declaresVariable(name))
+            throw core::Error(QStringLiteral("unknown variable \"%1\"").arg(name));
+        return value;
+    }
+
+private:
+    void report(int done, int total) const
+    {
+        if (m_in.progress)
+            m_in.progress(done, total);
+    }
+
+    db::DataSet &dataSetOf(const QString &alias)
+    {
+        db::DataSet *data = m_in.dataSet(alias);
+        if (!data)
+            throw core::Error(QStringLiteral("the dataset \"%1\" is not registered with the report").arg(alias));
+        if (!data->isActive())
+            data->open();
+        return *data;
+    }
+
+    CompiledBand *bandOf(BandKind kind)
+    {
+        for (CompiledBand &band : m_bands)
+            if (band.layout->kind == kind)
+                return &band;
+        return nullptr;
+    }
+
+    void compile()
+    {
+        m_bands.reserve(m_layout.bands.size());
+        for (const BandLayout &bandLayout : m_layout.bands) {
+            CompiledBand &band = m_bands.emplace_back();
+            band.layout = &bandLayout;
+            if (bandLayout.kind == BandKind::MasterData) {
+                try {
+                    band.data = &dataSetOf(bandLayout.dataSet);
+                } catch (const core::Error &e) {
+                    throw core::Error(QStringLiteral("Report band \"%1\": %2").arg(bandLayout.name, e.message()));
+                }
+            }
+        }
+        // Bound after every band exists, so that COUNT finds bands printed later.
+        for (CompiledBand &band : m_bands) {
+            for (const ObjectLayout &o : band.layout->objects)
+                band.objects.push_back(compileObject(o));
+            band.byTop.resize(band.objects.size());
+            for (size_t i = 0; i < band.byTop.size(); ++i)
+                band.byTop[i] = static_cast<int>(i);
+            std::stable_sort(band.byTop.begin(), band.byTop.end(), [&](int a, int b) {
+                return band.objects[a].layout->rect.top() < band.objects[b].layout->rect.top();
+            });
+        }
+    }
+
+    CompiledObject compileObject(const ObjectLayout &o)
+    {
+        CompiledObject c;
+        c.layout = &o;
+        if (o.kind == ObjectKind::Picture) {
+            try {
+                c.picture = &field(o.dataSet, o.field);
+            } catch (const core::Error &e) {
+                throw core::Error(QStringLiteral("Report object \"%1\": %2").arg(o.name, e.message()));
+            }
+            return c;
+        }
+        c.text = TextTemplate::parse(o.text, o.name);
+        c.text.bind(*this);
+        c.font = fontOf(o.font);
+        c.measure = std::make_unique<TextMeasure>(c.font);
+        c.constant = c.text.isConstant();
+        if (c.constant) {
+            c.constantText = c.text.evaluate(*this);
+            c.constantLines = c.measure->lines(c.constantText, innerWidth(o), o.wordWrap);
+        }
+        return c;
+    }
+
+    static double innerWidth(const ObjectLayout &o) { return o.rect.width() - o.padding.left() - o.padding.right(); }
+
+    // The band laid out for the current row: returns its height.
+    double layoutBand(CompiledBand &band, std::vector<Placed> &placed)
+    {
+        const BandLayout &b = *band.layout;
+        placed.resize(band.objects.size());
+        for (size_t i = 0; i < band.objects.size(); ++i) {
+            const CompiledObject &c = band.objects[i];
+            const ObjectLayout &o = *c.layout;
+            Placed &p = placed[i];
+            p.rect = o.rect;
+            p.image = QImage();
+            if (o.kind == ObjectKind::Picture) {
+                p.text.clear();
+                p.lines.clear();
+                p.image = imageOf(*c.picture);
+                continue;
+            }
+            if (c.constant) {
+                p.text = c.constantText;
+                p.lines = c.constantLines;
+            } else {
+                try {
+                    p.text = c.text.evaluate(*this);
+                } catch (const core::Error &e) {
+                    throw core::Error(QStringLiteral("Report object \"%1\": %2").arg(o.name, e.message()));
+                }
+                p.lines = c.measure->lines(p.text, innerWidth(o), o.wordWrap);
+            }
+            if (b.canGrow && o.stretch != Stretch::None) {
+                const double needed =
+                    o.padding.top() + o.padding.bottom() + static_cast<double>(p.lines.size()) * c.measure->lineSpacing();
+                p.rect.setHeight(std::max(o.rect.height(), needed));
+            }
+        }
+        if (!b.canGrow)
+            return b.height;
+
+        // An object marked to shift moves down by the growth of the objects above it that it
+        // overlaps; objects are taken by their top, so a shift passes on down the band.
+        for (size_t k = 0; k < band.byTop.size(); ++k) {
+            const int i = band.byTop[k];
+            const ObjectLayout &o = *band.objects[i].layout;
+            if (!o.shiftWhenOverlapped)
+                continue;
+            double shift = 0;
+            for (size_t j = 0; j < k; ++j) {
+                const int a = band.byTop[j];
+                const QRectF &was = band.objects[a].layout->rect;
+                if (was.top() >= o.rect.top() || was.right() <= o.rect.left() || o.rect.right() <= was.left())
+                    continue;
+                shift = std::max(shift, placed[a].rect.bottom() - was.bottom());
+            }
+            placed[i].rect.translate(0, shift);
+        }
+        double height = b.height;
+        for (const Placed &p : placed)
+            height = std::max(height, p.rect.bottom());
+        return height;
+    }
+
+    QImage imageOf(const db::Field &f)
+    {
+        const QVariant v = f.value();
+        if (v.isNull() || !v.isValid())
+            return {};
+        const QByteArray bytes = v.toByteArray();
+        if (bytes.isEmpty())
+            return {};
+        // One decoded image per picture: the same logo on every page is one image in a PDF.
+        const size_t key = qHash(bytes);
+        auto it = m_images.find(key);
+        if (it == m_images.end())
+            it = m_images.insert(key, QImage::fromData(bytes));
+        return it.value();
+    }
+
+    // Places the band (laid out for the current row) at the cursor, starting a new page first
+    // when it does not fit above the footer and the page holds a record band already.
+    void flow(CompiledBand &band, int record)
+    {
+        double height = layoutBand(band, m_scratch);
+        if (m_cursor + height > m_limit + 1e-9 && m_bandsOnPage > 0) {
+            endPage();
+            startPage();
+            height = layoutBand(band, m_scratch); // [PAGE#] may differ on the new page
+        }
+        commit(band, m_cursor, height, record, m_scratch);
+        m_cursor += height;
+        ++m_bandsOnPage;
+    }
+
+    void startPage()
+    {
+        PreparedPage &page = m_out->pages.emplace_back();
+        page.number = static_cast<int>(m_out->pages.size());
+        page.size = m_layout.page.size();
+        const QMarginsF &m = m_layout.page.margins;
+        m_cursor = m.top();
+        m_limit = page.size.height() - m.bottom();
+        if (CompiledBand *footer = bandOf(BandKind::PageFooter))
+            m_limit -= footer->layout->height;
+        m_bandsOnPage = 0;
+        if (CompiledBand *header = bandOf(BandKind::PageHeader)) {
+            const double height = layoutBand(*header, m_scratch);
+            commit(*header, m_cursor, height, 0, m_scratch);
+            m_cursor += height;
+        }
+    }
+
+    void endPage()
+    {
+        if (CompiledBand *footer = bandOf(BandKind::PageFooter)) {
+            const double top = m_out->pages.back().size.height() - m_layout.page.margins.bottom() - footer->layout->height;
+            const double height = layoutBand(*footer, m_scratch);
+            commit(*footer, top, height, 0, m_scratch);
+        }
+    }
+
+    void commit(const CompiledBand &band, double top, double height, int record, const std::vector<Placed> &placed)
+    {
+        PreparedPage &page = m_out->pages.back();
+        const BandLayout &b = *band.layout;
+        const double left = m_layout.page.margins.left();
+        const int bandIndex = static_cast<int>(page.bands.size());
+        page.bands.push_back({b.kind, b.name, QRectF(left, top, m_layout.page.bandWidth(), height), record, b.frame,
+                              b.frameWidth});
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const CompiledObject &c = band.objects[i];
+            const ObjectLayout &o = *c.layout;
+            const Placed &p = placed[i];
+            PreparedObject &out = page.objects.emplace_back();
+            out.kind = o.kind;
+            out.name = o.name;
+            out.band = bandIndex;
+            QRectF rect = p.rect.translated(left, top);
+            if (o.stretch == Stretch::MaxHeight && rect.bottom() < top + height)
+                rect.setBottom(top + height);
+            out.rect = rect;
+            out.frame = o.frame;
+            out.frameWidth = o.frameWidth;
+            if (o.kind == ObjectKind::Picture) {
+                out.image = p.image;
+                out.center = o.center;
+                out.keepAspectRatio = o.keepAspectRatio;
+                out.transparent = o.transparent;
+                continue;
+            }
+            out.text = p.text;
+            out.font = c.font;
+            out.color = o.font.color;
+            placeLines(c, rect, p.lines, out.lines);
+        }
+    }
+
+    // The lines that fit in the object (at least the first), aligned in it.
+    static void placeLines(const CompiledObject &c, const QRectF &rect, const std::vector<MeasuredLine> &lines,
+                           std::vector<TextLine> &out)
+    {
+        if (lines.empty())
+            return;
+        const ObjectLayout &o = *c.layout;
+        const QRectF inner = rect.marginsRemoved(o.padding);
+        const double spacing = c.measure->lineSpacing();
+        const size_t fit = std::max<size_t>(1, static_cast<size_t>(std::floor(inner.height() / spacing + 1e-6)));
+        const size_t count = std::min(lines.size(), fit);
+        const double used = static_cast<double>(count) * spacing;
+        double y = inner.top();
+        if (o.vAlign == VAlign::Center)
+            y += (inner.height() - used) / 2;
+        else if (o.vAlign == VAlign::Bottom)
+            y += inner.height() - used;
+        out.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            const MeasuredLine &line = lines[i];
+            double x = inner.left();
+            if (o.hAlign == HAlign::Right)
+                x += inner.width() - line.width;
+            else if (o.hAlign == HAlign::Center)
+                x += (inner.width() - line.width) / 2;
+            out.push_back({line.text, QPointF(x, y + c.measure->ascent() + static_cast<double>(i) * spacing)});
+        }
+    }
+
+    const PrepareInput &m_in;
+    const Layout &m_layout;
+    std::vector<CompiledBand> m_bands;
+    PreparedReport *m_out = nullptr;
+    std::vector<Placed> m_scratch;
+    QHash<size_t, QImage> m_images;
+    double m_cursor = 0; // mm from the paper's top: where the next band goes
+    double m_limit = 0;  // mm from the paper's top: the footer's top
+    int m_bandsOnPage = 0;
+};
+
+} // namespace
+
+PreparedReport prepareReport(const PrepareInput &input)
+{
+    return Engine(input).run();
+}
+
+} // namespace report::detail
