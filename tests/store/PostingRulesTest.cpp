@@ -438,3 +438,37 @@ TEST_F(TwoDesktops, TwoSixtiesForOneContractAtOnceStoreOnlyOne)
 }
 
 } // namespace
+
+namespace {
+
+// Two edits that each leave the contract at 100 alone: only the server, summing again after
+// the write lock, sees both.
+TEST_F(TwoDesktops, TwoEditsThatTogetherPassTheCeilingStoreOnlyTheFirst)
+{
+    ASSERT_EQ(save("E", 1020304050, "5-0006", 40), QString()); // number 8
+    ASSERT_EQ(save("E", 1020304050, "5-0006", 40), QString()); // number 9
+    other->QryNmDiZem.close();
+    other->QryNmDiZem.open();
+
+    auto checks = rows().beforePost;
+    rows().beforePost = [this, checks, done = false](db::DataSet &dataSet) mutable {
+        checks(dataSet);
+        if (std::exchange(done, true))
+            return;
+        SClientDataSet &theirs = other->QryNmDiZem;
+        ASSERT_TRUE(theirs.locate(QStringLiteral("RMT_DISE"), {9}));
+        theirs.edit();
+        theirs.fieldByName(QStringLiteral("DIS_PORC")).setAsFloat(60);
+        theirs.post();
+    };
+    ASSERT_TRUE(rows().locate(QStringLiteral("RMT_DISE"), {8}));
+    rows().edit();
+    field("DIS_PORC").setAsFloat(60);
+
+    EXPECT_EQ(postMessage(), kAbove);
+    EXPECT_EQ(rows().state(), db::DataSetState::Edit);
+    EXPECT_EQ(field("DIS_PORC").asFloat(), 60.0);
+    EXPECT_EQ(storedShares(1020304050, "5-0006"), 100.0);
+}
+
+} // namespace
