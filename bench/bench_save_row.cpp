@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <chrono>
 #include <sqlite3.h>
 
 namespace {
@@ -130,15 +131,22 @@ void saveRowOurs(benchmark::State &state, People people)
         ModuleSave save;
         save.check();
         int saves = 0;
+        // Entering the row is not the save, but every field set re-runs the derived names:
+        // its time is shown beside the save's, as the counter entry_us.
+        std::chrono::steady_clock::duration entering{};
         for (auto _ : state) {
             state.PauseTiming();
+            const auto start = std::chrono::steady_clock::now();
             save.enterRow(contractOfSave(people, saves++));
+            entering += std::chrono::steady_clock::now() - start;
             state.ResumeTiming();
             save.post();
             state.PauseTiming();
             save.removeSaved();
             state.ResumeTiming();
         }
+        state.counters["entry_us"] = benchmark::Counter(
+            std::chrono::duration<double, std::micro>(entering).count(), benchmark::Counter::kAvgIterations);
     } catch (const core::Error &error) {
         state.SkipWithError(error.what());
     }
