@@ -24,9 +24,9 @@ struct Contract {
     double person;
     QByteArray number;
 };
-// The n-th generated contract; each holds one row. Those with n % 5 == 4 hold 80 %, the
-// others 100 %: only the latter are used, so a share this small keeps the total within
-// 100.001 and neither the refusal nor the warning below 100 comes up.
+// Every generated contract holds one row: at 80 % when its index % 5 == 4, else at 100 %.
+// Only the full ones are used (fullContract(n): the n-th of them), so a share this small
+// keeps the total within 100.001 and neither the refusal nor the warning below 100 comes up.
 constexpr double kShare = 0.0005;
 Contract fullContract(int n)
 {
