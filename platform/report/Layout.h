@@ -91,7 +91,7 @@ struct DocumentInfo {
     QString creator;
 };
 
-struct Layout {
+struct REPORT_EXPORT Layout {
     QString name;
     PageLayout page;
     DocumentInfo document;

@@ -45,7 +45,7 @@ struct PreparedBand {
     double frameWidth = 0;
 };
 
-struct PreparedPage {
+struct REPORT_EXPORT PreparedPage {
     int number = 0;  // 1-based
     QSizeF size;     // mm
     std::vector<PreparedBand> bands;
