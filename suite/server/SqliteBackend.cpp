@@ -29,10 +29,16 @@ bool isMemoryPath(const QString &path)
 // While a client's text is prepared: only reading is authorised. Writes are already caught
 // by sqlite3_stmt_readonly; this also stops what that check lets pass (PRAGMA, ATTACH,
 // transaction control) and keeps the password hashes away from clients.
-int clientAuthorizer(void *reasonOut, int action, const char *first, const char *second, const char *,
+// Installed once per connection and only guarding while a client's text is prepared: setting
+// an authorizer makes SQLite expire every prepared statement of the connection, which would
+// cost the statement cache each new client text.
+int clientAuthorizer(void *gateOut, int action, const char *first, const char *second, const char *,
                      const char *)
 {
-    QString &reason = *static_cast<QString *>(reasonOut);
+    QString *const deniedBecause = *static_cast<QString **>(gateOut);
+    if (!deniedBecause)
+        return SQLITE_OK; // the server's own statements
+    QString &reason = *deniedBecause;
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_RECURSIVE:
@@ -68,13 +74,13 @@ int clientAuthorizer(void *reasonOut, int action, const char *first, const char 
 
 class ClientAuthorizerScope {
 public:
-    ClientAuthorizerScope(sqlite3 *db, QString *reason) : m_db(db) { sqlite3_set_authorizer(db, clientAuthorizer, reason); }
-    ~ClientAuthorizerScope() { sqlite3_set_authorizer(m_db, nullptr, nullptr); }
+    ClientAuthorizerScope(QString *&gate, QString *reason) : m_gate(gate) { m_gate = reason; }
+    ~ClientAuthorizerScope() { m_gate = nullptr; }
     ClientAuthorizerScope(const ClientAuthorizerScope &) = delete;
     ClientAuthorizerScope &operator=(const ClientAuthorizerScope &) = delete;
 
 private:
-    sqlite3 *m_db;
+    QString *&m_gate;
 };
 
 // A cached statement is reset and unbound when its run ends however it ends, so that it
@@ -175,6 +181,7 @@ SqliteBackend::SqliteBackend(const QString &path, SqliteOpenMode mode)
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_set_authorizer(m_db, clientAuthorizer, &m_clientGate);
     if (!inMemory) {
         try {
             // Readers and one writer at a time, from several processes, on one file.
@@ -224,7 +231,7 @@ SqliteStatement &SqliteBackend::prepareClientText(const QString &sql)
     QString deniedBecause;
     sqlite3_stmt *stmt = nullptr;
     {
-        ClientAuthorizerScope guard(m_db, &deniedBecause);
+        ClientAuthorizerScope guard(m_clientGate, &deniedBecause);
         stmt = prepareRaw(utf8, &tail);
     }
     if (!deniedBecause.isEmpty()) {

@@ -42,6 +42,9 @@ private:
     [[noreturn]] void raiseEngineError() const;
 
     sqlite3 *m_db = nullptr;
+    // Where the authorizer writes why it denied a client's text; nullptr: no client text is
+    // being prepared, everything is allowed.
+    QString *m_clientGate = nullptr;
     SqliteStatementCache m_clientStatements; // prepared under the read-only guard
     SqliteStatementCache m_ownStatements;    // the server's own statements
     qint64 m_prepareCount = 0;
