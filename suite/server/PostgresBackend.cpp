@@ -1,443 +1,396 @@
-// The PostgreSQL backend, over libpq. Client SELECTs run as prepared statements (one
-// statement at most, by the protocol) inside a read-only transaction with a statement
-// timeout; saves take a row lock on the company that owns the running numbers.
-#include "suite/server/Backend.h"
-#include "suite/server/SqliteValue.h"
-#include "platform/core/Convert.h"
+#include "suite/server/PostgresBackend.h"
+#include "suite/server/PostgresText.h"
+#include "suite/server/PostgresValue.h"
 #include "platform/core/Error.h"
-#include "platform/db/Value.h"
 
 #include <libpq-fe.h>
-
-#include <QHash>
-#include <QStringList>
 
 namespace server {
 
 namespace {
 
-constexpr int kClientStatementTimeoutMs = 30000;
-constexpr qsizetype kCachedStatements = 256;
+constexpr const char *kClientStatementTimeout = "SET LOCAL statement_timeout = 30000";
+constexpr size_t kClientCacheSize = 128;
+constexpr size_t kOwnCacheSize = 128;
+constexpr const char *kUniqueViolation = "23505";
+// Refusals of the read-only guard that the server itself makes: a write in the read-only
+// transaction, and a column or table the role may not read (the password hashes).
+constexpr const char *kReadOnlyTransaction = "25006";
+constexpr const char *kInsufficientPrivilege = "42501";
 
-// Oids of the built-in types the server reads (pg_type.h).
-enum Oid_ : Oid {
-    BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, TextOid = 25,
-    Float4Oid = 700, Float8Oid = 701, BpcharOid = 1042, VarcharOid = 1043, DateOid = 1082,
-    TimestampOid = 1114, TimestampTzOid = 1184, NumericOid = 1700,
-};
+const QString kOneReadOnlySelect = QStringLiteral("only one read-only SELECT statement is accepted");
 
-db::FieldType fieldTypeOfOid(Oid type, int modifier, int *size)
+[[noreturn]] void refuse(const QString &reason)
 {
-    *size = 0;
-    switch (type) {
-    case BpcharOid:
-        *size = modifier > 4 ? modifier - 4 : 0;
-        return db::FieldType::FixedChar;
-    case VarcharOid:
-        *size = modifier > 4 ? modifier - 4 : 0;
-        return db::FieldType::String;
-    case TextOid:
-        return db::FieldType::String;
-    case Int2Oid:
-        return db::FieldType::SmallInt;
-    case Int4Oid:
-    case BoolOid:
-        return db::FieldType::Integer;
-    case Int8Oid:
-    case Float4Oid:
-    case Float8Oid:
-    case NumericOid:
-        return db::FieldType::Float;
-    case DateOid:
-    case TimestampOid:
-    case TimestampTzOid:
-        return db::FieldType::DateTime;
-    case ByteaOid:
-        return db::FieldType::Blob;
-    default:
-        return db::FieldType::String;
-    }
+    throw core::ServerError(kOneReadOnlySelect + QStringLiteral(" (") + reason + u')');
 }
 
-QVariant readCell(const PGresult *result, int row, int column, Oid type)
+// The server's own words for an error, without the "ERROR:" prefix and the position lines.
+QString messageOf(const PGresult *result)
 {
-    if (PQgetisnull(result, row, column))
-        return {};
-    const char *text = PQgetvalue(result, row, column);
-    const int length = PQgetlength(result, row, column);
-    switch (type) {
-    case Int2Oid:
-    case Int4Oid:
-        return static_cast<int>(std::strtol(text, nullptr, 10));
-    case BoolOid:
-        return text[0] == 't' ? 1 : 0;
-    case Int8Oid:
-    case Float4Oid:
-    case Float8Oid:
-    case NumericOid:
-        return std::strtod(text, nullptr);
-    case BpcharOid: {
-        int n = length;
-        while (n > 0 && text[n - 1] == ' ')
-            --n;
-        return QString::fromUtf8(text, n);
-    }
-    case DateOid:
-    case TimestampOid:
-    case TimestampTzOid: {
-        const QDateTime moment = parseSqliteDateTime(text, length);
-        if (moment.isValid())
-            return moment;
-        return QString::fromUtf8(text, length);
-    }
-    case ByteaOid: {
-        size_t size = 0;
-        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
-        QByteArray out(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(size));
-        PQfreemem(bytes);
-        return out;
-    }
-    default:
-        return QString::fromUtf8(text, length);
-    }
+    if (const char *primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY))
+        return QString::fromUtf8(primary);
+    return QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
 }
 
-// A value as libpq's text form; blobs travel in binary.
-struct WireValue {
-    QByteArray bytes;
-    bool null = true;
-    bool binary = false;
-};
-
-WireValue toWire(const QVariant &value, db::FieldType type)
+bool hasState(const PGresult *result, const char *state)
 {
-    WireValue wire;
-    if (!value.isValid() || value.isNull())
-        return wire;
-    wire.null = false;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UInt:
-        wire.bytes = QByteArray::number(value.toLongLong());
-        break;
-    case QMetaType::Bool:
-        wire.bytes = value.toBool() ? "1" : "0";
-        break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        wire.bytes = QByteArray::number(value.toDouble(), 'g', 17);
-        break;
-    case QMetaType::QDateTime:
-        wire.bytes = sqliteDateTimeText(value.toDateTime());
-        break;
-    case QMetaType::QDate:
-        wire.bytes = sqliteDateTimeText(value.toDate().startOfDay());
-        break;
-    case QMetaType::QByteArray:
-        wire.bytes = value.toByteArray();
-        wire.binary = true;
-        break;
-    default: {
-        QString text = db::valueToText(value);
-        if (type == db::FieldType::FixedChar)
-            text = core::trimRight(text);
-        wire.bytes = text.toUtf8();
-        break;
-    }
-    }
-    return wire;
+    const char *found = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    return found && qstrcmp(found, state) == 0;
 }
 
-// ":NAME" markers become "$n"; a name used twice keeps its number. Quoted text, comments
-// and "::" casts are left alone.
-QString numberParameters(const QString &sql, QStringList *names)
-{
-    QString out;
-    out.reserve(sql.size() + 8);
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql.at(i);
-        qsizetype skipTo = -1;
-        if (c == u'\'' || c == u'"') {
-            const qsizetype close = sql.indexOf(c, i + 1);
-            skipTo = close < 0 ? n - 1 : close;
-        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
-            const qsizetype eol = sql.indexOf(u'\n', i);
-            skipTo = eol < 0 ? n - 1 : eol;
-        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            const qsizetype close = sql.indexOf(QStringLiteral("*/"), i + 2);
-            skipTo = close < 0 ? n - 1 : close + 1;
-        } else if (c == u':' && i + 1 < n && sql.at(i + 1) == u':') {
-            skipTo = i + 1;
-        } else if (c == u':') {
-            qsizetype j = i + 1;
-            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_'))
-                ++j;
-            if (j > i + 1) {
-                const QString name = sql.mid(i + 1, j - i - 1);
-                qsizetype index = -1;
-                for (qsizetype k = 0; k < names->size(); ++k)
-                    if (names->at(k).compare(name, Qt::CaseInsensitive) == 0)
-                        index = k;
-                if (index < 0) {
-                    names->append(name);
-                    index = names->size() - 1;
-                }
-                out += u'$' + QString::number(index + 1);
-                i = j - 1;
-                continue;
-            }
-        }
-        if (skipTo >= 0) {
-            out += sql.mid(i, skipTo - i + 1);
-            i = skipTo;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-class PgResult {
+// Frees a result however the scope is left.
+class Result {
 public:
-    explicit PgResult(PGresult *result) : m_result(result) {}
-    ~PgResult() { PQclear(m_result); }
-    PgResult(const PgResult &) = delete;
-    PgResult &operator=(const PgResult &) = delete;
+    explicit Result(PGresult *result = nullptr) : m_result(result) {}
+    ~Result() { PQclear(m_result); }
+    Result(const Result &) = delete;
+    Result &operator=(const Result &) = delete;
+    void reset(PGresult *result)
+    {
+        PQclear(m_result);
+        m_result = result;
+    }
     PGresult *get() const { return m_result; }
     ExecStatusType status() const { return PQresultStatus(m_result); }
-    QString error() const { return QString::fromUtf8(PQresultErrorMessage(m_result)).trimmed(); }
-    // The server's error as an exception: a unique index refusing the write is told apart.
-    [[noreturn]] void raise() const
-    {
-        const char *state = PQresultErrorField(m_result, PG_DIAG_SQLSTATE);
-        if (state && qstrcmp(state, kUniqueViolation) == 0)
-            throw DuplicateKeyError(error());
-        throw core::ServerError(error());
-    }
-
-private:
-    static constexpr const char *kUniqueViolation = "23505";
-
-public:
 
 private:
     PGresult *m_result;
 };
 
-class PostgresBackend final : public Backend {
+[[noreturn]] void raiseResult(const PGresult *result)
+{
+    if (hasState(result, kUniqueViolation))
+        throw DuplicateKeyError(messageOf(result));
+    throw core::ServerError(messageOf(result));
+}
+
+bool isSelectWord(const QString &word)
+{
+    return word == QLatin1String("SELECT") || word == QLatin1String("WITH") || word == QLatin1String("VALUES")
+           || word == QLatin1String("TABLE");
+}
+
+} // namespace
+
+// ---- Cache --------------------------------------------------------------------------------
+
+const PostgresBackend::Prepared *PostgresBackend::Cache::find(const QString &text)
+{
+    const auto found = m_byText.constFind(text);
+    if (found == m_byText.constEnd())
+        return nullptr;
+    m_entries.splice(m_entries.begin(), m_entries, found.value());
+    return &m_entries.front().prepared;
+}
+
+const PostgresBackend::Prepared &PostgresBackend::Cache::insert(const QString &text, Prepared prepared,
+                                                                QByteArray *dropped)
+{
+    if (m_entries.size() >= m_capacity) {
+        *dropped = m_entries.back().prepared.name;
+        m_byText.remove(m_entries.back().text);
+        m_entries.pop_back();
+    }
+    m_entries.push_front({text, std::move(prepared)});
+    m_byText.insert(text, m_entries.begin());
+    return m_entries.front().prepared;
+}
+
+void PostgresBackend::Cache::clear()
+{
+    m_entries.clear();
+    m_byText.clear();
+}
+
+// ---- Backend ------------------------------------------------------------------------------
+
+PostgresBackend::PostgresBackend(const ConnectionParams &params)
+    : m_clientStatements(kClientCacheSize), m_ownStatements(kOwnCacheSize)
+{
+    const QByteArray host = params.host.trimmed().toUtf8(), database = params.alias.trimmed().toUtf8(),
+                     user = params.user.trimmed().toUtf8(), password = params.password.toUtf8(),
+                     port = QByteArray::number(params.port);
+    // Keyword arrays, not a connection string: no value can add another setting. What is not
+    // given (port, host) comes from libpq's environment (PGPORT, PGHOST) as usual.
+    // Moments in ISO form, floats exact, and the server's own objects before the tables.
+    std::vector<const char *> keys{"dbname", "application_name", "client_encoding", "options", "connect_timeout"};
+    std::vector<const char *> values{database.constData(), "quelvo", "UTF8",
+                                     "-c datestyle=ISO,YMD -c extra_float_digits=3 -c search_path=quelvo_server,public",
+                                     "10"};
+    const auto add = [&](const char *key, const QByteArray &value) {
+        if (!value.isEmpty()) {
+            keys.push_back(key);
+            values.push_back(value.constData());
+        }
+    };
+    add("host", host);
+    add("user", user);
+    add("password", password);
+    if (params.port > 0)
+        add("port", port);
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    m_conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString why = m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : QStringLiteral("out of memory");
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw core::ServerError(QStringLiteral("Cannot connect to the PostgreSQL database '%1': %2")
+                                    .arg(params.alias, why));
+    }
+    // Notices (such as "there is no transaction in progress") are not errors and have no reader.
+    PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+}
+
+PostgresBackend::~PostgresBackend()
+{
+    PQfinish(m_conn);
+}
+
+QString PostgresBackend::engineName() const
+{
+    return QStringLiteral("PostgreSQL");
+}
+
+void PostgresBackend::raiseConnectionError() const
+{
+    throw core::ServerError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+}
+
+void PostgresBackend::simple(const char *sql)
+{
+    Result result(PQexec(m_conn, sql));
+    if (!result.get())
+        raiseConnectionError();
+    if (result.status() != PGRES_COMMAND_OK)
+        raiseResult(result.get());
+}
+
+PostgresBackend::Prepared PostgresBackend::prepareRaw(const QString &numbered)
+{
+    Prepared prepared;
+    prepared.name = "quelvo_" + QByteArray::number(++m_prepareCount);
+    Result result(PQprepare(m_conn, prepared.name.constData(), numbered.toUtf8().constData(), 0, nullptr));
+    if (!result.get())
+        raiseConnectionError();
+    if (result.status() != PGRES_COMMAND_OK)
+        raiseResult(result.get());
+    return prepared;
+}
+
+void PostgresBackend::deallocate(const QByteArray &name) noexcept
+{
+    // Outside a failed transaction this cannot fail; inside one the statement simply stays
+    // on the server until the connection ends.
+    PQclear(PQexec(m_conn, ("DEALLOCATE " + name).constData()));
+}
+
+const PostgresBackend::Prepared &PostgresBackend::prepareClientText(const QString &sql)
+{
+    if (const Prepared *cached = m_clientStatements.find(sql))
+        return *cached;
+    const PostgresText text = readPostgresText(sql);
+    if (text.firstWord.isEmpty())
+        refuse(QStringLiteral("the text holds no statement"));
+    if (text.moreAfterFirst)
+        refuse(QStringLiteral("more text follows the first statement"));
+    if (!isSelectWord(text.firstWord))
+        refuse(QStringLiteral("%1 is not accepted").arg(text.firstWord));
+    Prepared prepared = prepareRaw(text.numbered);
+    prepared.parameterNames = text.names;
+    QByteArray dropped;
+    const Prepared &kept = m_clientStatements.insert(sql, std::move(prepared), &dropped);
+    if (!dropped.isEmpty())
+        deallocate(dropped);
+    return kept;
+}
+
+const PostgresBackend::Prepared &PostgresBackend::prepareOwnText(const QString &sql)
+{
+    if (const Prepared *cached = m_ownStatements.find(sql))
+        return *cached;
+    QByteArray dropped;
+    const Prepared &kept = m_ownStatements.insert(sql, prepareRaw(sql), &dropped);
+    if (!dropped.isEmpty())
+        deallocate(dropped);
+    return kept;
+}
+
+namespace {
+
+// The values of one run in libpq's arrays; the bytes stay owned here.
+class WireValues {
 public:
-    explicit PostgresBackend(const ConnectionParams &params)
+    WireValues(const std::vector<QVariant> &values, const std::vector<db::FieldType> &types)
     {
-        const QByteArray host = params.host.toUtf8(), db = params.alias.toUtf8(), user = params.user.toUtf8(),
-                         password = params.password.toUtf8(), port = QByteArray::number(params.port);
-        // Keyword arrays, not a connection string: no value can change another setting.
-        std::vector<const char *> keys{"host", "dbname", "user", "password", "application_name",
-                                       "client_encoding", "options", "connect_timeout"};
-        std::vector<const char *> values{host.isEmpty() ? nullptr : host.constData(),
-                                         db.constData(),
-                                         user.isEmpty() ? nullptr : user.constData(),
-                                         password.isEmpty() ? nullptr : password.constData(),
-                                         "quelvo", "UTF8", "-c datestyle=ISO,YMD", "10"};
-        if (params.port > 0) {
-            keys.push_back("port");
-            values.push_back(port.constData());
-        }
-        keys.push_back(nullptr);
-        values.push_back(nullptr);
-        m_conn = PQconnectdbParams(keys.data(), values.data(), 0);
-        if (PQstatus(m_conn) != CONNECTION_OK) {
-            const QString why = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
-            PQfinish(m_conn);
-            m_conn = nullptr;
-            throw core::ServerError(QStringLiteral("Cannot connect to the PostgreSQL database '%1': %2")
-                                        .arg(params.alias, why));
-        }
-        // The server's notices are not errors and have no reader here.
-        PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
-    }
-
-    ~PostgresBackend() override
-    {
-        if (m_conn)
-            PQfinish(m_conn);
-    }
-
-    QString engineName() const override { return QStringLiteral("PostgreSQL"); }
-
-    db::RowSet selectForClient(const QString &sql, const db::Params &params) override
-    {
-        if (m_inWrite)
-            throw core::ServerError(QStringLiteral("a client query cannot run inside a save"));
-        const Prepared &statement = prepare(sql);
-        std::vector<QVariant> values;
-        std::vector<db::FieldType> types;
-        for (const QString &name : statement.names) {
-            const db::Param *param = params.findParam(name);
-            if (!param)
-                throw core::ServerError(QStringLiteral("no value given for the parameter '%1'").arg(name));
-            values.push_back(param->value());
-            types.push_back(param->type());
-        }
-        simple(QStringLiteral("BEGIN READ ONLY; SET LOCAL statement_timeout = %1").arg(kClientStatementTimeoutMs));
-        try {
-            PgResult result(run(statement, values, types));
-            if (result.status() != PGRES_TUPLES_OK) {
-                const QString why = result.status() == PGRES_COMMAND_OK
-                                        ? QStringLiteral("only one read-only SELECT statement is accepted")
-                                        : result.error();
-                throw core::ServerError(why);
-            }
-            db::RowSet rows = toRowSet(result.get());
-            simple(QStringLiteral("COMMIT"));
-            return rows;
-        } catch (...) {
-            rollback();
-            throw;
+        m_values.reserve(values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            m_values.push_back(postgresWireValue(values[i], i < types.size() ? types[i] : db::FieldType::Unknown));
+        for (const PostgresWireValue &value : m_values) {
+            m_pointers.push_back(value.null ? nullptr : value.bytes.constData());
+            m_lengths.push_back(static_cast<int>(value.bytes.size()));
+            m_formats.push_back(value.binary ? 1 : 0);
         }
     }
-
-    void beginWrite(int companyCode) override
-    {
-        simple(QStringLiteral("BEGIN READ WRITE"));
-        m_inWrite = true;
-        try {
-            // The company row owns the running numbers; a company without one falls back
-            // to an advisory lock on its code.
-            const db::RowSet locked = query(
-                QStringLiteral("SELECT 1 FROM GN_EMPRE WHERE COD_EMPR = $1 FOR UPDATE"), {QVariant(companyCode)});
-            if (locked.rows.empty())
-                query(QStringLiteral("SELECT pg_advisory_xact_lock(7412, $1)"), {QVariant(companyCode)});
-        } catch (...) {
-            rollback();
-            throw;
-        }
-    }
-
-    void commit() override
-    {
-        m_inWrite = false;
-        simple(QStringLiteral("COMMIT"));
-    }
-
-    void rollback() noexcept override
-    {
-        m_inWrite = false;
-        PQclear(PQexec(m_conn, "ROLLBACK"));
-    }
-
-    qint64 execute(const QString &sql, const std::vector<QVariant> &values,
-                   const std::vector<db::FieldType> &types) override
-    {
-        PgResult result(run(prepare(sql), values, types));
-        if (result.status() != PGRES_COMMAND_OK && result.status() != PGRES_TUPLES_OK)
-            result.raise();
-        return QByteArray(PQcmdTuples(result.get())).toLongLong();
-    }
-
-    db::RowSet query(const QString &sql, const std::vector<QVariant> &values) override
-    {
-        PgResult result(run(prepare(sql), values, {}));
-        if (result.status() != PGRES_TUPLES_OK)
-            throw core::ServerError(result.error());
-        return toRowSet(result.get());
-    }
-
-    QString placeholder(int position) const override { return u'$' + QString::number(position); }
-
-    QString matches(const db::Column &column, int position) const override
-    {
-        return column.name + QStringLiteral(" IS NOT DISTINCT FROM ") + placeholder(position);
-    }
+    int count() const { return static_cast<int>(m_values.size()); }
+    const char *const *pointers() const { return m_pointers.data(); }
+    const int *lengths() const { return m_lengths.data(); }
+    const int *formats() const { return m_formats.data(); }
 
 private:
-    struct Prepared {
-        QByteArray name;
-        QStringList names; // parameter names of a client text, in $n order
-    };
-
-    const Prepared &prepare(const QString &sql)
-    {
-        auto found = m_cache.constFind(sql);
-        if (found != m_cache.constEnd())
-            return found.value();
-        if (m_cache.size() >= kCachedStatements) {
-            // Lookups with conditions typed by users make new texts without end: start over
-            // rather than let the server keep them all.
-            PQclear(PQexec(m_conn, "DEALLOCATE ALL"));
-            m_cache.clear();
-        }
-        Prepared statement;
-        const QString numbered = numberParameters(sql, &statement.names);
-        statement.name = "quelvo_" + QByteArray::number(++m_prepares);
-        PgResult result(PQprepare(m_conn, statement.name.constData(), numbered.toUtf8().constData(), 0, nullptr));
-        if (result.status() != PGRES_COMMAND_OK)
-            throw core::ServerError(result.error());
-        return m_cache.insert(sql, statement).value();
-    }
-
-    PGresult *run(const Prepared &statement, const std::vector<QVariant> &values,
-                  const std::vector<db::FieldType> &types)
-    {
-        std::vector<WireValue> wire;
-        wire.reserve(values.size());
-        for (size_t i = 0; i < values.size(); ++i)
-            wire.push_back(toWire(values[i], i < types.size() ? types[i] : db::FieldType::Unknown));
-        std::vector<const char *> pointers;
-        std::vector<int> lengths, formats;
-        for (const WireValue &w : wire) {
-            pointers.push_back(w.null ? nullptr : w.bytes.constData());
-            lengths.push_back(static_cast<int>(w.bytes.size()));
-            formats.push_back(w.binary ? 1 : 0);
-        }
-        PGresult *result = PQexecPrepared(m_conn, statement.name.constData(), static_cast<int>(wire.size()),
-                                          pointers.data(), lengths.data(), formats.data(), 0);
-        if (!result)
-            throw core::ServerError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
-        return result;
-    }
-
-    void simple(const QString &sql)
-    {
-        PgResult result(PQexec(m_conn, sql.toUtf8().constData()));
-        if (result.status() != PGRES_COMMAND_OK)
-            throw core::ServerError(result.error());
-    }
-
-    static db::RowSet toRowSet(const PGresult *result)
-    {
-        db::RowSet rows;
-        const int columns = PQnfields(result);
-        std::vector<Oid> types(static_cast<size_t>(columns));
-        rows.columns.reserve(static_cast<size_t>(columns));
-        for (int c = 0; c < columns; ++c) {
-            db::Column column;
-            column.name = QString::fromUtf8(PQfname(result, c));
-            types[static_cast<size_t>(c)] = PQftype(result, c);
-            column.type = fieldTypeOfOid(PQftype(result, c), PQfmod(result, c), &column.size);
-            rows.columns.push_back(std::move(column));
-        }
-        const int count = PQntuples(result);
-        rows.rows.reserve(static_cast<size_t>(count));
-        for (int r = 0; r < count; ++r) {
-            db::Row row;
-            row.reserve(static_cast<size_t>(columns));
-            for (int c = 0; c < columns; ++c)
-                row.push_back(readCell(result, r, c, types[static_cast<size_t>(c)]));
-            rows.rows.push_back(std::move(row));
-        }
-        return rows;
-    }
-
-    PGconn *m_conn = nullptr;
-    QHash<QString, Prepared> m_cache;
-    int m_prepares = 0;
-    bool m_inWrite = false;
+    std::vector<PostgresWireValue> m_values;
+    std::vector<const char *> m_pointers;
+    std::vector<int> m_lengths, m_formats;
 };
 
 } // namespace
+
+PGresult *PostgresBackend::run(const Prepared &statement, const std::vector<QVariant> &values,
+                               const std::vector<db::FieldType> &types)
+{
+    const WireValues wire(values, types);
+    PGresult *result = PQexecPrepared(m_conn, statement.name.constData(), wire.count(), wire.pointers(),
+                                      wire.lengths(), wire.formats(), 0);
+    if (!result)
+        raiseConnectionError();
+    return result;
+}
+
+db::RowSet PostgresBackend::selectForClient(const QString &sql, const db::Params &params)
+{
+    if (m_inWrite)
+        throw core::ServerError(QStringLiteral("a client query cannot run inside a save"));
+    const Prepared &statement = prepareClientText(sql);
+    std::vector<QVariant> values;
+    std::vector<db::FieldType> types;
+    values.reserve(static_cast<size_t>(statement.parameterNames.size()));
+    for (const QString &name : statement.parameterNames) {
+        const db::Param *param = params.findParam(name);
+        if (!param)
+            throw core::ServerError(QStringLiteral("no value given for the parameter '%1'").arg(name));
+        values.push_back(param->value());
+        types.push_back(param->type());
+    }
+    return runClientPipeline(statement, values, types);
+}
+
+db::RowSet PostgresBackend::runClientPipeline(const Prepared &statement, const std::vector<QVariant> &values,
+                                              const std::vector<db::FieldType> &types)
+{
+    // BEGIN READ ONLY, the timeout, the tables as clients see them, the statement and a
+    // ROLLBACK (which also undoes any setting the statement made) go in one round trip.
+    const WireValues wire(values, types);
+    const char *const before[] = {"BEGIN READ ONLY", kClientStatementTimeout, "SET LOCAL search_path = public"};
+    if (PQenterPipelineMode(m_conn) != 1)
+        raiseConnectionError();
+    bool sent = true;
+    for (const char *command : before)
+        sent = sent && PQsendQueryParams(m_conn, command, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    sent = sent && PQsendQueryPrepared(m_conn, statement.name.constData(), wire.count(), wire.pointers(),
+                                       wire.lengths(), wire.formats(), 0) == 1;
+    sent = sent && PQsendQueryParams(m_conn, "ROLLBACK", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    sent = sent && PQpipelineSync(m_conn) == 1;
+    if (!sent)
+        raiseConnectionError();
+
+    constexpr int kCommands = 5;
+    constexpr int kStatement = 3;
+    Result results[kCommands];
+    for (Result &result : results) {
+        result.reset(PQgetResult(m_conn));
+        PQclear(PQgetResult(m_conn)); // the null that ends each command's results
+    }
+    Result sync(PQgetResult(m_conn));
+    if (!results[kCommands - 1].get() || !sync.get() || sync.status() != PGRES_PIPELINE_SYNC)
+        raiseConnectionError();
+    PQexitPipelineMode(m_conn);
+
+    const Result *failed = nullptr;
+    for (const Result &result : results)
+        if (!failed && result.status() == PGRES_FATAL_ERROR)
+            failed = &result;
+    if (failed) {
+        // The failed statement left the transaction aborted; the queued ROLLBACK was skipped.
+        rollback();
+        if (failed == &results[kStatement]
+            && (hasState(failed->get(), kReadOnlyTransaction) || hasState(failed->get(), kInsufficientPrivilege)))
+            refuse(messageOf(failed->get()));
+        raiseResult(failed->get());
+    }
+    const Result &rows = results[kStatement];
+    if (rows.status() != PGRES_TUPLES_OK || qstrncmp(PQcmdStatus(rows.get()), "SELECT", 6) != 0)
+        refuse(QStringLiteral("the statement is not a SELECT"));
+    return postgresRowSet(rows.get());
+}
+
+void PostgresBackend::beginWrite(int companyCode)
+{
+    simple("BEGIN");
+    m_inWrite = true;
+    if (companyCode == 0)
+        return; // nothing numbered: the rows' own locks are enough
+    try {
+        // The company's row owns its running numbers: a second save of the company waits here
+        // until the first commits, then reads what it stored. The function locks on the
+        // owner's rights, since the screen's role may not update the companies.
+        execute(QStringLiteral("SELECT quelvo_server.lock_numbering($1)"), {QVariant(companyCode)},
+                {db::FieldType::SmallInt});
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void PostgresBackend::commit()
+{
+    m_inWrite = false;
+    Result result(PQexec(m_conn, "COMMIT"));
+    if (!result.get())
+        raiseConnectionError();
+    if (result.status() != PGRES_COMMAND_OK)
+        raiseResult(result.get());
+    // COMMIT of a transaction that failed answers ROLLBACK.
+    if (qstrcmp(PQcmdStatus(result.get()), "COMMIT") != 0)
+        throw core::ServerError(QStringLiteral("the transaction failed and was rolled back"));
+}
+
+void PostgresBackend::rollback() noexcept
+{
+    m_inWrite = false;
+    if (PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+        PQclear(PQexec(m_conn, "ROLLBACK"));
+}
+
+qint64 PostgresBackend::execute(const QString &sql, const std::vector<QVariant> &values,
+                                const std::vector<db::FieldType> &types)
+{
+    Result result(run(prepareOwnText(sql), values, types));
+    if (result.status() != PGRES_COMMAND_OK && result.status() != PGRES_TUPLES_OK)
+        raiseResult(result.get());
+    return QByteArray(PQcmdTuples(result.get())).toLongLong();
+}
+
+db::RowSet PostgresBackend::query(const QString &sql, const std::vector<QVariant> &values)
+{
+    Result result(run(prepareOwnText(sql), values, {}));
+    if (result.status() != PGRES_TUPLES_OK)
+        raiseResult(result.get());
+    return postgresRowSet(result.get());
+}
+
+QString PostgresBackend::placeholder(int position) const
+{
+    return u'$' + QString::number(position);
+}
+
+QString PostgresBackend::matches(const db::Column &column, int position) const
+{
+    // Not "IS NOT DISTINCT FROM", which no index serves: with the values in hand the planner
+    // folds this to "column = value" (or "column IS NULL") and finds the row by its index.
+    const QString value = placeholder(position);
+    return QStringLiteral("(%1 = %2 OR (%1 IS NULL AND %2 IS NULL))").arg(column.name, value);
+}
 
 std::unique_ptr<Backend> openPostgresBackend(const ConnectionParams &params)
 {

@@ -1,0 +1,84 @@
+#pragma once
+// The PostgreSQL backend: one libpq connection to one database. A client's SELECT runs as a
+// prepared statement inside a read-only transaction with a statement timeout, sent with its
+// BEGIN and ROLLBACK in one pipeline (one round trip); a save locks the row that owns the
+// company's running numbers first. Statements are prepared once per connection and kept by
+// command text, client texts apart from the server's own.
+// The database's access objects (suite/demo/PostgresAccess.h) are expected: the server's own
+// statements see the schema quelvo_server first (its login view and its numbering lock).
+// Threading: one thread at a time. Ownership: owns its connection and its prepared statements.
+#include "suite/server/Backend.h"
+
+#include <QHash>
+#include <list>
+
+struct pg_conn;
+struct pg_result;
+
+namespace server {
+
+class SERVER_EXPORT PostgresBackend final : public Backend {
+public:
+    // Raises core::ServerError naming the database when the connection fails.
+    explicit PostgresBackend(const ConnectionParams &params);
+    ~PostgresBackend() override;
+    PostgresBackend(const PostgresBackend &) = delete;
+    PostgresBackend &operator=(const PostgresBackend &) = delete;
+
+    QString engineName() const override;
+    db::RowSet selectForClient(const QString &sql, const db::Params &params) override;
+    void beginWrite(int companyCode) override;
+    void commit() override;
+    void rollback() noexcept override;
+    qint64 execute(const QString &sql, const std::vector<QVariant> &values,
+                   const std::vector<db::FieldType> &types) override;
+    db::RowSet query(const QString &sql, const std::vector<QVariant> &values) override;
+    QString placeholder(int position) const override;
+    QString matches(const db::Column &column, int position) const override;
+
+    // How many statements this connection has prepared (cache misses), for tests and benchmarks.
+    qint64 prepareCount() const { return m_prepareCount; }
+
+private:
+    struct Prepared {
+        QByteArray name;
+        QStringList parameterNames; // of a client text, in $n order
+    };
+    // Prepared statements by command text, the least recently used deallocated first.
+    class Cache {
+    public:
+        explicit Cache(size_t capacity) : m_capacity(capacity) {}
+        const Prepared *find(const QString &text);
+        // The entry dropped to make room, if any, is returned for deallocation.
+        const Prepared &insert(const QString &text, Prepared prepared, QByteArray *dropped);
+        void clear();
+
+    private:
+        struct Entry {
+            QString text;
+            Prepared prepared;
+        };
+        size_t m_capacity;
+        std::list<Entry> m_entries; // most recently used first
+        QHash<QString, std::list<Entry>::iterator> m_byText;
+    };
+
+    const Prepared &prepareClientText(const QString &sql);
+    const Prepared &prepareOwnText(const QString &sql);
+    Prepared prepareRaw(const QString &numbered);
+    void deallocate(const QByteArray &name) noexcept;
+    pg_result *run(const Prepared &statement, const std::vector<QVariant> &values,
+                   const std::vector<db::FieldType> &types);
+    db::RowSet runClientPipeline(const Prepared &statement, const std::vector<QVariant> &values,
+                                 const std::vector<db::FieldType> &types);
+    void simple(const char *sql);
+    [[noreturn]] void raiseConnectionError() const;
+
+    pg_conn *m_conn = nullptr;
+    Cache m_clientStatements;
+    Cache m_ownStatements;
+    qint64 m_prepareCount = 0;
+    bool m_inWrite = false;
+};
+
+} // namespace server
