@@ -5,24 +5,24 @@
 namespace servertest {
 namespace {
 
+db::Delta delta() { return db::Delta{distributionColumns(), {}, {}}; }
+
+void set(db::Row &row, const char *column, const QVariant &value)
+{
+    row[columnIndex(distributionColumns(), QString::fromLatin1(column))] = value;
+}
+
+QVariant get(const db::Row &row, const char *column)
+{
+    return row[columnIndex(distributionColumns(), QString::fromLatin1(column))];
+}
+
 class ApplyUpdates : public ServerTest {
 protected:
-    static db::Delta delta() { return db::Delta{distributionColumns(), {}, {}}; }
-
-    static void set(db::Row &row, const char *column, const QVariant &value)
-    {
-        row[columnIndex(distributionColumns(), QString::fromLatin1(column))] = value;
-    }
-
-    static QVariant get(const db::Row &row, const char *column)
-    {
-        return row[columnIndex(distributionColumns(), QString::fromLatin1(column))];
-    }
-
     std::vector<int> storedRunningNumbers()
     {
         std::vector<int> numbers;
-        for (const db::Row &row : database.query(QStringLiteral("SELECT RMT_DISE FROM NM_DIZEM ORDER BY RMT_DISE")).rows)
+        for (const db::Row &row : database->query(QStringLiteral("SELECT RMT_DISE FROM NM_DIZEM ORDER BY RMT_DISE")).rows)
             numbers.push_back(row[0].toInt());
         return numbers;
     }
@@ -30,7 +30,7 @@ protected:
     void apply(const db::Delta &changes) { server->applyUpdates(QStringLiteral("DtsPNmDiZem"), changes); }
 };
 
-TEST_F(ApplyUpdates, InsertUpdateAndDeleteOfOneDeltaAreAllStored)
+TEST_P(ApplyUpdates, InsertUpdateAndDeleteOfOneDeltaAreAllStored)
 {
     storeRow(distributionRow(1, 60));
     storeRow(distributionRow(2, 40));
@@ -53,12 +53,12 @@ TEST_F(ApplyUpdates, InsertUpdateAndDeleteOfOneDeltaAreAllStored)
     EXPECT_EQ(readRow(3), inserted);
 }
 
-TEST_F(ApplyUpdates, RowsStoredWithNullsAndOtherMomentTextsStillMatch)
+TEST_P(ApplyUpdates, RowsStoredWithNullsAndOtherMomentTextsStillMatch)
 {
     // Another program wrote the moment in ISO form with a 'T'; the row read from it is the
-    // same moment and must match.
+    // same moment and must match (PostgreSQL stores the moment itself either way).
     storeRow(distributionRow(1, 60));
-    database.execute(QStringLiteral("UPDATE NM_DIZEM SET ACT_HORA = '2026-01-05T10:00:00.250'"));
+    database->execute(QStringLiteral("UPDATE NM_DIZEM SET ACT_HORA = '2026-01-05T10:00:00.250'"));
     const db::Row stored = readRow(1);
     ASSERT_TRUE(get(stored, "COD_CCOS").isNull());
     db::Row edited = stored;
@@ -78,25 +78,28 @@ struct ConflictCase {
     qint64 rowsLeft; // what the other user left
 };
 
-class ApplyConflict : public ApplyUpdates, public ::testing::WithParamInterface<ConflictCase> {};
+class ApplyConflict : public ServerCaseTest<ConflictCase> {
+protected:
+    void apply(const db::Delta &changes) { server->applyUpdates(QStringLiteral("DtsPNmDiZem"), changes); }
+};
 
 TEST_P(ApplyConflict, StoresNothingOfTheDelta)
 {
     storeRow(distributionRow(1, 60));
     const db::Row read = readRow(1);
-    database.execute(QString::fromUtf8(GetParam().otherUsersStatement));
+    database->execute(QString::fromUtf8(testCase().otherUsersStatement));
     db::Row edited = read;
     set(edited, "DIS_PORC", 70.0);
 
     db::Delta changes = delta();
     changes.changes = {{db::ChangeKind::Insert, {}, distributionRow(2, 30)},
-                       {GetParam().kind, read, GetParam().kind == db::ChangeKind::Delete ? db::Row() : edited}};
+                       {testCase().kind, read, testCase().kind == db::ChangeKind::Delete ? db::Row() : edited}};
     const QString message = serverErrorOf([&] { apply(changes); });
 
     EXPECT_EQ(message, QStringLiteral("NM_DIZEM: the row was changed or deleted by another user"));
     // The insert before the conflict went back with the rest.
-    EXPECT_EQ(database.rowCount(QStringLiteral("NM_DIZEM")), GetParam().rowsLeft);
-    EXPECT_EQ(database.query(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE RMT_DISE = 2")).rows[0][0].toInt(), 0);
+    EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), testCase().rowsLeft);
+    EXPECT_EQ(database->query(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE RMT_DISE = 2")).rows[0][0].toInt(), 0);
 }
 
 const ConflictCase kConflicts[] = {
@@ -108,10 +111,9 @@ const ConflictCase kConflicts[] = {
     {"DeleteAfterOtherDeleted", "DELETE FROM NM_DIZEM", db::ChangeKind::Delete, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ApplyConflict, ::testing::ValuesIn(kConflicts),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_CASES_ON_BOTH_ENGINES(ApplyConflict, kConflicts);
 
-TEST_F(ApplyUpdates, ARunningNumberTakenMeanwhileIsRefusedAndNothingStored)
+TEST_P(ApplyUpdates, ARunningNumberTakenMeanwhileIsRefusedAndNothingStored)
 {
     db::Delta changes = delta();
     changes.changes = {{db::ChangeKind::Insert, {}, distributionRow(7, 60)},
@@ -121,7 +123,7 @@ TEST_F(ApplyUpdates, ARunningNumberTakenMeanwhileIsRefusedAndNothingStored)
 
     EXPECT_EQ(message, QStringLiteral("Another desktop saved running number 7 of company 5 at the same moment: "
                                       "nothing was stored. Save again to take the next number."));
-    EXPECT_EQ(database.rowCount(QStringLiteral("NM_DIZEM")), 0);
+    EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), 0);
 }
 
 // The share rule held again by the server inside the save, against every stored row.
@@ -137,14 +139,17 @@ struct ShareCase {
 
 void PrintTo(const ShareCase &c, std::ostream *out) { *out << c.name; }
 
-class ServerShareRule : public ApplyUpdates, public ::testing::WithParamInterface<ShareCase> {};
+class ServerShareRule : public ServerCaseTest<ShareCase> {
+protected:
+    void apply(const db::Delta &changes) { server->applyUpdates(QStringLiteral("DtsPNmDiZem"), changes); }
+};
 
 TEST_P(ServerShareRule, TotalAboveTheCeilingIsRefused)
 {
-    const ShareCase &c = GetParam();
+    const ShareCase &c = testCase();
     for (const auto &[number, share] : c.stored)
         storeRow(distributionRow(number, share));
-    const qint64 before = database.rowCount(QStringLiteral("NM_DIZEM"));
+    const qint64 before = database->rowCount(QStringLiteral("NM_DIZEM"));
 
     db::Delta changes = delta();
     if (c.kind == db::ChangeKind::Insert) {
@@ -162,12 +167,13 @@ TEST_P(ServerShareRule, TotalAboveTheCeilingIsRefused)
     if (c.refused) {
         EXPECT_EQ(serverErrorOf([&] { apply(changes); }),
                   QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero"));
-        EXPECT_EQ(database.rowCount(QStringLiteral("NM_DIZEM")), before);
-        if (c.kind == db::ChangeKind::Modify)
+        EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), before);
+        if (c.kind == db::ChangeKind::Modify) {
             EXPECT_EQ(get(readRow(2), "DIS_PORC"), get(distributionRow(2, c.stored[1].second), "DIS_PORC"));
+        }
     } else {
         apply(changes);
-        EXPECT_EQ(database.rowCount(QStringLiteral("NM_DIZEM")), before + (c.kind == db::ChangeKind::Insert));
+        EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), before + (c.kind == db::ChangeKind::Insert));
     }
 }
 
@@ -184,10 +190,9 @@ const ShareCase kShareCases[] = {
     {"EditKeepingTheTotal", {{1, 60}, {2, 40}}, db::ChangeKind::Modify, 40},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ServerShareRule, ::testing::ValuesIn(kShareCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_CASES_ON_BOTH_ENGINES(ServerShareRule, kShareCases);
 
-TEST_F(ApplyUpdates, AfterAFailedSaveTheNextOneSucceeds)
+TEST_P(ApplyUpdates, AfterAFailedSaveTheNextOneSucceeds)
 {
     db::Delta failing = delta();
     failing.changes = {{db::ChangeKind::Insert, {}, distributionRow(7, 60)},
@@ -201,7 +206,7 @@ TEST_F(ApplyUpdates, AfterAFailedSaveTheNextOneSucceeds)
     EXPECT_EQ(storedRunningNumbers(), (std::vector<int>{7}));
 }
 
-TEST_F(ApplyUpdates, AProviderThatOnlyReadsRefuses)
+TEST_P(ApplyUpdates, AProviderThatOnlyReadsRefuses)
 {
     db::Delta changes = delta();
     changes.changes = {{db::ChangeKind::Insert, {}, distributionRow(1, 60)}};
@@ -210,10 +215,10 @@ TEST_F(ApplyUpdates, AProviderThatOnlyReadsRefuses)
         serverErrorOf([&] { server->applyUpdates(QStringLiteral("DtsPTemporal"), changes); });
 
     EXPECT_EQ(message, QStringLiteral("DtsPTemporal: this provider does not store changes"));
-    EXPECT_EQ(database.rowCount(QStringLiteral("NM_DIZEM")), 0);
+    EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), 0);
 }
 
-TEST_F(ApplyUpdates, AColumnNameThatIsNoPlainIdentifierIsRefused)
+TEST_P(ApplyUpdates, AColumnNameThatIsNoPlainIdentifierIsRefused)
 {
     db::Delta changes = delta();
     changes.columns[0].name = QStringLiteral("ACT_USUA) VALUES (1); DROP TABLE NM_DIZEM; --");
@@ -222,8 +227,10 @@ TEST_F(ApplyUpdates, AColumnNameThatIsNoPlainIdentifierIsRefused)
     const QString message = serverErrorOf([&] { apply(changes); });
 
     EXPECT_TRUE(message.startsWith(QStringLiteral("DtsPNmDiZem: 'ACT_USUA) VALUES"))) << message.toStdString();
-    EXPECT_EQ(database.rowCount(QStringLiteral("NM_DIZEM")), 0);
+    EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), 0);
 }
+
+INSTANTIATE_ON_BOTH_ENGINES(ApplyUpdates);
 
 } // namespace
 } // namespace servertest

@@ -1,4 +1,4 @@
-// Client datasets over the real application server and a real SQLite file: what the
+// Client datasets over the real application server and a real database of each engine: what the
 // screen relies on when it reads, edits and saves distribution rows.
 #include "tests/server/ServerFixture.h"
 #include "platform/db/ClientDataSet.h"
@@ -12,6 +12,8 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
+        if (IsSkipped())
+            return;
         storeRow(servertest::distributionRow(1, 60.0));
         rows.setName(QStringLiteral("QryNmDiZem"));
         rows.setProviderName(QStringLiteral("DtsPNmDiZem"));
@@ -21,7 +23,7 @@ protected:
 
     double storedShare(int runningNumber)
     {
-        const db::RowSet stored = database.query(
+        const db::RowSet stored = database->query(
             QStringLiteral("SELECT DIS_PORC FROM NM_DIZEM WHERE RMT_DISE = ?1"), {runningNumber});
         return stored.rows.empty() ? -1.0 : stored.rows.front().front().toDouble();
     }
@@ -41,7 +43,7 @@ protected:
     db::ClientDataSet rows;
 };
 
-TEST_F(ClientOverServer, FixedTextComesPaddedAndMatchesWithoutItsBlanks)
+TEST_P(ClientOverServer, FixedTextComesPaddedAndMatchesWithoutItsBlanks)
 {
     rows.open();
     db::Field &contract = rows.fieldByName(QStringLiteral("NRO_CONT"));
@@ -65,7 +67,7 @@ TEST_F(ClientOverServer, FixedTextComesPaddedAndMatchesWithoutItsBlanks)
     EXPECT_EQ(contracts.fieldByName(QStringLiteral("COD_CCOS")).asInteger(), 3);
 }
 
-TEST_F(ClientOverServer, AnEditPostedReachesTheDatabase)
+TEST_P(ClientOverServer, AnEditPostedReachesTheDatabase)
 {
     rows.setApplyOnPost(true);
     rows.open();
@@ -77,11 +79,11 @@ TEST_F(ClientOverServer, AnEditPostedReachesTheDatabase)
     EXPECT_EQ(storedShare(1), 75.0);
 }
 
-TEST_F(ClientOverServer, AConflictOnPostLeavesTheRowInEditWithTheUsersValues)
+TEST_P(ClientOverServer, AConflictOnPostLeavesTheRowInEditWithTheUsersValues)
 {
     rows.setApplyOnPost(true);
     rows.open();
-    database.execute(QStringLiteral("UPDATE NM_DIZEM SET DIS_PORC = 55 WHERE RMT_DISE = 1"));
+    database->execute(QStringLiteral("UPDATE NM_DIZEM SET DIS_PORC = 55 WHERE RMT_DISE = 1"));
 
     rows.edit();
     rows.fieldByName(QStringLiteral("NRO_PRES")).setAsString(QStringLiteral("PRES-9"));
@@ -94,7 +96,7 @@ TEST_F(ClientOverServer, AConflictOnPostLeavesTheRowInEditWithTheUsersValues)
     EXPECT_EQ(storedShare(1), 55.0); // the other user's save stands
 }
 
-TEST_F(ClientOverServer, ARefusedInsertStaysInInsertStateAndSavesOnceCorrected)
+TEST_P(ClientOverServer, ARefusedInsertStaysInInsertStateAndSavesOnceCorrected)
 {
     rows.setApplyOnPost(true);
     rows.open();
@@ -103,7 +105,7 @@ TEST_F(ClientOverServer, ARefusedInsertStaysInInsertStateAndSavesOnceCorrected)
     EXPECT_FALSE(servertest::serverErrorOf([&] { rows.post(); }).isEmpty());
     EXPECT_EQ(rows.state(), db::DataSetState::Insert);
     EXPECT_EQ(rows.fieldByName(QStringLiteral("DIS_PORC")).asFloat(), 40.0);
-    EXPECT_EQ(database.rowCount(QStringLiteral("NM_DIZEM")), 1);
+    EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), 1);
 
     rows.fieldByName(QStringLiteral("RMT_DISE")).setAsInteger(2);
     rows.post();
@@ -111,7 +113,7 @@ TEST_F(ClientOverServer, ARefusedInsertStaysInInsertStateAndSavesOnceCorrected)
     EXPECT_EQ(storedShare(2), 40.0);
 }
 
-TEST_F(ClientOverServer, AFailedApplyKeepsTheLogTheRowsAndTheirValues)
+TEST_P(ClientOverServer, AFailedApplyKeepsTheLogTheRowsAndTheirValues)
 {
     rows.open();
     rows.edit();
@@ -123,9 +125,9 @@ TEST_F(ClientOverServer, AFailedApplyKeepsTheLogTheRowsAndTheirValues)
     ASSERT_EQ(rows.changeCount(), 2);
 
     // Another user deletes the row being changed: nothing of the two changes is stored.
-    database.execute(QStringLiteral("DELETE FROM NM_DIZEM WHERE RMT_DISE = 1"));
+    database->execute(QStringLiteral("DELETE FROM NM_DIZEM WHERE RMT_DISE = 1"));
     EXPECT_FALSE(servertest::serverErrorOf([&] { rows.applyUpdates(); }).isEmpty());
-    EXPECT_EQ(database.rowCount(QStringLiteral("NM_DIZEM")), 0);
+    EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), 0);
 
     EXPECT_EQ(rows.changeCount(), 2);
     EXPECT_EQ(rows.recordCount(), 2);
@@ -134,5 +136,7 @@ TEST_F(ClientOverServer, AFailedApplyKeepsTheLogTheRowsAndTheirValues)
     ASSERT_TRUE(rows.locate(QStringLiteral("RMT_DISE"), {2}));
     EXPECT_EQ(rows.fieldByName(QStringLiteral("DIS_PORC")).asFloat(), 35.0);
 }
+
+INSTANTIATE_ON_BOTH_ENGINES(ClientOverServer);
 
 } // namespace

@@ -3,7 +3,11 @@
 // desktop reaches its database.
 #include "tests/server/ServerFixture.h"
 
+#include "tests/postgres/PostgresDatabase.h"
+#include "tests/support/TestDatabase.h"
+
 #include <QFile>
+#include <optional>
 
 namespace servertest {
 namespace {
@@ -20,7 +24,7 @@ db::Params paramsOf(std::initializer_list<std::pair<const char *, QVariant>> val
 
 const QString kEmployee = QStringLiteral("select nom_empl from bi_emple where cod_empr = :CodEmpr and cod_empl = :codempl");
 
-TEST_F(ServerTest, ParametersAreFoundByNameInAnyLetterCase)
+TEST_P(ServerTest, ParametersAreFoundByNameInAnyLetterCase)
 {
     // The text spells one name two ways; both take the one parameter's value.
     const QString sql = QStringLiteral("SELECT nom_empl FROM bi_emple WHERE cod_empr = :CODEMPR AND cod_empl = "
@@ -32,7 +36,7 @@ TEST_F(ServerTest, ParametersAreFoundByNameInAnyLetterCase)
     EXPECT_EQ(result.rows[0][0].toString(), QStringLiteral("Luis"));
 }
 
-TEST_F(ServerTest, MissingParameterIsNamed)
+TEST_P(ServerTest, MissingParameterIsNamed)
 {
     const QString message = serverErrorOf(
         [&] { server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}})); });
@@ -40,15 +44,16 @@ TEST_F(ServerTest, MissingParameterIsNamed)
     EXPECT_EQ(message, QStringLiteral("DtsPBiEmple: no value given for the parameter 'codempl'"));
 }
 
-TEST_F(ServerTest, SqlErrorsCarryTheEnginesText)
+TEST_P(ServerTest, SqlErrorsCarryTheEnginesText)
 {
     const QString message = serverErrorOf(
         [&] { server->open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT NO_SUCH FROM NM_DIZEM"), {}); });
 
-    EXPECT_EQ(message, QStringLiteral("DtsPTemporal: no such column: NO_SUCH"));
+    EXPECT_EQ(message, onPostgres() ? QStringLiteral("DtsPTemporal: column \"no_such\" does not exist")
+                                    : QStringLiteral("DtsPTemporal: no such column: NO_SUCH"));
 }
 
-TEST_F(ServerTest, UnknownProviderIsNamed)
+TEST_P(ServerTest, UnknownProviderIsNamed)
 {
     const QString message = serverErrorOf(
         [&] { server->open(QStringLiteral("DtsPNoExiste"), QStringLiteral("SELECT 1"), {}); });
@@ -62,22 +67,24 @@ struct TypeCase {
     FieldType type;
     int size;
     QVariant firstValue;
+    std::optional<FieldType> typeOnPostgres = {}; // where PostgreSQL knows more than SQLite
 };
 
-class ColumnTypes : public ServerTest, public ::testing::WithParamInterface<TypeCase> {};
+class ColumnTypes : public ServerCaseTest<TypeCase> {};
 
 TEST_P(ColumnTypes, FollowTheDeclarationOrTheValues)
 {
     storeRow(distributionRow(1, 60));
     storeRow(distributionRow(2, 40.5));
 
-    const db::RowSet result = server->open(QStringLiteral("DtsPTemporal"), QString::fromUtf8(GetParam().sql), {});
+    const db::RowSet result = server->open(QStringLiteral("DtsPTemporal"), QString::fromUtf8(testCase().sql), {});
 
+    const FieldType expected = onPostgres() ? testCase().typeOnPostgres.value_or(testCase().type) : testCase().type;
     ASSERT_EQ(result.columns.size(), 1u);
-    EXPECT_EQ(result.columns[0].type, GetParam().type) << db::fieldTypeName(result.columns[0].type).toStdString();
-    EXPECT_EQ(result.columns[0].size, GetParam().size);
+    EXPECT_EQ(result.columns[0].type, expected) << db::fieldTypeName(result.columns[0].type).toStdString();
+    EXPECT_EQ(result.columns[0].size, testCase().size);
     ASSERT_FALSE(result.rows.empty());
-    EXPECT_EQ(result.rows[0][0], GetParam().firstValue);
+    EXPECT_EQ(result.rows[0][0], testCase().firstValue);
 }
 
 const TypeCase kTypes[] = {
@@ -91,29 +98,32 @@ const TypeCase kTypes[] = {
      QDateTime(QDate(2026, 1, 5), QTime(10, 0, 0, 250))},
     // An expression has no declared type: the first value decides.
     {"CastAsInteger", "SELECT cast(EMP_CODI as integer) EMP_CODI FROM IC_ARBOL", FieldType::Integer, 0, 5},
+    // PostgreSQL types an expression by its operands: MAX of a SMALLINT is one.
     {"MaxOnEmptyTable", "SELECT MAX(cod_ccos) AS MAXIMO FROM gn_ccost WHERE cod_empr = 99", FieldType::Unknown, 0,
-     QVariant()},
+     QVariant(), FieldType::SmallInt},
     {"SumOfReals", "SELECT SUM(DIS_PORC) AS DIS_PORC FROM NM_DIZEM", FieldType::Float, 0, 100.5},
     {"SumOfIntegers", "SELECT SUM(RMT_DISE) AS S FROM NM_DIZEM", FieldType::Integer, 0, 3},
     {"Text", "SELECT 'x' || ARB_CSUC AS T FROM NM_DIZEM ORDER BY RMT_DISE", FieldType::String, 0, QStringLiteral("xS10")},
-    // An integer first and a real later make the whole column Float.
+    // An integer first and a real later make the whole column Float (PostgreSQL: NUMERIC).
     {"IntegerThenReal", "SELECT 1 AS V UNION ALL SELECT 2.5", FieldType::Float, 0, 1.0},
     {"NullThenInteger", "SELECT NULL AS V UNION ALL SELECT 7", FieldType::Integer, 0, QVariant()},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ColumnTypes, ::testing::ValuesIn(kTypes),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_CASES_ON_BOTH_ENGINES(ColumnTypes, kTypes);
 
-TEST_F(ServerTest, ManyRowsReadBackAsStored)
+TEST_P(ServerTest, ManyRowsReadBackAsStored)
 {
     // Enough rows for the reader to give up sharing the distinct contract numbers, with
     // repeated codes, repeated and distinct moments, and nulls among them.
     constexpr int kRows = 5000;
-    database.execute(QStringLiteral(
+    const QString moment = onPostgres() ? QStringLiteral("make_timestamp(2026, 1, 1 + i % 28, 8, 0, i % 60)")
+                                        : QStringLiteral("printf('2026-01-%02d 08:00:%02d', 1 + i % 28, i % 60)");
+    database->execute(QStringLiteral(
         "INSERT INTO NM_DIZEM (COD_EMPR, RMT_DISE, ARB_CSUC, NRO_CONT, ACT_HORA) "
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-        "SELECT 5, i, CASE WHEN i % 11 = 0 THEN NULL ELSE 'S' || (i % 7) END, 'C-' || i, "
-        "printf('2026-01-%02d 08:00:%02d', 1 + i % 28, i % 60) FROM n").arg(kRows));
+        "SELECT 5, i, CASE WHEN i % 11 = 0 THEN NULL ELSE 'S' || (i % 7) END, 'C-' || i, %2 FROM n")
+                          .arg(kRows)
+                          .arg(moment));
 
     const db::RowSet result = server->open(
         QStringLiteral("DtsPNmDiZem"),
@@ -129,23 +139,23 @@ TEST_F(ServerTest, ManyRowsReadBackAsStored)
     }
 }
 
-TEST_F(ServerTest, RerunningATextWithNewValuesDoesNotPrepareAgain)
+TEST_P(ServerTest, RerunningATextWithNewValuesDoesNotPrepareAgain)
 {
     server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}, {"CODEMPL", 1001.0}}));
-    const qint64 prepares = sqlite().prepareCount();
+    const qint64 prepares = prepareCount();
 
     const db::RowSet second =
         server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}, {"CODEMPL", 1002.0}}));
     const db::RowSet none =
         server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}, {"CODEMPL", 7.0}}));
 
-    EXPECT_EQ(sqlite().prepareCount(), prepares);
+    EXPECT_EQ(prepareCount(), prepares);
     ASSERT_EQ(second.rows.size(), 1u);
     EXPECT_EQ(second.rows[0][0].toString(), QStringLiteral("Luis"));
     EXPECT_TRUE(none.rows.empty());
 }
 
-TEST_F(ServerTest, AFailedRunLeavesTheCachedStatementReusable)
+TEST_P(ServerTest, AFailedRunLeavesTheCachedStatementReusable)
 {
     EXPECT_FALSE(serverErrorOf([&] {
                      server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}}));
@@ -157,6 +167,8 @@ TEST_F(ServerTest, AFailedRunLeavesTheCachedStatementReusable)
     ASSERT_EQ(result.rows.size(), 1u);
     EXPECT_EQ(result.rows[0][0].toString(), QStringLiteral("Ana"));
 }
+
+INSTANTIATE_ON_BOTH_ENGINES(ServerTest);
 
 TEST(ServerConnection, OpensAnExistingFileInWalMode)
 {
@@ -177,6 +189,33 @@ TEST(ServerConnection, AMissingFileIsAnErrorAndIsNotCreated)
 
     EXPECT_TRUE(message.contains(params.alias)) << message.toStdString();
     EXPECT_FALSE(QFile::exists(params.alias));
+}
+
+TEST(ServerConnection, AMissingPostgresDatabaseIsNamed)
+{
+    SKIP_WITHOUT_ENGINE(Engine::PostgreSQL);
+    enginetest::PostgresDatabase database;
+    server::ConnectionParams params = database.connectionParams();
+    params.alias += QStringLiteral("_missing");
+
+    const QString message = serverErrorOf([&] { server::connectServer(params); });
+
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot connect to the PostgreSQL database '%1': ").arg(params.alias)))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("does not exist"))) << message.toStdString();
+}
+
+TEST(ServerConnection, AWrongPostgresPasswordIsRefusedWithoutRepeatingIt)
+{
+    SKIP_WITHOUT_ENGINE(Engine::PostgreSQL);
+    enginetest::PostgresDatabase database;
+    server::ConnectionParams params = database.connectionParams();
+    params.password = QStringLiteral("not-the-password-4711");
+
+    const QString message = serverErrorOf([&] { server::connectServer(params); });
+
+    EXPECT_TRUE(message.contains(QStringLiteral("password authentication failed"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("4711"))) << message.toStdString();
 }
 
 TEST(ServerConnection, AnUnknownProtocolIsNamed)

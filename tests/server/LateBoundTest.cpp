@@ -10,21 +10,24 @@ const QString kProgramList = QStringLiteral("\"QGnTerce\", \"QGnCCost\",\"QBiEmp
 const QString kPassword = QStringLiteral("my secret");
 
 class LateBound : public ServerTest {
-protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        database.addUser(QStringLiteral("DEMO"), kPassword, QStringLiteral("A"), {5, 7});
-        database.execute(QStringLiteral("INSERT INTO GN_PROGR (COD_PROG, NOM_PROG, PAT_PROG) VALUES "
-                                        "('QGnTerce', 'Terceros', '/opt/quelvo/QGnTerce.qpx'), "
-                                        "('QGnCCost', 'Centros', 'C:\\Program Files\\Quelvo\\QGnCCost.qpx'), "
-                                        "('QBiEmple', 'Empleados', '/opt/quelvo/QBiEmple.qpx')"));
-    }
-
+public:
     // The five arguments as the screen passes them at a company change.
     static QVariantList arguments(const QString &credentials)
     {
         return {QVariant(QVariantList{kProgramList}), credentials, QStringLiteral("X"), QStringLiteral("DEMO"), QVariant()};
+    }
+
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        database->addUser(QStringLiteral("DEMO"), kPassword, QStringLiteral("A"), {5, 7});
+        database->execute(QStringLiteral("INSERT INTO GN_PROGR (COD_PROG, NOM_PROG, PAT_PROG) VALUES "
+                                        "('QGnTerce', 'Terceros', '/opt/quelvo/QGnTerce.qpx'), "
+                                        "('QGnCCost', 'Centros', 'C:\\Program Files\\Quelvo\\QGnCCost.qpx'), "
+                                        "('QBiEmple', 'Empleados', '/opt/quelvo/QBiEmple.qpx')"));
     }
 
     QVariantList callPaths(const QString &credentials)
@@ -35,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(LateBound, AnswersThePathOfEachProgramInOrder)
+TEST_P(LateBound, AnswersThePathOfEachProgramInOrder)
 {
     // The user type sent (Z) is the client's guess; the server answers with the stored one.
     const QVariantList args = callPaths(QStringLiteral("DEMO my secret 5Z"));
@@ -59,17 +62,25 @@ struct RefusedCase {
     const char *expected;
 };
 
-class LateBoundRefuses : public LateBound, public ::testing::WithParamInterface<RefusedCase> {};
+class LateBoundRefuses : public ServerCaseTest<RefusedCase> {
+protected:
+    void SetUp() override
+    {
+        ServerCaseTest::SetUp();
+        if (!IsSkipped())
+            database->addUser(QStringLiteral("DEMO"), kPassword, QStringLiteral("A"), {5, 7});
+    }
+};
 
 TEST_P(LateBoundRefuses, WithAClearMessageAndNoAnswer)
 {
-    QVariantList args = arguments(QString::fromUtf8(GetParam().credentials));
+    QVariantList args = LateBound::arguments(QString::fromUtf8(testCase().credentials));
 
     const QString message = serverErrorOf([&] { server->call(QStringLiteral("BuscarPathProgramaArreglo"), args); });
 
-    EXPECT_EQ(message, QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(message, QString::fromUtf8(testCase().expected));
     EXPECT_FALSE(message.contains(QStringLiteral("secret")));
-    EXPECT_EQ(args, arguments(QString::fromUtf8(GetParam().credentials)));
+    EXPECT_EQ(args, LateBound::arguments(QString::fromUtf8(testCase().credentials)));
 }
 
 const RefusedCase kRefused[] = {
@@ -81,10 +92,10 @@ const RefusedCase kRefused[] = {
     {"OneBlankOnly", "DEMO secret5A", "BuscarPathProgramaArreglo: The credentials are incomplete"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, LateBoundRefuses, ::testing::ValuesIn(kRefused),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_CASES_ON_BOTH_ENGINES(LateBoundRefuses, kRefused);
+INSTANTIATE_ON_BOTH_ENGINES(LateBound);
 
-TEST_F(LateBound, AnUnknownMethodIsNamed)
+TEST_P(LateBound, AnUnknownMethodIsNamed)
 {
     QVariantList args;
 
@@ -93,7 +104,7 @@ TEST_F(LateBound, AnUnknownMethodIsNamed)
     EXPECT_EQ(message, QStringLiteral("Unknown server method 'BorrarTodo'"));
 }
 
-TEST_F(LateBound, CheckLoginAnswersTheUserTypeOrRefuses)
+TEST_P(LateBound, CheckLoginAnswersTheUserTypeOrRefuses)
 {
     EXPECT_EQ(server->checkLogin(QStringLiteral("DEMO"), kPassword), QStringLiteral("A"));
     QVariantList args{QStringLiteral("DEMO"), kPassword};

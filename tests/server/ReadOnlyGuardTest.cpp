@@ -1,5 +1,6 @@
 // Client text reaches the database only as one read-only SELECT: whatever else a client
-// sends is refused before it runs, and the database stays as it was.
+// sends is refused before it runs, and the database stays as it was. The one list of refused
+// texts runs on both engines; a second list holds what only PostgreSQL's grammar accepts.
 #include "tests/server/ServerFixture.h"
 
 namespace servertest {
@@ -10,26 +11,36 @@ struct GuardCase {
     const char *sql;
 };
 
-class ReadOnlyGuardRefuses : public ServerTest, public ::testing::WithParamInterface<GuardCase> {};
+class ReadOnlyGuardRefuses : public ServerCaseTest<GuardCase> {};
 
 TEST_P(ReadOnlyGuardRefuses, NamesTheProviderAndChangesNothing)
 {
     storeRow(distributionRow(1, 60));
-    const qint64 schemaObjects = database.rowCount(QStringLiteral("sqlite_master"));
+    const qint64 schemaObjects = database->schemaObjectCount();
 
     const QString message = serverErrorOf([&] {
-        server->open(QStringLiteral("DtsPTemporal"), QString::fromUtf8(GetParam().sql), {});
+        server->open(QStringLiteral("DtsPTemporal"), QString::fromUtf8(testCase().sql), {});
     });
 
     EXPECT_TRUE(message.startsWith(QStringLiteral("DtsPTemporal: only one read-only SELECT statement is accepted")))
         << message.toStdString();
-    EXPECT_EQ(database.rowCount(QStringLiteral("NM_DIZEM")), 1);
-    EXPECT_EQ(database.rowCount(QStringLiteral("sqlite_master")), schemaObjects);
-    EXPECT_EQ(database.query(QStringLiteral("SELECT DIS_PORC FROM NM_DIZEM")).rows.at(0).at(0).toDouble(), 60.0);
-    EXPECT_EQ(database.query(QStringLiteral("PRAGMA user_version")).rows.at(0).at(0).toInt(), 0);
-    EXPECT_EQ(database.query(QStringLiteral("PRAGMA journal_mode")).rows.at(0).at(0).toString(), QStringLiteral("wal"));
-    // Nothing attached, and no transaction left open on the server's connection.
-    EXPECT_EQ(server->backend().query(QStringLiteral("PRAGMA database_list"), {}).rows.size(), 1u);
+    EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), 1);
+    EXPECT_EQ(database->schemaObjectCount(), schemaObjects);
+    EXPECT_EQ(database->query(QStringLiteral("SELECT DIS_PORC FROM NM_DIZEM")).rows.at(0).at(0).toDouble(), 60.0);
+    if (onPostgres()) {
+        // The server's connection is out of the client's transaction, with its own settings.
+        const db::RowSet settings = server->backend().query(
+            QStringLiteral("SELECT current_setting('transaction_read_only'), current_setting('search_path'), "
+                           "current_setting('statement_timeout')"), {});
+        EXPECT_EQ(settings.rows.at(0), (db::Row{QStringLiteral("off"), QStringLiteral("quelvo_server,public"),
+                                                QStringLiteral("0")}));
+    } else {
+        EXPECT_EQ(database->query(QStringLiteral("PRAGMA user_version")).rows.at(0).at(0).toInt(), 0);
+        EXPECT_EQ(database->query(QStringLiteral("PRAGMA journal_mode")).rows.at(0).at(0).toString(), QStringLiteral("wal"));
+        // Nothing attached.
+        EXPECT_EQ(server->backend().query(QStringLiteral("PRAGMA database_list"), {}).rows.size(), 1u);
+    }
+    // No transaction left open on the server's connection: a save can start.
     EXPECT_NO_THROW(server->backend().beginWrite(5));
     server->backend().rollback();
 }
@@ -61,8 +72,34 @@ const GuardCase kRefused[] = {
     {"PasswordHashes", "SELECT COD_USUA, PAS_HASH FROM GN_USUAR"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadOnlyGuardRefuses, ::testing::ValuesIn(kRefused),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_CASES_ON_BOTH_ENGINES(ReadOnlyGuardRefuses, kRefused);
+
+// Texts that only PostgreSQL parses: statements other than SELECT, and SELECTs that write or lock.
+const GuardCase kRefusedByPostgres[] = {
+    {"SelectInto", "SELECT * INTO NM_COPIA FROM NM_DIZEM"},
+    {"SelectForUpdate", "SELECT * FROM NM_DIZEM FOR UPDATE"},
+    {"SelectForShare", "SELECT * FROM NM_DIZEM FOR SHARE"},
+    {"DeleteInsideWith", "WITH gone AS (DELETE FROM NM_DIZEM RETURNING *) SELECT * FROM gone"},
+    {"UpdateInsideWith", "WITH moved AS (UPDATE NM_DIZEM SET DIS_PORC = 0 RETURNING *) SELECT COUNT(*) FROM moved"},
+    {"Truncate", "TRUNCATE NM_DIZEM"},
+    {"Copy", "COPY NM_DIZEM TO STDOUT"},
+    {"LockTable", "LOCK TABLE NM_DIZEM"},
+    {"SetRole", "SET ROLE NONE"},
+    {"Reset", "RESET ALL"},
+    // The server's prepared statements are the connection's: a client may not drop them.
+    {"Deallocate", "DEALLOCATE ALL"},
+    {"Commit", "COMMIT"},
+    {"AnonymousBlock", "DO $$ BEGIN DELETE FROM NM_DIZEM; END $$"},
+    {"ExplainAnalyze", "EXPLAIN ANALYZE DELETE FROM NM_DIZEM"},
+    // The second statement hides behind a quoted ';' the server would read past.
+    {"SecondStatementAfterDollarQuote", "SELECT $$;$$; DELETE FROM NM_DIZEM"},
+    {"SecondStatementAfterNestedComment", "SELECT 1 /* a /* b */ ; */; DELETE FROM NM_DIZEM"},
+    {"SecondStatementAfterEscapedQuote", "SELECT E'\\';'; DELETE FROM NM_DIZEM"},
+};
+
+INSTANTIATE_TEST_SUITE_P(PostgresCases, ReadOnlyGuardRefuses,
+                         ::testing::Combine(::testing::Values(Engine::PostgreSQL), ::testing::ValuesIn(kRefusedByPostgres)),
+                         [](const auto &info) { return ::enginetest::engineCaseName(info); });
 
 struct AcceptedCase {
     const char *name;
@@ -72,21 +109,21 @@ struct AcceptedCase {
     size_t rows;
 };
 
-class ReadOnlyGuardAccepts : public ServerTest, public ::testing::WithParamInterface<AcceptedCase> {};
+class ReadOnlyGuardAccepts : public ServerCaseTest<AcceptedCase> {};
 
 TEST_P(ReadOnlyGuardAccepts, RunsTheSelect)
 {
     storeRow(distributionRow(1, 60));
     storeRow(distributionRow(2, 40));
     db::Params params;
-    for (const auto &[name, value] : GetParam().params)
+    for (const auto &[name, value] : testCase().params)
         params.add(QString::fromLatin1(name)).setValue(value);
     // Command texts travel as their lines, each ended by CR LF.
-    const QString text = GetParam().lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    const QString text = testCase().lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 
-    const db::RowSet result = server->open(QString::fromLatin1(GetParam().provider), text, params);
+    const db::RowSet result = server->open(QString::fromLatin1(testCase().provider), text, params);
 
-    EXPECT_EQ(result.rows.size(), GetParam().rows);
+    EXPECT_EQ(result.rows.size(), testCase().rows);
 }
 
 const QDateTime kJanuaryFirst(QDate(2026, 1, 1), QTime(0, 0));
@@ -146,8 +183,7 @@ const AcceptedCase kAccepted[] = {
     {"LookupOpenedEmptyWithoutWhere", "DtsPTemporal", {"select cod_ccos, nom_ccos from gn_ccost WHERE 1=0"}, {}, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadOnlyGuardAccepts, ::testing::ValuesIn(kAccepted),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_CASES_ON_BOTH_ENGINES(ReadOnlyGuardAccepts, kAccepted);
 
 } // namespace
 } // namespace servertest

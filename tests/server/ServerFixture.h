@@ -1,10 +1,12 @@
 #pragma once
-// A test database with a small fixture of company 5, and the server connected to it the
-// way a desktop connects. Distribution rows are built column by column from the schema.
+// A test database with a small fixture of company 5 on one engine, and the server connected
+// to it the way a desktop connects. Distribution rows are built column by column from the
+// schema. Every case runs on SQLite and on PostgreSQL (skipped, saying why, without a cluster).
 #include "tests/support/QtPrinters.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/postgres/EngineDatabase.h"
 #include "suite/demo/Schema.h"
 #include "suite/server/AppServer.h"
+#include "suite/server/PostgresBackend.h"
 #include "suite/server/SqliteBackend.h"
 #include "platform/core/Error.h"
 
@@ -56,22 +58,30 @@ inline db::Row distributionRow(int runningNumber, double share)
     return row; // COD_CCOS, NRO_PRES, FEC_INIC, FEC_FINA stay null
 }
 
-class ServerTest : public ::testing::Test {
+using enginetest::Engine;
+
+// The fixture of every server test; the engine comes from the test's parameter.
+class ServerFixture : public ::testing::Test {
 protected:
+    virtual Engine engine() const = 0;
+
+    // Subclasses that set up more return early when this skipped (IsSkipped()).
     void SetUp() override
     {
-        server = server::connectServer(database.connectionParams());
-        database.execute(QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR, INI_EMPR) VALUES (5, 'Cinco S.A.', 'CINCO')"));
-        database.execute(QStringLiteral("INSERT INTO NM_PARIC (COD_EMPR, DIS_CCOS, EXC_SUSE) VALUES (5, 'N', 'S')"));
-        database.execute(QStringLiteral("INSERT INTO IC_ARBOL VALUES (5, 10, 'S10', 'Sucursal Norte', 2), "
+        SKIP_WITHOUT_ENGINE(engine());
+        database = std::make_unique<enginetest::EngineDatabase>(engine());
+        server = server::connectServer(database->connectionParams());
+        database->execute(QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR, INI_EMPR) VALUES (5, 'Cinco S.A.', 'CINCO')"));
+        database->execute(QStringLiteral("INSERT INTO NM_PARIC (COD_EMPR, DIS_CCOS, EXC_SUSE) VALUES (5, 'N', 'S')"));
+        database->execute(QStringLiteral("INSERT INTO IC_ARBOL VALUES (5, 10, 'S10', 'Sucursal Norte', 2), "
                                         "(5, 11, 'S11', 'Sucursal Sur', 2), (5, 20, 'P20', 'Proyecto Uno', 4), "
                                         "(5, 30, 'A30', 'Area Uno', 1)"));
-        database.execute(QStringLiteral("INSERT INTO BI_EMPLE VALUES (5, 1001, 'Ana', 'Rojas', 'E1001'), "
+        database->execute(QStringLiteral("INSERT INTO BI_EMPLE VALUES (5, 1001, 'Ana', 'Rojas', 'E1001'), "
                                         "(5, 1002, 'Luis', 'Mora', 'E1002')"));
-        database.execute(QStringLiteral("INSERT INTO NM_CONTR VALUES (5, 1001, 'C-1', 3, 'A')"));
-        database.execute(QStringLiteral("INSERT INTO GN_TERCE VALUES (5, 800, 'Servicios', 'Generales')"));
-        database.execute(QStringLiteral("INSERT INTO GN_CCOST VALUES (5, 3, 'Administración')"));
-        database.execute(QStringLiteral("INSERT INTO NM_ACDIS VALUES (5, '2026-01-01 00:00:00', '2026-01-31 00:00:00', 'S')"));
+        database->execute(QStringLiteral("INSERT INTO NM_CONTR VALUES (5, 1001, 'C-1', 3, 'A')"));
+        database->execute(QStringLiteral("INSERT INTO GN_TERCE VALUES (5, 800, 'Servicios', 'Generales')"));
+        database->execute(QStringLiteral("INSERT INTO GN_CCOST VALUES (5, 3, 'Administración')"));
+        database->execute(QStringLiteral("INSERT INTO NM_ACDIS VALUES (5, '2026-01-01 00:00:00', '2026-01-31 00:00:00', 'S')"));
     }
 
     // Stores a row through the database's own connection, as another user would.
@@ -83,7 +93,7 @@ protected:
             names << columns[i].name;
             markers << QStringLiteral("?%1").arg(i + 1);
         }
-        database.execute(QStringLiteral("INSERT INTO NM_DIZEM (%1) VALUES (%2)")
+        database->execute(QStringLiteral("INSERT INTO NM_DIZEM (%1) VALUES (%2)")
                              .arg(names.join(u','), markers.join(u',')),
                          std::vector<QVariant>(row.begin(), row.end()));
     }
@@ -99,11 +109,44 @@ protected:
         return rows.rows.empty() ? db::Row() : rows.rows.front();
     }
 
-    server::SqliteBackend &sqlite() { return dynamic_cast<server::SqliteBackend &>(server->backend()); }
+    // Statements the server's connection has prepared so far.
+    qint64 prepareCount()
+    {
+        if (auto *sqlite = dynamic_cast<server::SqliteBackend *>(&server->backend()))
+            return sqlite->prepareCount();
+        return dynamic_cast<server::PostgresBackend &>(server->backend()).prepareCount();
+    }
 
-    testsupport::TestDatabase database;
+    bool onPostgres() const { return engine() == Engine::PostgreSQL; }
+
+    // The test's database, whose own connection stands for another user.
+    std::unique_ptr<enginetest::EngineDatabase> database;
     std::unique_ptr<server::AppServer> server;
 };
+
+// The server tests without a table of their own: one test per engine.
+class ServerTest : public ServerFixture, public ::testing::WithParamInterface<Engine> {
+protected:
+    Engine engine() const override { return GetParam(); }
+};
+
+// A table of cases crossed with the engines.
+template <typename Case>
+class ServerCaseTest : public ServerFixture, public ::testing::WithParamInterface<std::tuple<Engine, Case>> {
+protected:
+    Engine engine() const override { return std::get<0>(this->GetParam()); }
+    const Case &testCase() const { return std::get<1>(this->GetParam()); }
+};
+
+#define INSTANTIATE_ON_BOTH_ENGINES(fixture)                                                                   \
+    INSTANTIATE_TEST_SUITE_P(Engines, fixture, ::testing::ValuesIn(::enginetest::kEngines),                    \
+                             ::enginetest::engineOnlyName)
+
+#define INSTANTIATE_CASES_ON_BOTH_ENGINES(fixture, cases)                                                      \
+    INSTANTIATE_TEST_SUITE_P(Cases, fixture,                                                                   \
+                             ::testing::Combine(::testing::ValuesIn(::enginetest::kEngines),                   \
+                                                ::testing::ValuesIn(cases)),                                   \
+                             [](const auto &info) { return ::enginetest::engineCaseName(info); })
 
 // The message of the core::ServerError the call raises; fails the test when it raises none.
 template <typename Call>

@@ -1,0 +1,128 @@
+#include "tests/postgres/PostgresDatabase.h"
+#include "tests/postgres/Engine.h"
+#include "suite/demo/DemoData.h"
+#include "suite/demo/PostgresAccess.h"
+#include "suite/demo/PostgresSink.h"
+#include "platform/core/Error.h"
+
+#include <QCoreApplication>
+#include <atomic>
+
+namespace enginetest {
+
+namespace {
+
+// The roles the tests sign in with, beside the screen's group role.
+const QStringList kLoginRoles = {QStringLiteral("DEMO"), QStringLiteral("NOMINA")};
+
+QString host() { return qEnvironmentVariable("QUELVO_PG_HOST"); }
+QString port() { return qEnvironmentVariable("QUELVO_PG_PORT"); }
+QString admin() { return qEnvironmentVariable("QUELVO_PG_ADMIN"); }
+
+QString connectionTo(const QString &database)
+{
+    return QStringLiteral("host=%1 port=%2 user=%3 dbname=%4").arg(host(), port(), admin(), database);
+}
+
+// Roles are the cluster's, shared by the tests running at once: one test at a time makes
+// them, under a lock of the maintenance database.
+void ensureRoles(demo::PostgresSink &maintenance)
+{
+    maintenance.execute(QStringLiteral("SELECT pg_advisory_lock(7412, 1)"));
+    try {
+        maintenance.ensureScreenRole();
+        for (const QString &role : kLoginRoles)
+            maintenance.ensureLoginRole(role, testRolePassword());
+    } catch (...) {
+        maintenance.execute(QStringLiteral("SELECT pg_advisory_unlock(7412, 1)"));
+        throw;
+    }
+    maintenance.execute(QStringLiteral("SELECT pg_advisory_unlock(7412, 1)"));
+}
+
+QString freshName()
+{
+    static std::atomic<int> made{0};
+    return QStringLiteral("quelvo_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+}
+
+} // namespace
+
+QString postgresUnavailable()
+{
+    if (host().isEmpty() || port().isEmpty() || admin().isEmpty())
+        return QStringLiteral("no PostgreSQL cluster for this run (QUELVO_PG_HOST, QUELVO_PG_PORT and "
+                              "QUELVO_PG_ADMIN are set by make test); the PostgreSQL case is skipped");
+    return {};
+}
+
+QString testRolePassword()
+{
+    const QString password = qEnvironmentVariable("QUELVO_PASSWORD");
+    return password.isEmpty() ? QStringLiteral("quelvo") : password;
+}
+
+PostgresDatabase::PostgresDatabase(Contents contents, const QString &demoPassword) : m_name(freshName())
+{
+    if (const QString why = postgresUnavailable(); !why.isEmpty())
+        throw core::Error(why);
+    {
+        demo::PostgresSink maintenance(connectionTo(QStringLiteral("postgres")));
+        ensureRoles(maintenance);
+        maintenance.execute(QStringLiteral("CREATE DATABASE %1").arg(m_name));
+    }
+    demo::PostgresSink sink(ownerConnection());
+    if (contents == Contents::DemoData) {
+        demo::createDemoDatabase(sink, demoPassword);
+    } else {
+        sink.begin();
+        for (const QString &statement : demo::createStatements(demo::Dialect::PostgreSQL))
+            sink.execute(statement);
+        sink.commit();
+    }
+    sink.begin();
+    for (const QString &statement : demo::postgresAccessStatements())
+        sink.execute(statement);
+    sink.commit();
+
+    server::ConnectionParams params;
+    params.protocol = QStringLiteral("postgres");
+    params.host = host();
+    params.port = port().toInt();
+    params.user = admin();
+    params.alias = m_name;
+    m_owner = server::openBackend(params);
+    // The owner reads the tables themselves, not the server's login view.
+    m_owner->execute(QStringLiteral("SET search_path = public"), {}, {});
+}
+
+PostgresDatabase::~PostgresDatabase()
+{
+    m_owner.reset();
+    try {
+        demo::PostgresSink maintenance(connectionTo(QStringLiteral("postgres")));
+        maintenance.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+    } catch (const core::Error &error) {
+        // The cluster goes away after the run with whatever is left in it.
+        ADD_FAILURE() << "cannot drop the test database " << m_name.toStdString() << ": " << error.what();
+    }
+}
+
+server::ConnectionParams PostgresDatabase::connectionParams(const QString &role) const
+{
+    server::ConnectionParams params;
+    params.protocol = QStringLiteral("postgres");
+    params.host = host();
+    params.port = port().toInt();
+    params.alias = m_name;
+    params.user = role;
+    params.password = testRolePassword();
+    return params;
+}
+
+QString PostgresDatabase::ownerConnection() const
+{
+    return connectionTo(m_name);
+}
+
+} // namespace enginetest
