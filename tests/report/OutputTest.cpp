@@ -1,0 +1,283 @@
+// What the prepared pages become: JPEG pages, a printer's pages, the preview window and its
+// dialogs; and the layout file the engine reads.
+#include "tests/report/ReportTestSupport.h"
+#include "platform/report/PreviewWindow.h"
+#include "platform/report/PrinterSetup.h"
+#include "platform/report/Render.h"
+#include "platform/ui/RecordingDialogs.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+
+namespace {
+
+using report::BandKind;
+using reporttest::band;
+using reporttest::textObject;
+
+// Seven numbered records over three pages of 100 x 100 mm (three records a page).
+class Outputs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        reporttest::fill(data, reporttest::numberedRows(7));
+        report::Layout layout = reporttest::smallPage();
+        layout.document = {QStringLiteral("Prueba"), QStringLiteral("Quelvo"), QStringLiteral("Asunto"), QString()};
+        layout.bands = {band(BandKind::PageHeader, "Header", 10, {textObject("PageNo", {0, 0, 40, 5}, "Página [PAGE#]")}),
+                        band(BandKind::MasterData, "Rows", 20, {textObject("Num", {0, 0, 40, 5}, "Registro [T.\"NUM\"]")}),
+                        band(BandKind::PageFooter, "Footer", 5)};
+        layout.bands[1].frame = true;
+        r = report::Report(std::move(layout));
+        r.setDataSet(QStringLiteral("T"), &data);
+    }
+    QString file(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir dir;
+    db::DataSet data;
+    report::Report r;
+};
+
+TEST_F(Outputs, JpegWritesOneImagePerPageAtItsResolution)
+{
+    std::vector<std::pair<int, int>> progress;
+    const QStringList files = r.exportToJpeg(file("pages.jpg"), [&](int done, int total) { progress.emplace_back(done, total); },
+                                             {100, 95});
+    ASSERT_EQ(files, QStringList({file("pages.1.jpg"), file("pages.2.jpg"), file("pages.3.jpg")}));
+    const QImage first(files[0]);
+    ASSERT_FALSE(first.isNull());
+    // 100 mm at 100 dpi.
+    EXPECT_EQ(first.size(), QSize(394, 394));
+    // The first record's frame: a dark line along the band's top at 20 mm, white above it.
+    int darkest = 255;
+    for (int y = 77; y <= 81; ++y)
+        darkest = std::min(darkest, qGray(first.pixel(197, y)));
+    EXPECT_LT(darkest, 128);
+    EXPECT_GT(qGray(first.pixel(197, qRound(5 / 25.4 * 100))), 240);
+    EXPECT_EQ(progress.back(), std::make_pair(3, 3));
+}
+
+TEST_F(Outputs, PrintingPutsEveryPageOnThePrinterAtItsPaperSize)
+{
+    REQUIRE_POPPLER();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file("printed.pdf"));
+    r.print(printer);
+    const QString info = reporttest::poppler("pdfinfo", {file("printed.pdf")});
+    EXPECT_THAT(info.toStdString(), ::testing::HasSubstr("Pages:           3"));
+    // 100 mm = 283.46 pt: a printer's paper comes in whole points.
+    EXPECT_THAT(info.toStdString(), ::testing::HasSubstr("Page size:       283 x 283 pts"));
+    EXPECT_THAT(reporttest::pdfText(file("printed.pdf")).toStdString(), ::testing::HasSubstr("Registro 7"));
+}
+
+TEST_F(Outputs, PdfProgressCountsThePages)
+{
+    std::vector<int> done;
+    r.exportToPdf(file("out.pdf"), [&](int d, int total) {
+        EXPECT_EQ(total, 3);
+        done.push_back(d);
+    });
+    EXPECT_EQ(done, std::vector<int>({1, 2, 3}));
+}
+
+TEST_F(Outputs, AnUnwritablePdfIsAClearError)
+{
+    const QString path = file("missing/folder/out.pdf");
+    EXPECT_EQ(reporttest::errorOf([&] { r.exportToPdf(path); }),
+              QStringLiteral("The PDF file \"%1\" cannot be written").arg(path));
+}
+
+class Preview : public Outputs {
+protected:
+    ui::RecordingDialogs::Scope dialogs;
+};
+
+TEST_F(Preview, NavigatesZoomsAndFindsText)
+{
+    report::PreviewWindow window(r);
+    EXPECT_EQ(window.pageCount(), 3);
+    EXPECT_EQ(window.currentPage(), 1);
+    window.lastPage();
+    EXPECT_EQ(window.currentPage(), 3);
+    window.nextPage(); // stays on the last
+    EXPECT_EQ(window.currentPage(), 3);
+    window.findChild<QAction *>(QStringLiteral("actFirstPage"))->trigger();
+    EXPECT_EQ(window.currentPage(), 1);
+    window.findChild<QAction *>(QStringLiteral("actNextPage"))->trigger();
+    EXPECT_EQ(window.currentPage(), 2);
+    window.priorPage();
+    EXPECT_EQ(window.currentPage(), 1);
+
+    const QSize at100 = window.pageViewImage().size();
+    window.findChild<QAction *>(QStringLiteral("actZoomIn"))->trigger();
+    EXPECT_DOUBLE_EQ(window.zoom(), 1.5);
+    EXPECT_EQ(window.pageViewImage().width(), qRound(at100.width() * 1.5));
+    window.setZoom(10);
+    EXPECT_DOUBLE_EQ(window.zoom(), 4.0);
+
+    // Found on its page, then the next match from there; a text not there is not found.
+    ASSERT_TRUE(window.find(QStringLiteral("registro 5")));
+    EXPECT_EQ(window.currentPage(), 2);
+    EXPECT_EQ(window.foundObject()->text, QStringLiteral("Registro 5"));
+    ASSERT_TRUE(window.find(QStringLiteral("Página")));
+    ASSERT_TRUE(window.find(QStringLiteral("Página")));
+    EXPECT_EQ(window.foundObject()->text, QStringLiteral("Página 3"));
+    EXPECT_FALSE(window.find(QStringLiteral("Registro 8")));
+}
+
+TEST_F(Preview, TheFindDialogAsksForTheTextAndSaysWhenItIsAbsent)
+{
+    report::PreviewWindow window(r);
+    dialogs->pushModalHandler([](QDialog &d) {
+        static_cast<QInputDialog &>(d).setTextValue(QStringLiteral("Registro 7"));
+        d.accept();
+    });
+    window.findChild<QAction *>(QStringLiteral("actFind"))->trigger();
+    EXPECT_EQ(window.currentPage(), 3);
+    dialogs->pushModalHandler([](QDialog &d) {
+        static_cast<QInputDialog &>(d).setTextValue(QStringLiteral("nada"));
+        d.accept();
+    });
+    window.askFind();
+    EXPECT_EQ(dialogs->texts(), QStringList({QStringLiteral("No se encontró el texto \"nada\".")}));
+}
+
+TEST_F(Preview, ExportsToTheFileChosenInTheSaveDialog)
+{
+    report::PreviewWindow window(r);
+    const QString pdf = file("chosen.pdf");
+    dialogs->pushModalHandler([&](QDialog &d) {
+        auto &chooser = static_cast<QFileDialog &>(d);
+        EXPECT_EQ(chooser.acceptMode(), QFileDialog::AcceptSave);
+        chooser.selectFile(pdf);
+        d.accept();
+    });
+    window.findChild<QAction *>(QStringLiteral("actExportPdf"))->trigger();
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+
+    dialogs->pushModalHandler([](QDialog &d) { d.reject(); });
+    window.exportJpeg(); // cancelled: nothing written
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.jpg")}).isEmpty());
+}
+
+TEST_F(Preview, PageSetupPreparesTheReportAgainOnTheNewPaper)
+{
+    report::PreviewWindow window(r);
+    dialogs->pushModalHandler([](QDialog &d) {
+        QPrinter *printer = static_cast<QPageSetupDialog &>(d).printer();
+        printer->setPageOrientation(QPageLayout::Landscape);
+        d.accept();
+    });
+    window.findChild<QAction *>(QStringLiteral("actPageSetup"))->trigger();
+    EXPECT_TRUE(r.layout().page.landscape);
+    EXPECT_EQ(r.prepared().pages.at(0).size, QSizeF(100, 100).transposed());
+    EXPECT_EQ(r.layout().page.margins, QMarginsF(10, 10, 10, 10));
+
+    dialogs->pushModalHandler([](QDialog &d) { d.reject(); });
+    EXPECT_FALSE(report::execPageSetup(r));
+    EXPECT_TRUE(r.layout().page.landscape);
+}
+
+TEST_F(Preview, PrintsOnThePrinterOfThePrintDialog)
+{
+    REQUIRE_POPPLER();
+    QPrinter &printer = report::defaultPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file("preview-print.pdf"));
+    report::PreviewWindow window(r);
+    // Kept as it is: done() ends the dialog without reading its widgets back into the printer.
+    dialogs->pushModalHandler([](QDialog &d) { d.done(QDialog::Accepted); });
+    window.findChild<QAction *>(QStringLiteral("actPrint"))->trigger();
+    EXPECT_THAT(reporttest::poppler("pdfinfo", {file("preview-print.pdf")}).toStdString(),
+                ::testing::HasSubstr("Pages:           3"));
+
+    dialogs->pushModalHandler([](QDialog &d) { d.reject(); });
+    EXPECT_FALSE(report::execPrint(r, printer));
+    dialogs->pushModalHandler([](QDialog &d) { d.reject(); });
+    EXPECT_FALSE(report::execPrinterSetup(printer));
+    printer.setOutputFileName(QString());
+}
+
+TEST_F(Preview, ShowPreviewPreparesAnewAndRunsTheWindowModally)
+{
+    r.prepare();
+    data.close();
+    reporttest::fill(data, reporttest::numberedRows(1));
+    int pages = 0;
+    dialogs->pushModalHandler([&](QDialog &d) {
+        pages = static_cast<report::PreviewWindow &>(d).pageCount();
+        d.reject();
+    });
+    EXPECT_EQ(r.showPreview(), QDialog::Rejected);
+    EXPECT_EQ(pages, 1) << "the pages of the earlier prepare are discarded";
+    EXPECT_EQ(dialogs->modalTitles(), QStringList({QStringLiteral("Vista Preliminar")}));
+}
+
+// A layout file with one band; each case spoils one thing.
+const char kGoodLayout[] = R"({
+  "report": "R",
+  "page": {"width": 100, "height": 100, "margins": [10, 10, 10, 10]},
+  "bands": [{"kind": "masterData", "name": "Rows", "height": 20, "dataSet": "T", "objects": [
+    {"kind": "text", "name": "Num", "rect": [0, 0, 40, 5], "text": "[T.\"NUM\"]", "font": {"size": 8}}
+  ]}]
+})";
+
+struct FileCase {
+    const char *name;
+    const char *from; // replaced in kGoodLayout ...
+    const char *to;   // ... by this
+    const char *message;
+};
+
+void PrintTo(const FileCase &c, std::ostream *out) { *out << c.name; }
+
+class LayoutFile : public ::testing::TestWithParam<FileCase> {};
+
+TEST(LayoutFileRead, TheGoodFileReads)
+{
+    const report::Layout layout = report::Layout::fromJson(kGoodLayout, QStringLiteral("test.json"));
+    ASSERT_EQ(layout.bands.size(), 1u);
+    EXPECT_EQ(layout.bands[0].objects.at(0).rect, QRectF(0, 0, 40, 5));
+    EXPECT_EQ(layout.bands[0].objects.at(0).font.family, QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(layout.page.bandWidth(), 80);
+}
+
+TEST_P(LayoutFile, IsRefusedWithThePlaceOfTheFault)
+{
+    const FileCase &c = GetParam();
+    QByteArray json(kGoodLayout);
+    ASSERT_TRUE(json.contains(c.from)) << c.from;
+    json.replace(c.from, c.to);
+    EXPECT_EQ(reporttest::errorOf([&] { report::Layout::fromJson(json, QStringLiteral("test.json")); }),
+              QString::fromUtf8(c.message));
+}
+
+const FileCase fileCases[] = {
+    {"NotJson", "\"report\": \"R\",", "\"report\" \"R\",",
+     "Report layout test.json: not valid JSON at offset 14: missing name separator"},
+    {"MisspeltKey", "\"height\": 20", "\"heigth\": 20",
+     "Report layout test.json, band 1: unknown key \"heigth\""},
+    {"MissingText", "\"text\": \"[T.\\\"NUM\\\"]\", ", "",
+     "Report layout test.json, band \"Rows\" object 1: \"text\" is missing"},
+    {"UnknownAlignment", "\"font\": {\"size\": 8}", "\"align\": \"middle\"",
+     "Report layout test.json, band \"Rows\" object 1: \"align\" must be one of left, center, right, not \"middle\""},
+    {"RectOfThreeNumbers", "[0, 0, 40, 5]", "[0, 0, 40]",
+     "Report layout test.json, band \"Rows\" object 1: \"rect\" must list 4 numbers"},
+    {"MasterDataWithoutDataSet", ", \"dataSet\": \"T\"", "", "Report layout test.json, band 1: \"dataSet\" is missing"},
+    {"MarginsFillThePaper", "[10, 10, 10, 10]", "[50, 10, 50, 10]",
+     "Report layout test.json, page: the margins leave no room on the paper"},
+    {"NameUsedTwice", "\"name\": \"Num\"", "\"name\": \"Rows\"",
+     "Report layout test.json, band 1: the name \"Rows\" is empty or already used"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Report, LayoutFile, ::testing::ValuesIn(fileCases),
+                         [](const ::testing::TestParamInfo<FileCase> &info) { return std::string(info.param.name); });
+
+} // namespace
