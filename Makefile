@@ -9,7 +9,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 DEMO_DB ?= $(BUILD)/demo.db
 
-PACKAGES = cmake make g++ pkg-config qt6-base-dev libgl-dev libsqlite3-dev libpq-dev \
+PACKAGES = cmake make g++ pkg-config qt6-base-dev libgl-dev libsqlite3-dev libpq-dev postgresql \
            libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation
 
 .PHONY: deps configure build test test-sanitized run bench clean
@@ -23,8 +23,11 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Every test on SQLite, and the engine-crossed cases on PostgreSQL too: a private cluster is
+# started on loopback for the run and stopped after it (tools/with-test-postgres.sh); where it
+# cannot start, the script says so and the PostgreSQL cases skip.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@sh tools/with-test-postgres.sh $(BUILD) sh -c 'cd "$$0" && ctest --output-on-failure -j $(JOBS) --timeout 600' $(BUILD)
 	@$(MAKE) --no-print-directory test-sanitized
 
 # The exported entries' tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
