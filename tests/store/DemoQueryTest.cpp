@@ -64,14 +64,15 @@ std::vector<OpenCase> openCases()
     };
 }
 
-class DemoQuery : public storetest::DemoStore, public ::testing::WithParamInterface<OpenCase> {
+class DemoQuery : public storetest::DemoStoreOn<std::tuple<enginetest::Engine, OpenCase>> {
 protected:
-    SClientDataSet &dataSet() { return module->*GetParam().member; }
+    const OpenCase &testCase() const { return std::get<1>(GetParam()); }
+    SClientDataSet &dataSet() { return module->*testCase().member; }
 };
 
 TEST_P(DemoQuery, OpensWithItsColumnsAndFields)
 {
-    const OpenCase &c = GetParam();
+    const OpenCase &c = testCase();
     if (!c.sql.empty()) {
         QStringList lines;
         for (const char *line : c.sql)
@@ -87,7 +88,13 @@ TEST_P(DemoQuery, OpensWithItsColumnsAndFields)
     QStringList expected;
     for (const char *name : c.columns)
         expected << QString::fromUtf8(name);
-    EXPECT_EQ(columns, expected);
+    // PostgreSQL names a column as its catalog does, in lower case unless quoted; fields find
+    // their columns in any letter case.
+    if (engine() == enginetest::Engine::PostgreSQL) {
+        EXPECT_EQ(columns.join(u',').toUpper(), expected.join(u',').toUpper());
+    } else {
+        EXPECT_EQ(columns, expected);
+    }
     for (const db::Field &field : dataSet().fields()) {
         if (field.kind() == db::FieldKind::Data) {
             EXPECT_GE(field.column(), 0) << field.fieldName().toStdString();
@@ -98,8 +105,7 @@ TEST_P(DemoQuery, OpensWithItsColumnsAndFields)
     EXPECT_EQ(dataSet().fieldByName(QString::fromUtf8(c.field)).displayText(), QString::fromUtf8(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, DemoQuery, ::testing::ValuesIn(openCases()),
-                         [](const ::testing::TestParamInfo<OpenCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_STORE_CASES_ON_BOTH_ENGINES(DemoQuery, openCases());
 
 using CompanyLookup = storetest::DemoStore;
 

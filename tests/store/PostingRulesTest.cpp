@@ -21,11 +21,20 @@ struct Node {
 };
 constexpr Node kBranch02{3, "02"}, kProject003{12, "P003"}, kArea02{21, "02"};
 
-class PostingRules : public storetest::DemoStore {
+using enginetest::Engine;
+
+template <typename Param>
+class PostingRulesOn : public storetest::DemoStoreOn<Param> {
 protected:
+    using storetest::DemoStoreBase::module;
+    using storetest::DemoStoreBase::screen;
+    using storetest::DemoStoreBase::server;
+
     void SetUp() override
     {
-        DemoStore::SetUp();
+        storetest::DemoStoreOn<Param>::SetUp();
+        if (this->IsSkipped())
+            return;
         module->gStCodUsua = QStringLiteral("NOMINA");
         rows().setApplyOnPost(true); // as the screen's base form sets it
     }
@@ -82,7 +91,8 @@ protected:
     {
         double total = 0;
         const db::RowSet stored = server->backend().query(
-            QStringLiteral("SELECT DIS_PORC FROM NM_DIZEM WHERE COD_EMPR = 5 AND COD_EMPL = ?1 AND NRO_CONT = ?2"),
+            QStringLiteral("SELECT DIS_PORC FROM NM_DIZEM WHERE COD_EMPR = 5 AND COD_EMPL = %1 AND NRO_CONT = %2")
+                .arg(server->backend().placeholder(1), server->backend().placeholder(2)),
             {person, QString::fromLatin1(contract)});
         for (const db::Row &row : stored.rows)
             total += row[0].toDouble();
@@ -92,7 +102,16 @@ protected:
     ui::RecordingDialogs::Scope dialogs;
 };
 
-TEST_F(PostingRules, ANewRowStartsWithItsStampsCompanyAndType)
+using PostingRules = PostingRulesOn<Engine>;
+
+// A table of cases crossed with the engines.
+template <typename Case>
+class PostingRulesCase : public PostingRulesOn<std::tuple<Engine, Case>> {
+protected:
+    const Case &testCase() const { return std::get<1>(this->GetParam()); }
+};
+
+TEST_P(PostingRules, ANewRowStartsWithItsStampsCompanyAndType)
 {
     openCompany(5);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
@@ -107,7 +126,7 @@ TEST_F(PostingRules, ANewRowStartsWithItsStampsCompanyAndType)
         EXPECT_TRUE(field(empty).isNull()) << empty;
 }
 
-TEST_F(PostingRules, AnEditStampsTheChangeAndCancelDropsTheStamp)
+TEST_P(PostingRules, AnEditStampsTheChangeAndCancelDropsTheStamp)
 {
     openCompany(5);
     const QString storedUser = field("ACT_USUA").asString();
@@ -132,11 +151,11 @@ struct ShareCase {
 
 void PrintTo(const ShareCase &c, std::ostream *out) { *out << c.name; }
 
-class ShareRule : public PostingRules, public ::testing::WithParamInterface<ShareCase> {};
+class ShareRule : public PostingRulesCase<ShareCase> {};
 
 TEST_P(ShareRule, LastSaveOfThePerson)
 {
-    const ShareCase &c = GetParam();
+    const ShareCase &c = testCase();
     openCompany(5);
     for (double share : c.earlier)
         ASSERT_EQ(save(c.type, c.person, c.contract, share), QString()) << share;
@@ -173,10 +192,9 @@ const ShareCase kShareCases[] = {
     {"ThirdPartySummedOverAllItsRows", "T", 800123456, nullptr, {}, 0.01, ShareCase::Refused},
 };
 
-INSTANTIATE_TEST_SUITE_P(Store, ShareRule, ::testing::ValuesIn(kShareCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_STORE_CASES_ON_BOTH_ENGINES(ShareRule, kShareCases);
 
-TEST_F(PostingRules, AnEditLeavesItsOwnOldShareOutOfTheSum)
+TEST_P(PostingRules, AnEditLeavesItsOwnOldShareOutOfTheSum)
 {
     // Rows 1 and 2 of company 5 are contract 5-0001 at 60 and 40.
     openCompany(5);
@@ -192,7 +210,7 @@ TEST_F(PostingRules, AnEditLeavesItsOwnOldShareOutOfTheSum)
     EXPECT_EQ(storedShares(79456123, "5-0001"), 100.0);
 }
 
-TEST_F(PostingRules, RunningNumberIsOneMoreThanTheCompanysHighest)
+TEST_P(PostingRules, RunningNumberIsOneMoreThanTheCompanysHighest)
 {
     openCompany(5); // rows 1 to 7
     ASSERT_EQ(save("E", 1020304050, "5-0006", 60), QString());
@@ -201,7 +219,7 @@ TEST_F(PostingRules, RunningNumberIsOneMoreThanTheCompanysHighest)
     EXPECT_EQ(field("RMT_DISE").asInteger(), 9);
 }
 
-TEST_F(PostingRules, ACompanysFirstRowGetsNumberOne)
+TEST_P(PostingRules, ACompanysFirstRowGetsNumberOne)
 {
     server->backend().execute(QStringLiteral("DELETE FROM NM_DIZEM WHERE COD_EMPR = 5"), {}, {});
     openCompany(5);
@@ -210,7 +228,7 @@ TEST_F(PostingRules, ACompanysFirstRowGetsNumberOne)
 }
 
 // A refused save keeps the row in insert with what the handler wrote; corrected, it saves.
-TEST_F(PostingRules, AFailedSaveKeepsWhatTheHandlerWrote)
+TEST_P(PostingRules, AFailedSaveKeepsWhatTheHandlerWrote)
 {
     openCompany(5);
     EXPECT_EQ(save("T", 123456, nullptr, 10), QStringLiteral("Tercero No Existe en Base de Datos"));
@@ -241,11 +259,11 @@ struct RefusalCase {
 
 void PrintTo(const RefusalCase &c, std::ostream *out) { *out << c.name; }
 
-class BeforePostRefusal : public PostingRules, public ::testing::WithParamInterface<RefusalCase> {};
+class BeforePostRefusal : public PostingRulesCase<RefusalCase> {};
 
 TEST_P(BeforePostRefusal, StopsTheSave)
 {
-    const RefusalCase &c = GetParam();
+    const RefusalCase &c = testCase();
     openCompany(5);
     const qint64 stored = server->backend().query(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM"), {}).rows[0][0].toLongLong();
 
@@ -265,11 +283,10 @@ const RefusalCase kRefusals[] = {
     {"ThirdPartyMissing", "T", 1020304050, nullptr, 50, "Tercero No Existe en Base de Datos"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Store, BeforePostRefusal, ::testing::ValuesIn(kRefusals),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_STORE_CASES_ON_BOTH_ENGINES(BeforePostRefusal, kRefusals);
 
 // The pair checks search the node lists that the field validations loaded.
-TEST_F(PostingRules, APairFromTwoNodesIsRefusedBeforeTheSave)
+TEST_P(PostingRules, APairFromTwoNodesIsRefusedBeforeTheSave)
 {
     openCompany(5);
     rows().append();
@@ -292,7 +309,7 @@ TEST_F(PostingRules, APairFromTwoNodesIsRefusedBeforeTheSave)
     EXPECT_EQ(postMessage(), QString());
 }
 
-TEST_F(PostingRules, ClosedNodeListsSkipThePairChecks)
+TEST_P(PostingRules, ClosedNodeListsSkipThePairChecks)
 {
     // Nothing of the tree was checked since the company was chosen: the lists are closed.
     openCompany(5);
@@ -315,11 +332,11 @@ struct CostCentreCase {
 
 void PrintTo(const CostCentreCase &c, std::ostream *out) { *out << c.name; }
 
-class CostCentreOnSave : public PostingRules, public ::testing::WithParamInterface<CostCentreCase> {};
+class CostCentreOnSave : public PostingRulesCase<CostCentreCase> {};
 
 TEST_P(CostCentreOnSave, TakenFromTheContractWhenTheCompanySaysN)
 {
-    const CostCentreCase &c = GetParam();
+    const CostCentreCase &c = testCase();
     // The company's parameter row as the screen's cost-centre switch loads it.
     DtmGnLibre->ReConsultar(module->QryNmParic, {c.company});
     ui::application().setTag(c.company);
@@ -349,24 +366,22 @@ const CostCentreCase kCostCentres[] = {
     {"CompanyWithSKeepsTheTypedOne", 5, 1020304050, "5-0006", kBranch02, kProject003, kArea02, 10, 10},
 };
 
-INSTANTIATE_TEST_SUITE_P(Store, CostCentreOnSave, ::testing::ValuesIn(kCostCentres),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_STORE_CASES_ON_BOTH_ENGINES(CostCentreOnSave, kCostCentres);
 
 } // namespace
 
 namespace {
 
-// A second desktop on the same database file: its own server connection and data module,
+// A second desktop on the same database: its own server connection and data module,
 // saving while the first one is between its checks and its save.
 class TwoDesktops : public PostingRules {
 protected:
     void SetUp() override
     {
         PostingRules::SetUp();
-        server::ConnectionParams connection;
-        connection.protocol = QStringLiteral("sqlite");
-        connection.alias = dir.filePath(QStringLiteral("demo.db"));
-        otherServer = server::connectServer(connection);
+        if (IsSkipped())
+            return;
+        otherServer = server::connectServer(database->connectionParams());
         other = new TDtmNmDiZem(&otherOwner);
         other->setRemoteServer(otherServer.get());
         otherScreen = std::make_unique<testsupport::StubScreen>(*other);
@@ -406,7 +421,7 @@ protected:
     std::unique_ptr<testsupport::StubScreen> otherScreen;
 };
 
-TEST_F(TwoDesktops, TheSaveThatLosesTheRunningNumberIsRefusedAndStoredOnItsRetry)
+TEST_P(TwoDesktops, TheSaveThatLosesTheRunningNumberIsRefusedAndStoredOnItsRetry)
 {
     otherSavesDuringTheChecks(40);
     rows().append();
@@ -422,7 +437,7 @@ TEST_F(TwoDesktops, TheSaveThatLosesTheRunningNumberIsRefusedAndStoredOnItsRetry
     EXPECT_EQ(storedShares(1020304050, "5-0006"), 100.0);
 }
 
-TEST_F(TwoDesktops, TwoSixtiesForOneContractAtOnceStoreOnlyOne)
+TEST_P(TwoDesktops, TwoSixtiesForOneContractAtOnceStoreOnlyOne)
 {
     // The other desktop's 60 arrives after this one summed the shares.
     otherSavesDuringTheChecks(60);
@@ -443,7 +458,7 @@ namespace {
 
 // Two edits that each leave the contract at 100 alone: only the server, summing again after
 // the write lock, sees both.
-TEST_F(TwoDesktops, TwoEditsThatTogetherPassTheCeilingStoreOnlyTheFirst)
+TEST_P(TwoDesktops, TwoEditsThatTogetherPassTheCeilingStoreOnlyTheFirst)
 {
     ASSERT_EQ(save("E", 1020304050, "5-0006", 40), QString()); // number 8
     ASSERT_EQ(save("E", 1020304050, "5-0006", 40), QString()); // number 9
@@ -470,5 +485,8 @@ TEST_F(TwoDesktops, TwoEditsThatTogetherPassTheCeilingStoreOnlyTheFirst)
     EXPECT_EQ(field("DIS_PORC").asFloat(), 60.0);
     EXPECT_EQ(storedShares(1020304050, "5-0006"), 100.0);
 }
+
+INSTANTIATE_STORE_ON_BOTH_ENGINES(PostingRules);
+INSTANTIATE_STORE_ON_BOTH_ENGINES(TwoDesktops);
 
 } // namespace

@@ -1,12 +1,14 @@
 #pragma once
-// The demo database in a folder of its own per test, the server connected to it the way a
+// The demo database of its own per test on one engine, the server connected to it the way a
 // desktop connects, and the two data modules on that server, owned as the load entry owns them.
+// DemoStore runs on SQLite; DemoStoreOn<Param> takes the engine from the test's parameter (an
+// Engine, or a tuple of an Engine and a case) and skips PostgreSQL, saying why, without a cluster.
 #include "tests/support/QtPrinters.h"
 #include "store/DNmDiZem.h"
 #include "tests/support/StubScreen.h"
 #include "suite/framework/Ugnlibre.h"
 #include "suite/demo/DemoData.h"
-#include "tests/support/DemoDatabase.h"
+#include "tests/postgres/EngineDatabase.h"
 #include "suite/server/AppServer.h"
 #include "platform/core/Error.h"
 
@@ -17,17 +19,22 @@
 namespace storetest {
 
 
-class DemoStore : public ::testing::Test {
+using enginetest::Engine;
+
+inline Engine engineOf(Engine engine) { return engine; }
+template <typename Case>
+Engine engineOf(const std::tuple<Engine, Case> &param) { return std::get<0>(param); }
+
+class DemoStoreBase : public ::testing::Test {
 protected:
+    virtual Engine engine() const = 0;
+
+    // Subclasses that set up more return early when this skipped (IsSkipped()).
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("demo.db"));
-        testsupport::makeDemoDatabase(path, QStringLiteral("x"));
-        server::ConnectionParams connection;
-        connection.protocol = QStringLiteral("sqlite");
-        connection.alias = path;
-        server = server::connectServer(connection);
+        SKIP_WITHOUT_ENGINE(engine());
+        database = std::make_unique<enginetest::EngineDatabase>(engine(), enginetest::EngineDatabase::Contents::DemoData);
+        server = server::connectServer(database->connectionParams());
         module = new TDtmNmDiZem(&owner);
         libre = new TDtmGnLibre(&owner);
         module->setRemoteServer(server.get());
@@ -35,13 +42,35 @@ protected:
         module->setScreen(screen.get());
     }
 
-    QTemporaryDir dir;
+    std::unique_ptr<enginetest::EngineDatabase> database;
     std::unique_ptr<server::AppServer> server;
     QObject owner; // goes before the server: the modules never outlive it
     TDtmNmDiZem *module = nullptr;
     TDtmGnLibre *libre = nullptr;
     std::unique_ptr<testsupport::StubScreen> screen;
 };
+
+class DemoStore : public DemoStoreBase {
+protected:
+    Engine engine() const override { return Engine::SQLite; }
+};
+
+template <typename Param>
+class DemoStoreOn : public DemoStoreBase, public ::testing::WithParamInterface<Param> {
+protected:
+    Engine engine() const override { return engineOf(this->GetParam()); }
+};
+
+// The cases of a table crossed with the engines, named "<engine>_<case>".
+#define INSTANTIATE_STORE_CASES_ON_BOTH_ENGINES(fixture, cases)                                                \
+    INSTANTIATE_TEST_SUITE_P(Store, fixture,                                                                   \
+                             ::testing::Combine(::testing::ValuesIn(::enginetest::kEngines),                   \
+                                                ::testing::ValuesIn(cases)),                                   \
+                             [](const auto &info) { return ::enginetest::engineCaseName(info); })
+#define INSTANTIATE_STORE_ON_BOTH_ENGINES(fixture)                                                             \
+    INSTANTIATE_TEST_SUITE_P(Store, fixture, ::testing::ValuesIn(::enginetest::kEngines),                      \
+                             ::enginetest::engineOnlyName)
+
 
 // The message of the core::Error the call raises; fails the test when it raises none.
 template <typename Call>

@@ -56,8 +56,9 @@ TEST_P(TreeValidation, OnANewRowOfCompany5)
     const QString message = setField(c.fieldName, QString::fromUtf8(c.value));
 
     EXPECT_EQ(message, QString::fromUtf8(c.expected));
-    if (!message.isEmpty())
+    if (!message.isEmpty()) {
         EXPECT_EQ(field(c.fieldName).value(), old); // the field keeps what it had
+    }
     EXPECT_EQ(rows().state(), db::DataSetState::Insert);
 }
 
