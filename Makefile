@@ -10,7 +10,7 @@ JOBS    ?= $(shell nproc)
 DEMO_DB ?= $(BUILD)/demo.db
 
 PACKAGES = cmake make g++ pkg-config qt6-base-dev libgl-dev libsqlite3-dev libpq-dev postgresql \
-           libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation
+           libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils
 
 .PHONY: deps configure build test test-sanitized run bench clean
 
