@@ -4,8 +4,13 @@
 // barrier opens, so that two desktops have worked out the same running number and the same
 // share total before either stores its row.
 //
-// quelvo-test-desktop DATABASE COMPANY IDENTIFICATION CONTRACT SHARE BARRIER
+// quelvo-test-desktop [--protocol postgres] [--attempts N] [--retry-taken-numbers-only] DATABASE COMPANY IDENTIFICATION CONTRACT SHARE BARRIER
 //
+// DATABASE is a SQLite file, or with --protocol postgres the name of a database of the test
+// run's cluster (QUELVO_PG_HOST, QUELVO_PG_PORT), signed in as DEMO with the password in
+// QUELVO_PASSWORD ("quelvo" when unset), as the host signs in. --attempts: saves tried at most (3).
+// --retry-taken-numbers-only: save again only after a refusal for a running number taken
+// meanwhile, as its message asks; any other refusal is the user's last word.
 // Prints one line per attempt: "attempt N refused <message>" or "attempt N stored RMT_DISE=<n>".
 // Exit code: 0 stored; 2 every attempt refused, the last by the share rule; 1 any other error.
 #include "store/DNmDiZem.h"
@@ -29,12 +34,15 @@
 
 namespace {
 
-constexpr int kAttempts = 3;
+constexpr int kDefaultAttempts = 3;
 constexpr int kBarrierDeadlineMs = 20000;
 
 const QString kShareAbove = QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero");
 
 struct Arguments {
+    bool postgres = false;
+    int attempts = kDefaultAttempts;
+    bool retryTakenNumbersOnly = false;
     QString database;
     int company = 0;
     double person = 0;
@@ -43,11 +51,26 @@ struct Arguments {
     QString barrier;
 };
 
-Arguments readArguments(const QStringList &args)
+Arguments readArguments(QStringList args)
 {
-    if (args.size() != 7)
-        throw core::Error(QStringLiteral("usage: quelvo-test-desktop DATABASE COMPANY IDENTIFICATION CONTRACT SHARE BARRIER"));
     Arguments a;
+    while (args.size() > 2 && args[1].startsWith(QLatin1String("--"))) {
+        if (args[1] == QLatin1String("--retry-taken-numbers-only")) {
+            a.retryTakenNumbersOnly = true;
+            args.remove(1);
+            continue;
+        }
+        if (args[1] == QLatin1String("--protocol") && args[2] == QLatin1String("postgres"))
+            a.postgres = true;
+        else if (args[1] == QLatin1String("--attempts"))
+            a.attempts = static_cast<int>(core::textToInteger(args[2]));
+        else
+            throw core::Error(QStringLiteral("unknown option %1 %2").arg(args[1], args[2]));
+        args.remove(1, 2);
+    }
+    if (args.size() != 7)
+        throw core::Error(QStringLiteral("usage: quelvo-test-desktop [--protocol postgres] [--attempts N] [--retry-taken-numbers-only] DATABASE "
+                                         "COMPANY IDENTIFICATION CONTRACT SHARE BARRIER"));
     a.database = args[1];
     a.company = static_cast<int>(core::textToInteger(args[2]));
     a.person = core::textToFloat(args[3]);
@@ -117,8 +140,14 @@ int main(int argc, char **argv)
         ui::RecordingDialogs::Scope dialogs; // the warning of a total below 100 must not block
 
         server::ConnectionParams connection;
-        connection.protocol = QStringLiteral("sqlite");
+        connection.protocol = a.postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
         connection.alias = a.database;
+        if (a.postgres) {
+            connection.host = qEnvironmentVariable("QUELVO_PG_HOST");
+            connection.port = qEnvironmentVariableIntValue("QUELVO_PG_PORT");
+            connection.user = QStringLiteral("DEMO");
+            connection.password = qEnvironmentVariable("QUELVO_PASSWORD", QStringLiteral("quelvo"));
+        }
         const std::unique_ptr<server::AppServer> server = server::connectServer(connection);
         QObject owner; // after the server: the modules go first
         new TDtmGnLibre(&owner); // sets DtmGnLibre
@@ -144,12 +173,14 @@ int main(int argc, char **argv)
         rows.append();
         fillRow(rows, a);
         QString lastRefusal;
-        for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        for (int attempt = 1; attempt <= a.attempts; ++attempt) {
             try {
                 rows.post();
             } catch (const core::Error &refusal) {
                 lastRefusal = refusal.message();
                 printLine(QStringLiteral("attempt %1 refused %2").arg(attempt).arg(lastRefusal));
+                if (a.retryTakenNumbersOnly && !lastRefusal.startsWith(QLatin1String("Another desktop saved running number ")))
+                    break;
                 continue;
             }
             printLine(QStringLiteral("attempt %1 stored RMT_DISE=%2")
