@@ -1,6 +1,8 @@
 // quelvo-demo: writes the demo database, or a generated large one, and summarises a
 // database file. See usage() for the command line.
 #include "suite/demo/DemoData.h"
+#include "suite/demo/PostgresAccess.h"
+#include "suite/demo/PostgresSink.h"
 #include "suite/demo/SqliteSink.h"
 #include "suite/demo/Summary.h"
 #include "platform/core/Error.h"
@@ -20,13 +22,19 @@ constexpr int kBadUsage = 2;
 
 const char *const kUsage =
     "usage: quelvo-demo FILE [--employees N] [--rows N] [--replace]\n"
+    "       quelvo-demo 'host=H port=P dbname=D user=U' [--employees N] [--rows N] [--replace]\n"
     "       quelvo-demo --summary FILE\n"
     "\n"
     "Creates the SQLite database FILE with the demo data, or, with --employees or --rows, with\n"
     "the demo's companies and N generated employees and distribution rows in company 5\n"
     "(--rows alone: one employee per row; --employees alone: no rows).\n"
-    "The demo user's password is read from the environment variable QUELVO_PASSWORD.\n"
-    "An existing FILE is kept unless --replace is given.\n"
+    "A PostgreSQL connection string (or postgresql:// URI) in place of FILE writes the schema and\n"
+    "the data into that existing database, with the screen's role quelvo_screen and the login\n"
+    "roles DEMO and NOMINA (the connecting role needs CREATEROLE). Its password comes from\n"
+    "PGPASSWORD or ~/.pgpass, never from the connection string.\n"
+    "The demo user's password is read from the environment variable QUELVO_PASSWORD; on\n"
+    "PostgreSQL it is also the login roles' password.\n"
+    "An existing FILE, or the schema in an existing database, is kept unless --replace is given.\n"
     "--summary prints how many rows each company holds in each table of FILE.\n";
 
 struct Options {
@@ -80,6 +88,8 @@ Options parse(const QStringList &args)
         throw UsageError(QStringLiteral("no database file named"));
     if (options.summary && (options.replace || options.employees || options.rows))
         throw UsageError(QStringLiteral("--summary takes only the database file"));
+    if (options.summary && demo::isPostgresConnection(options.file))
+        throw UsageError(QStringLiteral("--summary reads a SQLite file, not a PostgreSQL database"));
     return options;
 }
 
@@ -92,11 +102,55 @@ QString passwordFromEnvironment()
     return password;
 }
 
+// Writes the schema, the data, the access objects and the roles in one transaction, so a
+// failure leaves the database as it was.
+void createPostgresDatabase(const Options &options, const QString &password)
+{
+    demo::PostgresSink sink(options.file);
+    if (sink.holdsSchema() && !options.replace)
+        throw core::Error(QStringLiteral("The %1 already holds the schema; it is left as it is (use --replace to "
+                                         "write it anew)")
+                              .arg(sink.target()));
+    const bool generated = options.employees || options.rows;
+    const int rows = options.rows.value_or(0);
+    const int employees = options.employees.value_or(std::min(rows, demo::kMaxGeneratedEmployees));
+    sink.begin();
+    try {
+        if (options.replace)
+            sink.dropSchema();
+        if (generated)
+            demo::createGeneratedDatabase(sink, password, employees, rows);
+        else
+            demo::createDemoDatabase(sink, password);
+        sink.ensureScreenRole();
+        for (const char *user : {demo::kDemoUser, demo::kPayrollUser})
+            sink.ensureLoginRole(QString::fromLatin1(user), password);
+        for (const QString &statement : demo::postgresAccessStatements())
+            sink.execute(statement);
+        sink.commit();
+    } catch (...) {
+        sink.rollback();
+        throw;
+    }
+    QTextStream out(stdout);
+    out << QStringLiteral("Created the %1 in the %2; the roles %3 and %4 sign in with QUELVO_PASSWORD\n")
+               .arg(generated ? QStringLiteral("generated data (%1 employees, %2 distribution rows in company %3)")
+                                    .arg(employees)
+                                    .arg(rows)
+                                    .arg(demo::kGeneratedCompany)
+                              : QStringLiteral("demo data"),
+                    sink.target(), QString::fromLatin1(demo::kDemoUser), QString::fromLatin1(demo::kPayrollUser));
+}
+
 // Writes the database into a temporary file beside `target` and moves it into place only
 // when complete, so a failure leaves no half-made database behind.
 void createDatabase(const Options &options)
 {
     const QString password = passwordFromEnvironment();
+    if (demo::isPostgresConnection(options.file)) {
+        createPostgresDatabase(options, password);
+        return;
+    }
     const QFileInfo target(options.file);
     if (target.exists() && !options.replace)
         throw core::Error(QStringLiteral("%1 already exists; it is left as it is (use --replace to write it anew)")

@@ -208,11 +208,17 @@ void PostgresSink::insertRows(const QString &table, const QStringList &columns, 
 
 void PostgresSink::begin()
 {
-    execute(QStringLiteral("BEGIN"));
+    if (m_depth == 0)
+        execute(QStringLiteral("BEGIN"));
+    ++m_depth;
 }
 
 void PostgresSink::commit()
 {
+    if (m_depth == 0)
+        throw core::Error(QStringLiteral("No transaction to commit (%1)").arg(target()));
+    if (--m_depth > 0)
+        return;
     Result result(PQexec(m_conn, "COMMIT"));
     if (result.status() != PGRES_COMMAND_OK || qstrcmp(PQcmdStatus(result.get()), "COMMIT") != 0)
         fail(QStringLiteral("Cannot commit"));
@@ -220,6 +226,7 @@ void PostgresSink::commit()
 
 void PostgresSink::rollback() noexcept
 {
+    m_depth = 0;
     if (PQtransactionStatus(m_conn) != PQTRANS_IDLE)
         PQclear(PQexec(m_conn, "ROLLBACK"));
 }

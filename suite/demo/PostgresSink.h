@@ -22,6 +22,9 @@ public:
     Dialect dialect() const override { return Dialect::PostgreSQL; }
     void execute(const QString &sql) override;
     void insertRows(const QString &table, const QStringList &columns, const std::vector<db::Row> &rows) override;
+    // Transactions nest: only the outermost begin and commit reach the server, so that a
+    // caller can hold the demo data, the access objects and the roles in one transaction.
+    // A rollback undoes everything since the outermost begin.
     void begin() override;
     void commit() override;
     void rollback() noexcept override;
@@ -46,6 +49,7 @@ private:
     QString literal(const QByteArray &value) const;
 
     pg_conn *m_conn = nullptr;
+    int m_depth = 0; // transactions begun and not ended
 };
 
 // Whether a database argument is a PostgreSQL connection ("key=value ..." or a
