@@ -2,6 +2,9 @@
 #include "capture/DLLUFORM.h"
 #include "store/DNmDiZem.h"
 #include "store/NodeLists.h"
+#include "platform/report/PrinterSetup.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Guard.h"
 #include "suite/controls/TQInfoAyuda.h"
 #include "suite/controls/TQNotas.h"
 #include "suite/controls/TQPField.h"
@@ -144,6 +147,7 @@ TFrmNmDiZem::TFrmNmDiZem(QObject *owner) : TfrmFormaMaestro(owner), m_data(requi
     ordenarTabulacion();
     bindEditingHandlers();
     bindLookupHandlers();
+    bindReportCommands();
     m_data.setScreen(this);
 }
 
@@ -559,6 +563,57 @@ void TFrmNmDiZem::QPFldARB_CPROClick(QObject *)
 void TFrmNmDiZem::QPFldARB_CAREClick(QObject *)
 {
     capturar(*QPFldARB_CARE, consultaArbol(1));
+}
+
+void TFrmNmDiZem::bindReportCommands()
+{
+    for (QToolButton *button : {spbReporte, spbPreview})
+        connect(button, &QToolButton::clicked, this, [this, button] { ui::guarded([this, button] { BitBtnReporte(button); }); });
+    for (QAction *item : {Imprimir3, Imprimir1})
+        connect(item, &QAction::triggered, this, [this, item] { ui::guarded([this, item] { BitBtnReporte(item); }); });
+    connect(PrepararPgina1, &QAction::triggered, this,
+            [this] { ui::guarded([this] { PrepararPgina1Click(PrepararPgina1); }); });
+}
+
+namespace {
+
+report::Report &reportOf(const TDtmNmDiZem &data)
+{
+    if (!data.frxNmDiZem())
+        throw core::Error(QStringLiteral("FrmNmDiZem: the report has no company dataset yet"));
+    return *data.frxNmDiZem();
+}
+
+} // namespace
+
+void TFrmNmDiZem::BitBtnReporte(QObject *sender)
+{
+    report::Report &frxNmDiZem = reportOf(m_data);
+    if (sender == spbPreview || sender == Imprimir3) {
+        frxNmDiZem.showPreview(this);
+        return;
+    }
+    // Pages kept from an earlier preview would print rows as they were then.
+    frxNmDiZem.prepare();
+    frxNmDiZem.print(report::defaultPrinter());
+}
+
+void TFrmNmDiZem::PrepararPgina1Click(QObject *)
+{
+    report::execPrinterSetup(report::defaultPrinter(), this);
+}
+
+void TFrmNmDiZem::exportarReportePdf(const QString &file, const ReportProgress &progress)
+{
+    report::Report &frxNmDiZem = reportOf(m_data);
+    const auto step = [&progress](const char *name) {
+        return [&progress, name](int done, int total) {
+            if (progress)
+                progress(QString::fromLatin1(name), done, total);
+        };
+    };
+    frxNmDiZem.prepare(step("rows"));
+    frxNmDiZem.exportToPdf(file, step("pages"));
 }
 
 bool TFrmNmDiZem::rowIsBeingEdited() const

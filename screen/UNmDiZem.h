@@ -70,8 +70,15 @@ public:
     void QPFldARB_CAREClick(QObject *sender);
     void QPFldCOD_CCOSClick(QObject *sender);
 
-    QString getCodiUsua() const;
-    QString getNomProg() const;
+    QString getCodiUsua() const override;
+    QString getNomProg() const override;
+
+    // The report command of spbReporte, spbPreview, Imprimir3 and Imprimir1: spbPreview and
+    // Imprimir3 preview the report prepared anew, the others print it on the default printer.
+    void BitBtnReporte(QObject *sender);
+    // The printer setup; its answer is not used.
+    void PrepararPgina1Click(QObject *sender);
+    void exportarReportePdf(const QString &file, const ReportProgress &progress) override;
 
     // Type line.
     ui::DBRadioGroup *DBRGTIP_TERC = nullptr;
@@ -157,6 +164,7 @@ private:
     void checkCodeEditor(TreeEditor consecutive);
     void bindEditingHandlers();
     void bindLookupHandlers();
+    void bindReportCommands();
     // Fills the button's SQL with the lines and runs the capture; does nothing while browsing.
     void capturar(TQPField &button, const QStringList &lines);
     QStringList consultaArbol(int tarCodi) const;

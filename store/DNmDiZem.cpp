@@ -1,5 +1,6 @@
 #include "store/DNmDiZem.h"
 #include "store/NodeLists.h"
+#include "report/NmDiZemReport.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/RemoteServer.h"
 #include "platform/core/Convert.h"
@@ -176,6 +177,7 @@ TDtmNmDiZem::TDtmNmDiZem(QObject *owner) : ui::DataModule(owner)
 
 TDtmNmDiZem::~TDtmNmDiZem()
 {
+    m_report.reset(); // it reads the datasets below
     if (DtmNmDiZem == this)
         DtmNmDiZem = nullptr;
 }
@@ -195,6 +197,17 @@ void TDtmNmDiZem::setRemoteServer(db::RemoteServer *server)
 void TDtmNmDiZem::setCompanyDataSet(db::DataSet *companies)
 {
     QryNmDiZem.fieldByName(QStringLiteral("DtfNmbEmpresa")).setLookupDataSet(companies);
+    m_report.reset();
+    if (companies)
+        m_report = std::make_unique<report::Report>(makeNmDiZemReport(
+            *companies, QryNmDiZem, [this](const QString &name, QVariant &value) { frxNmDiZemGetValue(name, value); }));
+}
+
+void TDtmNmDiZem::frxNmDiZemGetValue(const QString &VarName, QVariant &Value)
+{
+    const DistributionScreen &screen = requireScreen();
+    nmDiZemValueHandler([&screen] { return screen.getNomProg(); }, [&screen] { return screen.getCodiUsua(); })(VarName,
+                                                                                                             Value);
 }
 
 void TDtmNmDiZem::DataModuleCreate()

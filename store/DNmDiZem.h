@@ -11,6 +11,11 @@
 #include "platform/ui/DataModule.h"
 
 #include <array>
+#include <memory>
+
+namespace report {
+class Report;
+}
 
 class STORE_EXPORT TDtmNmDiZem : public ui::DataModule {
     Q_OBJECT
@@ -55,6 +60,12 @@ public:
 
     // Re-runs QryNmAcdis for the current company and row's period: true when marked "S".
     bool GetMostrarFechasProceso();
+
+    // The distribution report over the company row and QryNmDiZem; made by setCompanyDataSet,
+    // null before. Its variables are answered by frxNmDiZemGetValue.
+    report::Report *frxNmDiZem() const { return m_report.get(); }
+    // "gStNomProg" and "gStCodUsua" from the screen's getters; other names left as they came.
+    void frxNmDiZemGetValue(const QString &VarName, QVariant &Value);
 
     // The distribution rows.
     SClientDataSet QryNmDiZem;
@@ -111,6 +122,7 @@ private:
     void buildReferences();
 
     DistributionScreen *m_screen = nullptr;
+    std::unique_ptr<report::Report> m_report;
 };
 
 // The module-wide instance; null while none exists.

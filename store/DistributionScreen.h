@@ -19,4 +19,7 @@ public:
     virtual void CambiarTipo(qint16 pSmtipo) = 0;
     // true shows the cost-centre controls; false lets the company's DIS_CCOS decide.
     virtual void ActivarCentrodeCosto(bool pBoActivar) = 0;
+    // The program name and the logged-in user's code, which the report prints.
+    virtual QString getNomProg() const = 0;
+    virtual QString getCodiUsua() const = 0;
 };

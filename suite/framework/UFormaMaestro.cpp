@@ -385,6 +385,11 @@ void TfrmFormaMaestro::LxAsignarRptPreview(const QList<QObject *> &holders)
         m_reportHolders << QPointer<QObject>(holder);
 }
 
+void TfrmFormaMaestro::exportarReportePdf(const QString &, const ReportProgress &)
+{
+    throw core::Error(QStringLiteral("The screen %1 has no report").arg(objectName()));
+}
+
 QList<QObject *> TfrmFormaMaestro::reportHolders() const
 {
     QList<QObject *> holders;

@@ -21,6 +21,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -61,6 +62,11 @@ public:
     void CambiarAltura(int height);
     // The holders of the screen's reports, for the preview (kept, not owned).
     void LxAsignarRptPreview(const QList<QObject *> &holders);
+    // How far a long report has got: the step ("rows", "pages") and how much of it is done.
+    using ReportProgress = std::function<void(const QString &step, int done, int total)>;
+    // The screen's report of the rows it holds, written to a PDF file without a window (the
+    // host's job mode). A screen without a report raises core::Error.
+    virtual void exportarReportePdf(const QString &file, const ReportProgress &progress);
     QList<QObject *> reportHolders() const;
 
     // The widget of ScBFrm on which the screen places its editors at absolute positions.

@@ -3,9 +3,12 @@
 #include "suite/host/HostLogin.h"
 #include "suite/host/HostOptions.h"
 #include "suite/host/HostVersion.h"
+#include "suite/host/ConsoleDialogs.h"
 #include "suite/host/HostWindow.h"
 #include "suite/host/PluginLibrary.h"
+#include "suite/host/ReportJob.h"
 #include "platform/core/Convert.h"
+#include "platform/core/Error.h"
 #include "platform/ui/Application.h"
 
 #include <QApplication>
@@ -63,6 +66,22 @@ int runScreen(const host::HostOptions &options, const QString &password)
                               .arg(plugin.path())
                               .arg(handle));
 
+    if (!options.pdfFile.isEmpty()) {
+        // The error may come from code of the plug-in's own libraries, which the unload takes
+        // away: only its text goes past the unload.
+        QString failure;
+        try {
+            host::writeReportPdf(*form, options.pdfFile);
+        } catch (const std::exception &error) {
+            const auto *known = dynamic_cast<const core::Error *>(&error);
+            failure = known ? known->message() : QString::fromLocal8Bit(error.what());
+        }
+        plugin.unload();
+        if (!failure.isEmpty())
+            throw core::Error(failure);
+        return 0;
+    }
+
     host::HostWindow window(form, options.user.trimmed(), options.company);
     QObject::connect(&window, &host::HostWindow::formAreaResized, &window, [&plugin](QSize size, bool heightOnly) {
         if (heightOnly)
@@ -100,10 +119,10 @@ int main(int argc, char **argv)
         std::fputs("Run quelvo-host --help for the options.\n", stderr);
         return kBadUsage;
     }
-    if (!options.pdfFile.isEmpty()) {
-        printError(QStringLiteral("writing the report to a PDF file (--pdf) is not available yet"));
-        return kFailed;
-    }
+    const bool job = !options.pdfFile.isEmpty();
+    // A job opens no window: it runs where no display is, and nobody answers its boxes.
+    if (job && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 
     // The one application object of the process, shared with the plug-in. It gets no
     // arguments: Qt would take some of ours as its own (--plugin loads a Qt plug-in); the
@@ -111,6 +130,8 @@ int main(int argc, char **argv)
     int qtArgc = 1;
     ui::GuiApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Quelvo"));
+    if (job)
+        ui::setDialogService(std::make_unique<host::ConsoleDialogs>());
     try {
         return runScreen(options, password);
     } catch (const core::Error &error) {

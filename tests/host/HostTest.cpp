@@ -310,13 +310,53 @@ TEST_F(HostTest, FormShownInTheHostWindowResizedAndGivenBackBeforeTheUnload)
               (QStringList{QStringLiteral("unload form=given back"), QStringLiteral("library unloaded")}));
 }
 
-TEST_F(HostTest, PdfJobIsNotAvailableYet)
+// ---- The job without a window: the company's report to a PDF file.
+
+// The real plug-in in place of the recording one.
+QStringList withScreen(QStringList login)
 {
-    const HostRun result = run(demoLogin() << QStringLiteral("--pdf") << path("report.pdf"));
+    login[login.indexOf(QStringLiteral("--plugin")) + 1] = QStringLiteral(QUELVO_PLUGIN);
+    return login;
+}
+
+QString pdfText(const QString &file)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+TEST_F(HostTest, PdfJobWritesTheCompanysReportWithItsProgress)
+{
+    const HostRun result = run(withScreen(demoLogin()) << QStringLiteral("--pdf") << path("report.pdf"));
+    ASSERT_EQ(result.exitCode, 0) << result;
+    EXPECT_FALSE(QFile::exists(path("report.pdf.part")));
+    const QString text = pdfText(path("report.pdf"));
+    for (const char *expected : {"Comercializadora Andina del Valle S.A.S.", "NIT: 900.123.456-7", "Quelvo: QNmDiZem",
+                                 "Usuario: DEMO"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Total Registros\\s+7")).match(text).hasMatch()) << text.toStdString();
+    EXPECT_TRUE(result.err.contains(QLatin1String("report rows 7 of 7"))) << result;
+}
+
+TEST_F(HostTest, PdfJobIntoAMissingFolderFailsAndWritesNothing)
+{
+    const QString file = path("missing/report.pdf");
+    const HostRun result = run(withScreen(demoLogin()) << QStringLiteral("--pdf") << file);
     EXPECT_EQ(result.exitCode, 1) << result;
-    EXPECT_TRUE(result.err.contains(QLatin1String("not available yet"))) << result;
+    EXPECT_TRUE(result.err.contains(QStringLiteral("Cannot write the file '%1'").arg(file))) << result;
+}
+
+TEST_F(HostTest, PdfJobOfAScreenWithoutAReportFailsAfterItsUnload)
+{
+    const HostRun result = run(demoLogin() << QStringLiteral("--pdf") << path("report.pdf"), kPassword,
+                               QStringLiteral("show"));
+    EXPECT_EQ(result.exitCode, 1) << result;
+    EXPECT_TRUE(result.err.contains(QLatin1String("no screen of the framework"))) << result;
     EXPECT_FALSE(QFile::exists(path("report.pdf")));
-    EXPECT_TRUE(record().isEmpty());
+    EXPECT_EQ(record().last(), QStringLiteral("library unloaded"));
 }
 
 TEST_F(HostTest, HelpNamesTheOptionsAndThePasswordVariable)

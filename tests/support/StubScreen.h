@@ -26,12 +26,16 @@ public:
     {
         calls << QStringLiteral("ActivarCentrodeCosto(%1)").arg(pBoActivar ? "true" : "false");
     }
+    QString getNomProg() const override { return nomProg; }
+    QString getCodiUsua() const override { return codiUsua; }
 
     // The editor shows this text until forgetTyped.
     void type(TreeEditor editor, const QString &text) { m_typed[editor] = text; }
     void forgetTyped() { m_typed.clear(); }
 
     QStringList calls;
+    QString nomProg = QStringLiteral("QNmDiZem");
+    QString codiUsua = QStringLiteral("DEMO");
 
 private:
     static const char *fieldOf(TreeEditor editor)

@@ -1,0 +1,68 @@
+#include "suite/host/ReportJob.h"
+#include "suite/framework/UFormaMaestro.h"
+#include "platform/core/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace host {
+
+namespace {
+
+// One line per tenth of a step, and the last one, so that a long report shows it moves.
+class ProgressLines {
+public:
+    void operator()(const QString &step, int done, int total)
+    {
+        if (step != m_step) {
+            m_step = step;
+            m_lastTenth = -1;
+        }
+        const int tenth = total > 0 ? done * 10 / total : 10;
+        if (tenth == m_lastTenth)
+            return;
+        m_lastTenth = tenth;
+        std::fprintf(stderr, "quelvo-host: report %s %d of %d\n", step.toLocal8Bit().constData(), done, total);
+    }
+
+private:
+    QString m_step;
+    int m_lastTenth = -1;
+};
+
+} // namespace
+
+void writeReportPdf(QWidget &form, const QString &file)
+{
+    auto *screen = qobject_cast<TfrmFormaMaestro *>(&form);
+    if (!screen)
+        throw core::Error(QStringLiteral("The window %1 is no screen of the framework: it has no report")
+                              .arg(form.objectName()));
+    const QFileInfo target(file);
+    if (!target.absoluteDir().exists())
+        throw core::Error(QStringLiteral("Cannot write the file '%1': the folder %2 does not exist")
+                              .arg(file, target.absolutePath()));
+    const QString partial = file + QStringLiteral(".part");
+    QFile::remove(partial);
+    ProgressLines progress;
+    try {
+        screen->exportarReportePdf(partial, [&progress](const QString &step, int done, int total) {
+            progress(step, done, total);
+        });
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+    if (QFile::exists(file) && !QFile::remove(file)) {
+        QFile::remove(partial);
+        throw core::Error(QStringLiteral("Cannot replace the file '%1'").arg(file));
+    }
+    if (!QFile::rename(partial, file)) {
+        QFile::remove(partial);
+        throw core::Error(QStringLiteral("Cannot write the file '%1'").arg(file));
+    }
+}
+
+} // namespace host
