@@ -1,0 +1,336 @@
+// PostgreSQL over loopback: the point query (the branch-name query of the data module) re-run
+// through a client dataset, and a screen of 40 distribution rows with the derived names a
+// grid shows, each beside libpq running the same statements directly, prepared once, over a
+// connection of the same role on the same loopback. The database (1000 employees, 1000
+// rows, as the SQLite benchmarks use) is made on the cluster named by QUELVO_PG_HOST,
+// QUELVO_PG_PORT and QUELVO_PG_ADMIN, and dropped at the end:
+//     sh tools/with-test-postgres.sh build build/bin/bench_postgres
+#include "bench/Compare.h"
+#include "store/DNmDiZem.h"
+#include "suite/demo/DemoData.h"
+#include "suite/demo/PostgresAccess.h"
+#include "suite/demo/PostgresSink.h"
+#include "suite/framework/Ugnlibre.h"
+#include "suite/server/AppServer.h"
+#include "tests/support/StubScreen.h"
+#include "platform/core/Error.h"
+#include "platform/db/ClientDataSet.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/RecordingDialogs.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <array>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <string>
+
+namespace {
+
+constexpr int kCompany = 5;
+constexpr int kScreenRows = 40;
+const QString kRole = QStringLiteral("DEMO");
+const QString kRowsCommand =
+    QStringLiteral("SELECT * FROM NM_DIZEM WHERE COD_EMPR = 5 ORDER BY RMT_DISE LIMIT %1").arg(kScreenRows);
+const QStringList kBranchNameQuery = {
+    QStringLiteral("SELECT cast(EMP_CODI as integer) EMP_CODI"), QStringLiteral("      ,cast(ARB_CONT as integer) ARB_CONT"),
+    QStringLiteral("      ,ARB_CODI"), QStringLiteral("      ,ARB_NOMB"), QStringLiteral("      ,TAR_CODI"),
+    QStringLiteral("  FROM IC_ARBOL"), QStringLiteral("WHERE EMP_CODI = :CODEMPR"), QStringLiteral("  AND TAR_CODI = 2"),
+    QStringLiteral("  AND ARB_CODI = :ARBCODI"),
+};
+const char *const kCodes[] = {"01", "02", "03"};
+const char *const kDerivedFields[] = {"DtfNmbSucur", "DtfNmbProye", "DtfNmbAreas", "DtfNmbEmple",
+                                      "DtfApeEmpl",  "DtfCodInte",  "DtfNmbCodCcos"};
+
+QString env(const char *name) { return qEnvironmentVariable(name); }
+QString password() { return env("QUELVO_PASSWORD").isEmpty() ? QStringLiteral("quelvo") : env("QUELVO_PASSWORD"); }
+
+// The benchmark's database on the cluster, made once per process and dropped at its end.
+class BenchDatabase {
+public:
+    BenchDatabase() : m_name(QStringLiteral("quelvo_bench_%1").arg(QCoreApplication::applicationPid()))
+    {
+        {
+            demo::PostgresSink maintenance(owner(QStringLiteral("postgres")));
+            maintenance.execute(QStringLiteral("CREATE DATABASE %1").arg(m_name));
+        }
+        demo::PostgresSink sink(owner(m_name));
+        sink.begin();
+        demo::createGeneratedDatabase(sink, password(), 1000, 1000);
+        sink.ensureScreenRole();
+        sink.ensureLoginRole(kRole, password());
+        for (const QString &statement : demo::postgresAccessStatements())
+            sink.execute(statement);
+        sink.execute(QStringLiteral("ANALYZE"));
+        sink.commit();
+    }
+    ~BenchDatabase()
+    {
+        demo::PostgresSink maintenance(owner(QStringLiteral("postgres")));
+        maintenance.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+    }
+
+    // A desktop's connection: the role DEMO over loopback with its password.
+    server::ConnectionParams desktop() const
+    {
+        server::ConnectionParams params;
+        params.protocol = QStringLiteral("postgres");
+        params.host = env("QUELVO_PG_HOST");
+        params.port = env("QUELVO_PG_PORT").toInt();
+        params.alias = m_name;
+        params.user = kRole;
+        params.password = password();
+        return params;
+    }
+
+private:
+    static QString owner(const QString &database)
+    {
+        return QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+            .arg(env("QUELVO_PG_HOST"), env("QUELVO_PG_PORT"), env("QUELVO_PG_ADMIN"), database);
+    }
+    QString m_name;
+};
+
+BenchDatabase *database = nullptr;
+
+// ---- libpq directly -----------------------------------------------------------------------
+
+// The desktop's role on the same loopback, statements prepared once; results read cell by cell.
+class RawConnection {
+public:
+    RawConnection()
+    {
+        const server::ConnectionParams p = database->desktop();
+        const QByteArray host = p.host.toUtf8(), port = QByteArray::number(p.port), db = p.alias.toUtf8(),
+                         user = p.user.toUtf8(), pass = p.password.toUtf8();
+        const char *keys[] = {"host", "port", "dbname", "user", "password", nullptr};
+        const char *values[] = {host.constData(), port.constData(), db.constData(), user.constData(), pass.constData(), nullptr};
+        m_conn = PQconnectdbParams(keys, values, 0);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            throw core::Error(QString::fromUtf8(PQerrorMessage(m_conn)));
+    }
+    ~RawConnection() { PQfinish(m_conn); }
+
+    // ":NAME" markers numbered "$n" in order; returns the statement's name.
+    std::string prepare(const QString &sql)
+    {
+        QString numbered = sql;
+        static const QRegularExpression marker(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+        QStringList names;
+        QRegularExpressionMatch match;
+        qsizetype from = 0;
+        while ((match = marker.match(numbered, from)).hasMatch()) {
+            const QString name = match.captured(1).toUpper();
+            if (!names.contains(name))
+                names << name;
+            const QString place = u'$' + QString::number(names.indexOf(name) + 1);
+            numbered.replace(match.capturedStart(), match.capturedLength(), place);
+            from = match.capturedStart() + place.size();
+        }
+        const std::string name = "raw" + std::to_string(++m_prepared);
+        PGresult *result = PQprepare(m_conn, name.c_str(), numbered.toUtf8().constData(), 0, nullptr);
+        const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+        PQclear(result);
+        if (!ok)
+            throw core::Error(QString::fromUtf8(PQerrorMessage(m_conn)));
+        return name;
+    }
+
+    // Runs a prepared statement with text values; every cell of the result is read.
+    PGresult *run(const std::string &statement, std::initializer_list<const char *> values)
+    {
+        std::vector<const char *> params(values);
+        PGresult *result = PQexecPrepared(m_conn, statement.c_str(), static_cast<int>(params.size()), params.data(),
+                                          nullptr, nullptr, 0);
+        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+            PQclear(result);
+            throw core::Error(QString::fromUtf8(PQerrorMessage(m_conn)));
+        }
+        for (int r = 0; r < PQntuples(result); ++r)
+            for (int c = 0; c < PQnfields(result); ++c)
+                benchmark::DoNotOptimize(PQgetvalue(result, r, c));
+        return result;
+    }
+
+private:
+    PGconn *m_conn = nullptr;
+    int m_prepared = 0;
+};
+
+void skipOnError(benchmark::State &state, const std::exception &error) { state.SkipWithError(error.what()); }
+
+// ---- point query --------------------------------------------------------------------------
+
+void pointQueryOurs(benchmark::State &state)
+{
+    try {
+        auto appServer = server::connectServer(database->desktop());
+        db::ClientDataSet query;
+        query.setProviderName(QStringLiteral("DtsPIcArbSu"));
+        query.setRemoteServer(appServer.get());
+        query.setSql(kBranchNameQuery);
+        query.paramByName(QStringLiteral("CODEMPR")).setType(db::FieldType::SmallInt);
+        query.paramByName(QStringLiteral("ARBCODI")).setType(db::FieldType::String);
+        size_t i = 0;
+        for (auto _ : state) {
+            query.close();
+            query.paramByName(QStringLiteral("CODEMPR")).setAsSmallInt(kCompany);
+            query.paramByName(QStringLiteral("ARBCODI")).setAsString(QString::fromLatin1(kCodes[i++ % 3]));
+            query.open();
+            QString name = query.fieldByName(QStringLiteral("ARB_NOMB")).asString();
+            benchmark::DoNotOptimize(name);
+        }
+    } catch (const std::exception &error) {
+        skipOnError(state, error);
+    }
+}
+
+void pointQueryRaw(benchmark::State &state)
+{
+    try {
+        RawConnection raw;
+        const std::string statement = raw.prepare(kBranchNameQuery.join(QStringLiteral("\r\n")));
+        size_t i = 0;
+        for (auto _ : state)
+            PQclear(raw.run(statement, {"5", kCodes[i++ % 3]}));
+    } catch (const std::exception &error) {
+        skipOnError(state, error);
+    }
+}
+
+// ---- a screen of 40 rows ------------------------------------------------------------------
+
+class ScreenOfRows {
+public:
+    ScreenOfRows()
+        : m_server(server::connectServer(database->desktop())), m_owner(std::make_unique<QObject>())
+    {
+        new TDtmGnLibre(m_owner.get()); // the module reaches it as DtmGnLibre
+        m_module = new TDtmNmDiZem(m_owner.get());
+        m_module->setRemoteServer(m_server.get());
+        m_screen = std::make_unique<testsupport::StubScreen>(*m_module);
+        m_module->setScreen(m_screen.get());
+        ui::application().setTag(kCompany);
+        m_module->gEmpresaZemar = kCompany;
+        m_module->gStCodUsua = kRole;
+        SClientDataSet &rows = m_module->QryNmDiZem;
+        rows.setSql({kRowsCommand});
+        rows.open();
+        if (rows.recordCount() != kScreenRows)
+            throw core::Error(QStringLiteral("%1 rows instead of %2").arg(rows.recordCount()).arg(kScreenRows));
+        for (size_t i = 0; i < std::size(kDerivedFields); ++i)
+            m_fields[i] = &rows.fieldByName(QString::fromLatin1(kDerivedFields[i]));
+        for (const db::Field *field : m_fields)
+            if (rows.displayTextAt(0, *field).isEmpty())
+                throw core::Error(QStringLiteral("%1 is empty in the first row").arg(field->fieldName()));
+    }
+    ~ScreenOfRows()
+    {
+        m_module->setScreen(nullptr);
+        m_owner.reset();
+    }
+
+    void showAgain()
+    {
+        SClientDataSet &rows = m_module->QryNmDiZem;
+        rows.reopen();
+        for (int row = 0; row < kScreenRows; ++row)
+            for (const db::Field *field : m_fields) {
+                QString text = rows.displayTextAt(row, *field);
+                benchmark::DoNotOptimize(text);
+            }
+        m_screen->calls.clear();
+        m_dialogs->clear();
+    }
+
+    const TDtmNmDiZem &module() const { return *m_module; }
+
+private:
+    std::unique_ptr<server::AppServer> m_server;
+    ui::RecordingDialogs::Scope m_dialogs;
+    std::unique_ptr<QObject> m_owner;
+    TDtmNmDiZem *m_module = nullptr;
+    std::unique_ptr<testsupport::StubScreen> m_screen;
+    std::array<const db::Field *, std::size(kDerivedFields)> m_fields{};
+};
+
+void screenRowsOurs(benchmark::State &state)
+{
+    try {
+        ScreenOfRows screen;
+        for (auto _ : state)
+            screen.showAgain();
+    } catch (const std::exception &error) {
+        skipOnError(state, error);
+    }
+}
+
+// The same SELECT and the point queries the derived names run, for every row read.
+void screenRowsRaw(benchmark::State &state)
+{
+    try {
+        QObject owner;
+        const TDtmNmDiZem &module = *new TDtmNmDiZem(&owner);
+        RawConnection raw;
+        const std::string rows = raw.prepare(kRowsCommand);
+        const std::string branch = raw.prepare(module.QryIcArbSu.commandText());
+        const std::string project = raw.prepare(module.QryIcArbPr.commandText());
+        const std::string area = raw.prepare(module.QryIcArbAr.commandText());
+        const std::string employee = raw.prepare(module.QryBiEmple.commandText());
+        const std::string thirdParty = raw.prepare(module.QryGnTerce.commandText());
+        const std::string costCentre = raw.prepare(module.QryGnCcost.commandText());
+        const auto column = [](const PGresult *result, const char *name) {
+            const int at = PQfnumber(result, name);
+            if (at < 0)
+                throw core::Error(QStringLiteral("no column %1").arg(QLatin1String(name)));
+            return at;
+        };
+        for (auto _ : state) {
+            PGresult *read = raw.run(rows, {});
+            const int csuc = column(read, "arb_csuc"), cpro = column(read, "arb_cpro"), care = column(read, "arb_care"),
+                      person = column(read, "cod_empl"), type = column(read, "tip_terc"), ccos = column(read, "cod_ccos");
+            for (int r = 0; r < PQntuples(read); ++r) {
+                for (const auto &[lookup, at] : {std::pair{&branch, csuc}, std::pair{&project, cpro}, std::pair{&area, care}})
+                    if (!PQgetisnull(read, r, at))
+                        PQclear(raw.run(*lookup, {"5", PQgetvalue(read, r, at)}));
+                if (!PQgetisnull(read, r, person))
+                    PQclear(raw.run(PQgetvalue(read, r, type)[0] == 'E' ? employee : thirdParty,
+                                    {"5", PQgetvalue(read, r, person)}));
+                if (!PQgetisnull(read, r, ccos))
+                    PQclear(raw.run(costCentre, {"5", PQgetvalue(read, r, ccos)}));
+            }
+            PQclear(read);
+        }
+    } catch (const std::exception &error) {
+        skipOnError(state, error);
+    }
+}
+
+} // namespace
+
+BENCHMARK(pointQueryOurs)->Name("postgres_point_query/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(pointQueryRaw)->Name("postgres_point_query/raw")->Unit(benchmark::kMicrosecond);
+BENCHMARK(screenRowsOurs)->Name("postgres_screen_40_rows/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(screenRowsRaw)->Name("postgres_screen_40_rows/raw")->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (env("QUELVO_PG_HOST").isEmpty() || env("QUELVO_PG_PORT").isEmpty() || env("QUELVO_PG_ADMIN").isEmpty()) {
+        std::puts("bench_postgres: no PostgreSQL cluster named (QUELVO_PG_HOST, QUELVO_PG_PORT, QUELVO_PG_ADMIN); "
+                  "run it as: sh tools/with-test-postgres.sh build build/bin/bench_postgres");
+        return 0;
+    }
+    try {
+        BenchDatabase made;
+        database = &made;
+        return bench::runAndCompare(argc, argv, 2.0);
+    } catch (const core::Error &error) {
+        std::fprintf(stderr, "bench_postgres: %s\n", error.what());
+        return 1;
+    }
+}
