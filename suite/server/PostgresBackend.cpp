@@ -9,7 +9,18 @@ namespace server {
 
 namespace {
 
-constexpr const char *kClientStatementTimeout = "SET LOCAL statement_timeout = 30000";
+// What wraps every client statement, prepared once per connection: a read-only transaction,
+// the timeout and the tables as clients see them, then a rollback that also undoes any
+// setting the statement made.
+struct ClientWrapper {
+    const char *name;
+    const char *sql;
+};
+constexpr ClientWrapper kClientBegin{"quelvo_client_begin", "BEGIN READ ONLY"};
+constexpr ClientWrapper kClientSettings{
+    "quelvo_client_settings",
+    "SELECT set_config('statement_timeout', '30000', true), set_config('search_path', 'public', true)"};
+constexpr ClientWrapper kClientEnd{"quelvo_client_end", "ROLLBACK"};
 constexpr size_t kClientCacheSize = 128;
 constexpr size_t kOwnCacheSize = 128;
 constexpr const char *kUniqueViolation = "23505";
@@ -141,6 +152,16 @@ PostgresBackend::PostgresBackend(const ConnectionParams &params)
     }
     // Notices (such as "there is no transaction in progress") are not errors and have no reader.
     PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+    for (const ClientWrapper &wrapper : {kClientBegin, kClientSettings, kClientEnd}) {
+        Result result(PQprepare(m_conn, wrapper.name, wrapper.sql, 0, nullptr));
+        if (result.status() != PGRES_COMMAND_OK) {
+            const QString why = messageOf(result.get());
+            PQfinish(m_conn);
+            m_conn = nullptr;
+            throw core::ServerError(QStringLiteral("Cannot prepare the client statements on the PostgreSQL database "
+                                                   "'%1': %2").arg(params.alias, why));
+        }
+    }
 }
 
 PostgresBackend::~PostgresBackend()
@@ -278,24 +299,22 @@ db::RowSet PostgresBackend::selectForClient(const QString &sql, const db::Params
 db::RowSet PostgresBackend::runClientPipeline(const Prepared &statement, const std::vector<QVariant> &values,
                                               const std::vector<db::FieldType> &types)
 {
-    // BEGIN READ ONLY, the timeout, the tables as clients see them, the statement and a
-    // ROLLBACK (which also undoes any setting the statement made) go in one round trip.
+    // The statement and its wrapping go in one round trip.
     const WireValues wire(values, types);
-    const char *const before[] = {"BEGIN READ ONLY", kClientStatementTimeout, "SET LOCAL search_path = public"};
+    const auto sendWrapper = [this](const ClientWrapper &wrapper) {
+        return PQsendQueryPrepared(m_conn, wrapper.name, 0, nullptr, nullptr, nullptr, 0) == 1;
+    };
     if (PQenterPipelineMode(m_conn) != 1)
         raiseConnectionError();
-    bool sent = true;
-    for (const char *command : before)
-        sent = sent && PQsendQueryParams(m_conn, command, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    sent = sent && PQsendQueryPrepared(m_conn, statement.name.constData(), wire.count(), wire.pointers(),
-                                       wire.lengths(), wire.formats(), 0) == 1;
-    sent = sent && PQsendQueryParams(m_conn, "ROLLBACK", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    sent = sent && PQpipelineSync(m_conn) == 1;
+    const bool sent = sendWrapper(kClientBegin) && sendWrapper(kClientSettings)
+                      && PQsendQueryPrepared(m_conn, statement.name.constData(), wire.count(), wire.pointers(),
+                                             wire.lengths(), wire.formats(), 0) == 1
+                      && sendWrapper(kClientEnd) && PQpipelineSync(m_conn) == 1;
     if (!sent)
         raiseConnectionError();
 
-    constexpr int kCommands = 5;
-    constexpr int kStatement = 3;
+    constexpr int kCommands = 4;
+    constexpr int kStatement = 2;
     Result results[kCommands];
     for (Result &result : results) {
         result.reset(PQgetResult(m_conn));
