@@ -2,6 +2,7 @@
 // screen's rules it holds, and how the demo user's password is kept.
 #include "DemoFiles.h"
 #include "SqliteFile.h"
+#include "tests/postgres/EngineDatabase.h"
 #include "suite/demo/Schema.h"
 #include "suite/server/Password.h"
 #include "platform/core/Error.h"
@@ -67,12 +68,22 @@ void PrintTo(const RuleCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class DemoRules : public ::testing::TestWithParam<RuleCase> {};
+// On SQLite the file the demo library writes; on PostgreSQL the same data written through the
+// PostgreSQL sink. A truth reads as 1 on both.
+class DemoRules : public ::testing::TestWithParam<std::tuple<enginetest::Engine, RuleCase>> {};
 
 TEST_P(DemoRules, HoldsTheCase)
 {
-    const SqliteFile file(demotest::demoDatabase());
-    EXPECT_EQ(file.scalar(QString::fromUtf8(GetParam().sql)).toInt(), 1) << GetParam().sql;
+    const auto &[engine, rule] = GetParam();
+    SKIP_WITHOUT_ENGINE(engine);
+    const QString sql = QString::fromUtf8(rule.sql);
+    if (engine == enginetest::Engine::SQLite) {
+        const SqliteFile file(demotest::demoDatabase());
+        EXPECT_EQ(file.scalar(sql).toInt(), 1) << rule.sql;
+    } else {
+        enginetest::EngineDatabase database(engine, enginetest::EngineDatabase::Contents::DemoData, demotest::kPassword);
+        EXPECT_EQ(database.query(sql).rows.at(0).at(0).toInt(), 1) << rule.sql;
+    }
 }
 
 // The accounting company of a company row `e`: 669 takes its COD_EMSE, every other its own code.
@@ -93,8 +104,8 @@ const RuleCase kRuleCases[] = {
      "SELECT NOT EXISTS (SELECT 1 FROM GN_EMPRE e WHERE (SELECT COUNT(DISTINCT TAR_CODI) FROM IC_ARBOL a"
      " WHERE a.EMP_CODI = " ACCOUNTING_OF_E " AND a.TAR_CODI IN (1, 2, 4)) <> 3)"},
     {"ThreeCompaniesWithNameTaxNumberInitialsAndLogo",
-     "SELECT COUNT(*) >= 3 AND COUNT(*) = SUM(NOM_EMPR <> '' AND NIT_EMPR <> '' AND INI_EMPR <> ''"
-     " AND length(BMP_REPO) > 0) FROM GN_EMPRE"},
+     "SELECT COUNT(*) >= 3 AND COUNT(*) = SUM(CASE WHEN NOM_EMPR <> '' AND NIT_EMPR <> '' AND INI_EMPR <> ''"
+     " AND length(BMP_REPO) > 0 THEN 1 ELSE 0 END) FROM GN_EMPRE"},
     // The branch lookup hides code "0" only where EXC_SUSE is "S": both sides need one.
     {"BranchZeroUnderHidingAndShowingParameters",
      "SELECT (SELECT COUNT(DISTINCT p.EXC_SUSE) FROM NM_PARIC p JOIN GN_EMPRE e ON e.COD_EMPR = p.COD_EMPR"
@@ -163,8 +174,9 @@ const RuleCase kRuleCases[] = {
      " AND PAT_PROG <> ''"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Demo, DemoRules, ::testing::ValuesIn(kRuleCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Demo, DemoRules,
+                         ::testing::Combine(::testing::ValuesIn(enginetest::kEngines), ::testing::ValuesIn(kRuleCases)),
+                         [](const auto &info) { return enginetest::engineCaseName(info); });
 
 // ---------------------------------------------------------------------------------------------
 // What every database of the demo library must satisfy, demo and generated alike.

@@ -1,7 +1,12 @@
 // The quelvo-demo executable itself: what it refuses, what it writes, what it prints.
 #include "DemoFiles.h"
 #include "SqliteFile.h"
+#include "tests/postgres/Engine.h"
+#include "tests/postgres/PostgresDatabase.h"
+#include "suite/demo/PostgresSink.h"
+#include "suite/server/AppServer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -86,6 +91,85 @@ TEST(Tool, KeepsAnExistingFileUnlessToldToReplaceIt)
     const SqliteFile file(path);
     EXPECT_EQ(file.count(QStringLiteral("GN_EMPRE")), 3);
     EXPECT_GT(file.count(QStringLiteral("NM_DIZEM")), 0);
+}
+
+// An empty database of the run's cluster, dropped with the object.
+class EmptyPostgresDatabase {
+public:
+    EmptyPostgresDatabase()
+    {
+        maintenance().execute(QStringLiteral("CREATE DATABASE %1").arg(name));
+    }
+    ~EmptyPostgresDatabase() { maintenance().execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name)); }
+
+    QString connection() const
+    {
+        return QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+            .arg(qEnvironmentVariable("QUELVO_PG_HOST"), qEnvironmentVariable("QUELVO_PG_PORT"),
+                 qEnvironmentVariable("QUELVO_PG_ADMIN"), name);
+    }
+
+    const QString name = QStringLiteral("quelvo_tool_%1").arg(QCoreApplication::applicationPid());
+
+private:
+    static demo::PostgresSink maintenance()
+    {
+        return demo::PostgresSink(QStringLiteral("host=%1 port=%2 user=%3 dbname=postgres")
+                                      .arg(qEnvironmentVariable("QUELVO_PG_HOST"), qEnvironmentVariable("QUELVO_PG_PORT"),
+                                           qEnvironmentVariable("QUELVO_PG_ADMIN")));
+    }
+};
+
+TEST(ToolOnPostgres, WritesTheDemoDataThatItsUsersSignInTo)
+{
+    SKIP_WITHOUT_ENGINE(enginetest::Engine::PostgreSQL);
+    EmptyPostgresDatabase database;
+    // The login roles are the cluster's, shared with the other tests: they keep their password.
+    const QString password = enginetest::testRolePassword();
+
+    const ToolRun created = runTool({database.connection()}, password);
+    ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
+    EXPECT_TRUE(created.out.startsWith(QStringLiteral("Created the demo data in the database %1 on ").arg(database.name)))
+        << created.out.toStdString();
+
+    // The host's way in: the user's own role and password, then the login check of the user.
+    server::ConnectionParams desktop;
+    desktop.protocol = QStringLiteral("postgres");
+    desktop.host = qEnvironmentVariable("QUELVO_PG_HOST");
+    desktop.port = qEnvironmentVariableIntValue("QUELVO_PG_PORT");
+    desktop.alias = database.name;
+    desktop.user = QStringLiteral("NOMINA");
+    desktop.password = password;
+    const auto server = server::connectServer(desktop);
+    EXPECT_EQ(server->checkLogin(QStringLiteral("NOMINA"), password), QStringLiteral("U"));
+    const db::RowSet rows = server->open(QStringLiteral("DtsPNmDiZem"),
+                                         QStringLiteral("SELECT COUNT(*) AS FILAS FROM NM_DIZEM WHERE COD_EMPR = 5"), {});
+    EXPECT_EQ(rows.rows.at(0).at(0), QVariant(7));
+
+    const ToolRun again = runTool({database.connection()}, password);
+    EXPECT_NE(again.exitCode, 0);
+    EXPECT_TRUE(again.err.contains(QLatin1String("already holds the schema"))) << again.err.toStdString();
+    const ToolRun replaced = runTool({database.connection(), QStringLiteral("--replace"), QStringLiteral("--rows"),
+                                      QStringLiteral("50")},
+                                     password);
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+    EXPECT_EQ(server->open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE COD_EMPR = 5"), {})
+                  .rows.at(0)
+                  .at(0),
+              QVariant(50));
+}
+
+TEST(ToolOnPostgres, RefusesAPasswordInTheConnectionString)
+{
+    SKIP_WITHOUT_ENGINE(enginetest::Engine::PostgreSQL);
+    EmptyPostgresDatabase database;
+
+    const ToolRun refused = runTool({database.connection() + QStringLiteral(" password=Secreto-4711")});
+
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.err.contains(QLatin1String("PGPASSWORD"))) << refused.err.toStdString();
+    EXPECT_FALSE(refused.err.contains(QLatin1String("Secreto-4711"))) << refused.err.toStdString();
+    EXPECT_FALSE(demo::PostgresSink(database.connection()).holdsSchema());
 }
 
 TEST(Tool, SummaryCountsEachCompanysRowsPerTable)
