@@ -123,8 +123,10 @@ private:
 TEST(ToolOnPostgres, WritesTheDemoDataThatItsUsersSignInTo)
 {
     SKIP_WITHOUT_ENGINE(enginetest::Engine::PostgreSQL);
+    // The login roles are the cluster's, shared with the other tests: made first, as the other
+    // tests make them, and given the same password again by the tool.
+    const enginetest::PostgresDatabase rolesMade;
     EmptyPostgresDatabase database;
-    // The login roles are the cluster's, shared with the other tests: they keep their password.
     const QString password = enginetest::testRolePassword();
 
     const ToolRun created = runTool({database.connection()}, password);

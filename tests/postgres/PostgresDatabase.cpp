@@ -24,11 +24,40 @@ QString connectionTo(const QString &database)
     return QStringLiteral("host=%1 port=%2 user=%3 dbname=%4").arg(host(), port(), admin(), database);
 }
 
-// Roles are the cluster's, shared by the tests running at once: one test at a time makes
-// them, under a lock of the maintenance database.
+server::ConnectionParams ownerParams(const QString &database)
+{
+    server::ConnectionParams params;
+    params.protocol = QStringLiteral("postgres");
+    params.host = host();
+    params.port = port().toInt();
+    params.user = admin();
+    params.alias = database;
+    return params;
+}
+
+// Whether the login roles are there, members of the screen's role.
+bool rolesReady(server::Backend &maintenance)
+{
+    const db::RowSet members = maintenance.query(
+        QStringLiteral("SELECT COUNT(*) FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid "
+                       "JOIN pg_roles u ON u.oid = m.member WHERE g.rolname = $1 AND u.rolname = ANY ($2::text[])"),
+        {QString::fromLatin1(demo::kScreenRole), QStringLiteral("{%1}").arg(kLoginRoles.join(u','))});
+    return members.rows.at(0).at(0).toInt() == kLoginRoles.size();
+}
+
+// Roles are the cluster's, shared by the tests running at once: the first test of the run
+// makes them, one test at a time under a lock of the maintenance database; later tests only
+// look (so that nothing else alters a role while quelvo-demo's test sets its password).
 void ensureRoles(demo::PostgresSink &maintenance)
 {
+    const std::unique_ptr<server::Backend> reader = server::openBackend(ownerParams(QStringLiteral("postgres")));
+    if (rolesReady(*reader))
+        return;
     maintenance.execute(QStringLiteral("SELECT pg_advisory_lock(7412, 1)"));
+    if (rolesReady(*reader)) {
+        maintenance.execute(QStringLiteral("SELECT pg_advisory_unlock(7412, 1)"));
+        return;
+    }
     try {
         maintenance.ensureScreenRole();
         for (const QString &role : kLoginRoles)
@@ -85,13 +114,7 @@ PostgresDatabase::PostgresDatabase(Contents contents, const QString &demoPasswor
         sink.execute(statement);
     sink.commit();
 
-    server::ConnectionParams params;
-    params.protocol = QStringLiteral("postgres");
-    params.host = host();
-    params.port = port().toInt();
-    params.user = admin();
-    params.alias = m_name;
-    m_owner = server::openBackend(params);
+    m_owner = server::openBackend(ownerParams(m_name));
     // The owner reads the tables themselves, not the server's login view.
     m_owner->execute(QStringLiteral("SET search_path = public"), {}, {});
 }
