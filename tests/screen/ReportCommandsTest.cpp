@@ -3,12 +3,15 @@
 #include "tests/screen/ScreenFixture.h"
 
 #include "store/DNmDiZem.h"
+#include "suite/controls/QbeEntryDialog.h"
+#include "suite/controls/TQSDBQbe.h"
 #include "platform/report/PrinterSetup.h"
 
 #include <QAction>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QToolButton>
 
 using namespace screentest;
@@ -103,6 +106,28 @@ TEST_F(ReportCommands, TheVariablesComeFromTheScreensGetters)
     EXPECT_EQ(valueOf("gStCodUsua"), QStringLiteral("NOMINA"));
     EXPECT_EQ(valueOf("gstcodusua"), QStringLiteral("as it came")) << "names compared exactly";
     EXPECT_EQ(valueOf("gSmCodEmpr"), QStringLiteral("as it came"));
+}
+
+} // namespace
+
+namespace {
+
+// The report prints the rows the screen holds: after a query by example, those alone.
+TEST_F(ReportCommands, TheReportPrintsTheRowsOfTheQueryByExample)
+{
+    dialogs->pushModalHandler([](QDialog &d) {
+        dynamic_cast<QbeEntryDialog &>(d).state(QStringLiteral("TIP_TERC"), controls::QbeOperator::Equal,
+                                                QStringLiteral("T"));
+        d.accept();
+    });
+    form().DBQbe1->click();
+    ASSERT_EQ(DtmNmDiZem->QryNmDiZem.recordCount(), 3) << dialogs->texts().join(u'\n').toStdString();
+
+    form().spbReporte->click();
+    const QString text = printedText();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Total Registros\\s+3")).match(text).hasMatch()) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("900555111")));
+    EXPECT_FALSE(text.contains(QLatin1String("79456123"))) << "an employee's row";
 }
 
 } // namespace
