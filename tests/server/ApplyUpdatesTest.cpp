@@ -78,6 +78,8 @@ struct ConflictCase {
     qint64 rowsLeft; // what the other user left
 };
 
+void PrintTo(const ConflictCase &c, std::ostream *out) { *out << c.name; }
+
 class ApplyConflict : public ServerCaseTest<ConflictCase> {
 protected:
     void apply(const db::Delta &changes) { server->applyUpdates(QStringLiteral("DtsPNmDiZem"), changes); }

@@ -70,6 +70,8 @@ struct TypeCase {
     std::optional<FieldType> typeOnPostgres = {}; // where PostgreSQL knows more than SQLite
 };
 
+void PrintTo(const TypeCase &c, std::ostream *out) { *out << c.name; }
+
 class ColumnTypes : public ServerCaseTest<TypeCase> {};
 
 TEST_P(ColumnTypes, FollowTheDeclarationOrTheValues)

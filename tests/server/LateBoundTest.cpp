@@ -62,6 +62,8 @@ struct RefusedCase {
     const char *expected;
 };
 
+void PrintTo(const RefusedCase &c, std::ostream *out) { *out << c.name; }
+
 class LateBoundRefuses : public ServerCaseTest<RefusedCase> {
 protected:
     void SetUp() override

@@ -11,6 +11,8 @@ struct GuardCase {
     const char *sql;
 };
 
+void PrintTo(const GuardCase &c, std::ostream *out) { *out << c.name; }
+
 class ReadOnlyGuardRefuses : public ServerCaseTest<GuardCase> {};
 
 TEST_P(ReadOnlyGuardRefuses, NamesTheProviderAndChangesNothing)
@@ -108,6 +110,8 @@ struct AcceptedCase {
     std::vector<std::pair<const char *, QVariant>> params;
     size_t rows;
 };
+
+void PrintTo(const AcceptedCase &c, std::ostream *out) { *out << c.name; }
 
 class ReadOnlyGuardAccepts : public ServerCaseTest<AcceptedCase> {};
 
