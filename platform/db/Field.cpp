@@ -151,13 +151,25 @@ void Field::clear()
     setValue(QVariant());
 }
 
+void Fields::reindex() const
+{
+    m_byName.clear();
+    m_byFoldedName.clear();
+    // Last to first: of two names alike in letter case the first wins, as a search in order finds it.
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+        m_byName[(*it)->fieldName()] = it->get();
+        m_byFoldedName[(*it)->fieldName().toCaseFolded()] = it->get();
+    }
+    m_indexed = true;
+}
+
 Field *Fields::findField(const QString &name) const
 {
-    const QString wanted = name.trimmed();
-    for (const auto &f : m_items)
-        if (f->fieldName().compare(wanted, Qt::CaseInsensitive) == 0)
-            return f.get();
-    return nullptr;
+    if (!m_indexed)
+        reindex();
+    if (Field *exact = m_byName.value(name))
+        return exact;
+    return m_byFoldedName.value(name.trimmed().toCaseFolded());
 }
 
 Field &Fields::fieldByName(const QString &name) const

@@ -7,6 +7,7 @@
 #include "platform/db/FieldType.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -144,7 +145,14 @@ public:
 
 private:
     friend class DataSet;
+    // The dataset calls this whenever it adds or drops fields.
+    void reindex() const;
+
     std::vector<std::unique_ptr<Field>> m_items;
+    // By name as declared, and case-folded: a lookup is asked for on every field access.
+    mutable QHash<QString, Field *> m_byName;
+    mutable QHash<QString, Field *> m_byFoldedName;
+    mutable bool m_indexed = false;
 };
 
 } // namespace db
