@@ -18,10 +18,12 @@ QStringList postgresAccessStatements()
         QStringLiteral("DO $$ BEGIN EXECUTE format('REVOKE TEMPORARY ON DATABASE %I FROM PUBLIC', "
                        "current_database()); END $$"),
         QStringLiteral("CREATE SCHEMA quelvo_server"),
-        // A session sees its own user's row only: the login check of the user it signed in as.
+        // A session sees its own user's row (the login check of the user it signed in as), or
+        // every row when its role may read the hashes anyway (the owner).
         QStringLiteral("CREATE VIEW quelvo_server.gn_usuar WITH (security_barrier) AS "
                        "SELECT COD_USUA, NOM_USUA, PAS_HASH, TIP_USUA FROM public.GN_USUAR "
-                       "WHERE rtrim(COD_USUA) = session_user"),
+                       "WHERE rtrim(COD_USUA) = session_user "
+                       "OR has_column_privilege('public.gn_usuar', 'pas_hash', 'SELECT')"),
         // The company's row owns its running numbers; a company without a row is locked by its code.
         QStringLiteral("CREATE FUNCTION quelvo_server.lock_numbering(company integer) RETURNS void "
                        "LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $$ "

@@ -5,22 +5,29 @@
 
 #include <libpq-fe.h>
 
+#include <utility>
+
 namespace server {
 
 namespace {
 
-// What wraps every client statement, prepared once per connection: a read-only transaction,
-// the timeout and the tables as clients see them, then a rollback that also undoes any
-// setting the statement made.
-struct ClientWrapper {
+// The statements a run is wrapped in, prepared once per connection. A client's statement runs
+// read-only and is rolled back, which also undoes any setting it made; the server's own
+// statements outside a save see its schema quelvo_server first (the login view).
+struct Wrapper {
     const char *name;
     const char *sql;
 };
-constexpr ClientWrapper kClientBegin{"quelvo_client_begin", "BEGIN READ ONLY"};
-constexpr ClientWrapper kClientSettings{
-    "quelvo_client_settings",
-    "SELECT set_config('statement_timeout', '30000', true), set_config('search_path', 'public', true)"};
-constexpr ClientWrapper kClientEnd{"quelvo_client_end", "ROLLBACK"};
+constexpr Wrapper kClientBegin{"quelvo_client_begin", "BEGIN READ ONLY"};
+constexpr Wrapper kClientEnd{"quelvo_client_end", "ROLLBACK"};
+constexpr Wrapper kOwnBegin{"quelvo_own_begin", "BEGIN"};
+constexpr Wrapper kOwnSettings{"quelvo_own_settings", "SET LOCAL search_path = quelvo_server, public"};
+constexpr Wrapper kOwnEnd{"quelvo_own_end", "COMMIT"};
+constexpr Wrapper kWrappers[] = {kClientBegin, kClientEnd, kOwnBegin, kOwnSettings, kOwnEnd};
+// Every statement, the server's own too, ends within this: a save waiting for another's
+// lock longer than this fails and rolls back, as SQLite's busy timeout makes it do.
+constexpr const char *kSessionOptions =
+    "-c datestyle=ISO,YMD -c extra_float_digits=3 -c search_path=public -c statement_timeout=30000";
 constexpr size_t kClientCacheSize = 128;
 constexpr size_t kOwnCacheSize = 128;
 constexpr const char *kUniqueViolation = "23505";
@@ -63,6 +70,8 @@ public:
         m_result = result;
     }
     PGresult *get() const { return m_result; }
+    // Hands the result over to the caller, who frees it.
+    PGresult *release() { return std::exchange(m_result, nullptr); }
     ExecStatusType status() const { return PQresultStatus(m_result); }
 
 private:
@@ -124,11 +133,9 @@ PostgresBackend::PostgresBackend(const ConnectionParams &params)
                      port = QByteArray::number(params.port);
     // Keyword arrays, not a connection string: no value can add another setting. What is not
     // given (port, host) comes from libpq's environment (PGPORT, PGHOST) as usual.
-    // Moments in ISO form, floats exact, and the server's own objects before the tables.
+    // Moments in ISO form, floats exact, the tables as clients see them, the timeout.
     std::vector<const char *> keys{"dbname", "application_name", "client_encoding", "options", "connect_timeout"};
-    std::vector<const char *> values{database.constData(), "quelvo", "UTF8",
-                                     "-c datestyle=ISO,YMD -c extra_float_digits=3 -c search_path=quelvo_server,public",
-                                     "10"};
+    std::vector<const char *> values{database.constData(), "quelvo", "UTF8", kSessionOptions, "10"};
     const auto add = [&](const char *key, const QByteArray &value) {
         if (!value.isEmpty()) {
             keys.push_back(key);
@@ -152,13 +159,13 @@ PostgresBackend::PostgresBackend(const ConnectionParams &params)
     }
     // Notices (such as "there is no transaction in progress") are not errors and have no reader.
     PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
-    for (const ClientWrapper &wrapper : {kClientBegin, kClientSettings, kClientEnd}) {
+    for (const Wrapper &wrapper : kWrappers) {
         Result result(PQprepare(m_conn, wrapper.name, wrapper.sql, 0, nullptr));
         if (result.status() != PGRES_COMMAND_OK) {
             const QString why = messageOf(result.get());
             PQfinish(m_conn);
             m_conn = nullptr;
-            throw core::ServerError(QStringLiteral("Cannot prepare the client statements on the PostgreSQL database "
+            throw core::ServerError(QStringLiteral("Cannot prepare the server's statements on the PostgreSQL database "
                                                    "'%1': %2").arg(params.alias, why));
         }
     }
@@ -293,59 +300,81 @@ db::RowSet PostgresBackend::selectForClient(const QString &sql, const db::Params
         values.push_back(param->value());
         types.push_back(param->type());
     }
-    return runClientPipeline(statement, values, types);
+    return runClientStatement(statement, values, types);
 }
 
-db::RowSet PostgresBackend::runClientPipeline(const Prepared &statement, const std::vector<QVariant> &values,
-                                              const std::vector<db::FieldType> &types)
+PGresult *PostgresBackend::runWrapped(const char *const *before, int beforeCount, const Prepared &statement,
+                                      const std::vector<QVariant> &values, const std::vector<db::FieldType> &types,
+                                      const char *after)
 {
     // The statement and its wrapping go in one round trip.
     const WireValues wire(values, types);
-    const auto sendWrapper = [this](const ClientWrapper &wrapper) {
-        return PQsendQueryPrepared(m_conn, wrapper.name, 0, nullptr, nullptr, nullptr, 0) == 1;
+    const auto sendWrapper = [this](const char *wrapper) {
+        return PQsendQueryPrepared(m_conn, wrapper, 0, nullptr, nullptr, nullptr, 0) == 1;
     };
     if (PQenterPipelineMode(m_conn) != 1)
         raiseConnectionError();
-    const bool sent = sendWrapper(kClientBegin) && sendWrapper(kClientSettings)
-                      && PQsendQueryPrepared(m_conn, statement.name.constData(), wire.count(), wire.pointers(),
-                                             wire.lengths(), wire.formats(), 0) == 1
-                      && sendWrapper(kClientEnd) && PQpipelineSync(m_conn) == 1;
+    bool sent = true;
+    for (int i = 0; i < beforeCount; ++i)
+        sent = sent && sendWrapper(before[i]);
+    sent = sent && PQsendQueryPrepared(m_conn, statement.name.constData(), wire.count(), wire.pointers(),
+                                       wire.lengths(), wire.formats(), 0) == 1;
+    sent = sent && sendWrapper(after) && PQpipelineSync(m_conn) == 1;
     if (!sent)
         raiseConnectionError();
 
-    constexpr int kCommands = 4;
-    constexpr int kStatement = 2;
-    Result results[kCommands];
-    for (Result &result : results) {
-        result.reset(PQgetResult(m_conn));
+    constexpr int kMostCommands = 4;
+    const int commands = beforeCount + 2;
+    Result results[kMostCommands];
+    for (int i = 0; i < commands; ++i) {
+        results[i].reset(PQgetResult(m_conn));
         PQclear(PQgetResult(m_conn)); // the null that ends each command's results
     }
     Result sync(PQgetResult(m_conn));
-    if (!results[kCommands - 1].get() || !sync.get() || sync.status() != PGRES_PIPELINE_SYNC)
+    if (!results[commands - 1].get() || !sync.get() || sync.status() != PGRES_PIPELINE_SYNC)
         raiseConnectionError();
     PQexitPipelineMode(m_conn);
 
-    const Result *failed = nullptr;
-    for (const Result &result : results)
-        if (!failed && result.status() == PGRES_FATAL_ERROR)
-            failed = &result;
-    if (failed) {
-        // The failed statement left the transaction aborted; the queued ROLLBACK was skipped.
+    Result &result = results[beforeCount];
+    for (int i = 0; i < commands; ++i) {
+        if (results[i].status() != PGRES_FATAL_ERROR)
+            continue;
+        // The failed command left the transaction aborted; what followed it was skipped.
         rollback();
-        if (failed == &results[kStatement]
-            && (hasState(failed->get(), kReadOnlyTransaction) || hasState(failed->get(), kInsufficientPrivilege)))
-            refuse(messageOf(failed->get()));
-        raiseResult(failed->get());
+        if (i != beforeCount)
+            raiseResult(results[i].get());
+        break;
     }
-    const Result &rows = results[kStatement];
+    return result.release();
+}
+
+db::RowSet PostgresBackend::runClientStatement(const Prepared &statement, const std::vector<QVariant> &values,
+                                               const std::vector<db::FieldType> &types)
+{
+    const char *const before[] = {kClientBegin.name};
+    Result rows(runWrapped(before, 1, statement, values, types, kClientEnd.name));
+    if (rows.status() == PGRES_FATAL_ERROR) {
+        if (hasState(rows.get(), kReadOnlyTransaction) || hasState(rows.get(), kInsufficientPrivilege))
+            refuse(messageOf(rows.get()));
+        raiseResult(rows.get());
+    }
     if (rows.status() != PGRES_TUPLES_OK || qstrncmp(PQcmdStatus(rows.get()), "SELECT", 6) != 0)
         refuse(QStringLiteral("the statement is not a SELECT"));
     return postgresRowSet(rows.get());
 }
 
+PGresult *PostgresBackend::runOwn(const Prepared &statement, const std::vector<QVariant> &values,
+                                  const std::vector<db::FieldType> &types)
+{
+    if (m_inWrite)
+        return run(statement, values, types);
+    const char *const before[] = {kOwnBegin.name, kOwnSettings.name};
+    return runWrapped(before, 2, statement, values, types, kOwnEnd.name);
+}
+
 void PostgresBackend::beginWrite(int companyCode)
 {
-    simple("BEGIN");
+    simple("BEGIN; SET LOCAL search_path = quelvo_server, public");
     m_inWrite = true;
     if (companyCode == 0)
         return; // nothing numbered: the rows' own locks are enough
@@ -384,7 +413,7 @@ void PostgresBackend::rollback() noexcept
 qint64 PostgresBackend::execute(const QString &sql, const std::vector<QVariant> &values,
                                 const std::vector<db::FieldType> &types)
 {
-    Result result(run(prepareOwnText(sql), values, types));
+    Result result(runOwn(prepareOwnText(sql), values, types));
     if (result.status() != PGRES_COMMAND_OK && result.status() != PGRES_TUPLES_OK)
         raiseResult(result.get());
     return QByteArray(PQcmdTuples(result.get())).toLongLong();
@@ -392,7 +421,7 @@ qint64 PostgresBackend::execute(const QString &sql, const std::vector<QVariant> 
 
 db::RowSet PostgresBackend::query(const QString &sql, const std::vector<QVariant> &values)
 {
-    Result result(run(prepareOwnText(sql), values, {}));
+    Result result(runOwn(prepareOwnText(sql), values, {}));
     if (result.status() != PGRES_TUPLES_OK)
         raiseResult(result.get());
     return postgresRowSet(result.get());

@@ -5,7 +5,8 @@
 // company's running numbers first. Statements are prepared once per connection and kept by
 // command text, client texts apart from the server's own.
 // The database's access objects (suite/demo/PostgresAccess.h) are expected: the server's own
-// statements see the schema quelvo_server first (its login view and its numbering lock).
+// statements see the schema quelvo_server first (its login view and its numbering lock);
+// every statement ends within 30 s.
 // Threading: one thread at a time. Ownership: owns its connection and its prepared statements.
 #include "suite/server/Backend.h"
 
@@ -69,8 +70,17 @@ private:
     void deallocate(const QByteArray &name) noexcept;
     pg_result *run(const Prepared &statement, const std::vector<QVariant> &values,
                    const std::vector<db::FieldType> &types);
-    db::RowSet runClientPipeline(const Prepared &statement, const std::vector<QVariant> &values,
-                                 const std::vector<db::FieldType> &types);
+    // The statement between statements prepared at connection (by name) in one pipeline; its
+    // result, which the caller frees. A wrapper that fails raises; a statement that fails is
+    // rolled back and returned.
+    pg_result *runWrapped(const char *const *before, int beforeCount, const Prepared &statement,
+                          const std::vector<QVariant> &values, const std::vector<db::FieldType> &types,
+                          const char *after);
+    db::RowSet runClientStatement(const Prepared &statement, const std::vector<QVariant> &values,
+                                  const std::vector<db::FieldType> &types);
+    // Inside a save on its transaction; otherwise in one of its own, with the server's schema.
+    pg_result *runOwn(const Prepared &statement, const std::vector<QVariant> &values,
+                      const std::vector<db::FieldType> &types);
     void simple(const char *sql);
     [[noreturn]] void raiseConnectionError() const;
 

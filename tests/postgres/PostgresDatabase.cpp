@@ -115,8 +115,6 @@ PostgresDatabase::PostgresDatabase(Contents contents, const QString &demoPasswor
     sink.commit();
 
     m_owner = server::openBackend(ownerParams(m_name));
-    // The owner reads the tables themselves, not the server's login view.
-    m_owner->execute(QStringLiteral("SET search_path = public"), {}, {});
 }
 
 PostgresDatabase::~PostgresDatabase()

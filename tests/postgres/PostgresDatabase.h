@@ -30,7 +30,7 @@ public:
     server::ConnectionParams connectionParams(const QString &role = QStringLiteral("DEMO")) const;
     // The owner's libpq connection string (no password: the cluster trusts it on loopback).
     QString ownerConnection() const;
-    // The owner's connection, tables found in public; placeholders "$n".
+    // The owner's connection (the login view shows it every user); placeholders "$n".
     server::Backend &owner() { return *m_owner; }
 
 private:

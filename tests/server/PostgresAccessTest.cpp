@@ -80,7 +80,7 @@ TEST_F(OnPostgres, SettingsAClientChangesEndWithItsStatement)
 
     const db::RowSet after = server->backend().query(
         QStringLiteral("SELECT current_setting('search_path'), current_setting('statement_timeout')"), {});
-    EXPECT_EQ(after.rows.at(0), (db::Row{QStringLiteral("quelvo_server,public"), QStringLiteral("0")}));
+    EXPECT_EQ(after.rows.at(0), (db::Row{QStringLiteral("quelvo_server, public"), QStringLiteral("30s")}));
     db::Delta changes{distributionColumns(), {}, {}};
     changes.changes = {{db::ChangeKind::Insert, {}, distributionRow(1, 60)}};
     server->applyUpdates(QStringLiteral("DtsPNmDiZem"), changes);

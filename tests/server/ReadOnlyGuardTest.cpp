@@ -34,8 +34,8 @@ TEST_P(ReadOnlyGuardRefuses, NamesTheProviderAndChangesNothing)
         const db::RowSet settings = server->backend().query(
             QStringLiteral("SELECT current_setting('transaction_read_only'), current_setting('search_path'), "
                            "current_setting('statement_timeout')"), {});
-        EXPECT_EQ(settings.rows.at(0), (db::Row{QStringLiteral("off"), QStringLiteral("quelvo_server,public"),
-                                                QStringLiteral("0")}));
+        EXPECT_EQ(settings.rows.at(0), (db::Row{QStringLiteral("off"), QStringLiteral("quelvo_server, public"),
+                                                QStringLiteral("30s")}));
     } else {
         EXPECT_EQ(database->query(QStringLiteral("PRAGMA user_version")).rows.at(0).at(0).toInt(), 0);
         EXPECT_EQ(database->query(QStringLiteral("PRAGMA journal_mode")).rows.at(0).at(0).toString(), QStringLiteral("wal"));
