@@ -43,8 +43,10 @@ run: build
 	$(BUILD)/bin/quelvo-demo --summary $(DEMO_DB)
 	$(BUILD)/bin/quelvo-host --database $(DEMO_DB) --user DEMO --company 5
 
+# The PostgreSQL benchmark beside a private cluster, as the tests run.
 bench: build
-	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
+	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; \
+	  case $$b in *bench_postgres) sh tools/with-test-postgres.sh $(BUILD) $$b ;; *) $$b ;; esac; done
 
 clean:
 	rm -rf $(BUILD) $(SANITIZED)

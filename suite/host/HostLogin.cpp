@@ -39,6 +39,7 @@ server::ConnectionParams connectionParams(const HostOptions &options, const QStr
     params.alias = options.alias;
     if (options.protocol == QLatin1String("postgres")) {
         params.host = options.server;
+        params.port = options.port;
         params.user = options.user.trimmed();
         params.password = password;
     }

@@ -14,6 +14,7 @@ const char *const kHostUsage =
     "  --database FILE     the SQLite database file (protocol sqlite)\n"
     "  --protocol P        sqlite or postgres\n"
     "  --server HOST       the PostgreSQL server\n"
+    "  --port N            the PostgreSQL server's port (default: PGPORT, else 5432)\n"
     "  --alias NAME        the database: the PostgreSQL database, or the SQLite file\n"
     "  --user CODE         the user's code\n"
     "  --company N         the company to work in\n"
@@ -38,6 +39,15 @@ int companyCode(const QString &text)
     if (!ok || code <= 0 || code > 32767)
         throw UsageError(QStringLiteral("--company needs a company code from 1 to 32767, not '%1'").arg(text));
     return code;
+}
+
+int portNumber(const QString &text)
+{
+    bool ok = false;
+    const int port = text.trimmed().toInt(&ok);
+    if (!ok || port <= 0 || port > 65535)
+        throw UsageError(QStringLiteral("--port needs a port number from 1 to 65535, not '%1'").arg(text));
+    return port;
 }
 
 QString protocolName(const QString &text)
@@ -77,6 +87,8 @@ void checkComplete(const HostOptions &options)
         throw UsageError(QStringLiteral("--protocol postgres needs --server HOST"));
     if (options.protocol == kSqlite && !options.server.isEmpty())
         throw UsageError(QStringLiteral("--server is for --protocol postgres only"));
+    if (options.protocol == kSqlite && options.port != 0)
+        throw UsageError(QStringLiteral("--port is for --protocol postgres only"));
     if (options.user.trimmed().isEmpty())
         throw UsageError(QStringLiteral("no user given (--user CODE)"));
     if (options.company == 0)
@@ -125,7 +137,7 @@ HostOptions parseHostOptions(const QStringList &args)
             text = &options.pdfFile;
         else if (arg == QLatin1String("--plugin"))
             text = &options.pluginPath;
-        else if (arg != QLatin1String("--protocol") && arg != QLatin1String("--company"))
+        else if (arg != QLatin1String("--protocol") && arg != QLatin1String("--company") && arg != QLatin1String("--port"))
             throw UsageError(QStringLiteral("unknown option %1").arg(arg));
         if (seen.contains(arg))
             throw UsageError(QStringLiteral("%1 is given twice").arg(arg));
@@ -135,6 +147,8 @@ HostOptions parseHostOptions(const QStringList &args)
             options.protocol = protocolName(value());
         else if (arg == QLatin1String("--company"))
             options.company = companyCode(value());
+        else if (arg == QLatin1String("--port"))
+            options.port = portNumber(value());
         else
             *text = value();
     }

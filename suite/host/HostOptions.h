@@ -20,6 +20,7 @@ struct HostOptions {
     QString protocol; // "sqlite" or "postgres"
     QString alias;    // sqlite: the database file; postgres: the database
     QString server;   // postgres only: the database server's host
+    int port = 0;     // postgres only: the server's port; 0: libpq's own default (PGPORT, 5432)
     QString user;
     int company = 0;
     QString params;     // the screen parameters, handed to the plug-in as written

@@ -119,6 +119,10 @@ int main(int argc, char **argv)
         std::fputs("Run quelvo-host --help for the options.\n", stderr);
         return kBadUsage;
     }
+    // The plug-in's framework opens its own connection from the login values, which carry no
+    // port: libpq reads it from PGPORT, in this process as in the host's own login.
+    if (options.port != 0)
+        qputenv("PGPORT", QByteArray::number(options.port));
     const bool job = !options.pdfFile.isEmpty();
     // A job opens no window: it runs where no display is, and nobody answers its boxes.
     if (job && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

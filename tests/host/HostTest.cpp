@@ -136,7 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{"PostgresWithoutServer", {"--protocol", "postgres", "--alias", "q", kUser, "DEMO", kCompany, "5"}, "needs --server HOST"},
         BadCommandLine{"PostgresWithoutDatabase", {"--protocol", "postgres", "--server", "h", kUser, "DEMO", kCompany, "5"}, "needs --alias DB"},
         // --database means sqlite: it cannot also be a PostgreSQL connection.
-        BadCommandLine{"DatabaseWithPostgres", {kDb, "x.db", "--protocol", "postgres", "--server", "h", kUser, "DEMO", kCompany, "5"}, "does not go with --protocol postgres"}),
+        BadCommandLine{"DatabaseWithPostgres", {kDb, "x.db", "--protocol", "postgres", "--server", "h", kUser, "DEMO", kCompany, "5"}, "does not go with --protocol postgres"},
+        BadCommandLine{"PortOutOfRange", {"--protocol", "postgres", "--server", "h", "--alias", "q", "--port", "70000", kUser, "DEMO", kCompany, "5"}, "--port needs a port number from 1 to 65535, not '70000'"},
+        BadCommandLine{"PortWithSqlite", {kDb, "x.db", "--port", "5433", kUser, "DEMO", kCompany, "5"}, "--port is for --protocol postgres only"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---- A password on the command line: refused, pointed to the environment, never echoed.
