@@ -8,23 +8,7 @@
 
 namespace {
 
-// The demo's rows of one company, with the screen's company chosen and its accounting code set.
-class DistributionRows : public storetest::DemoStore {
-protected:
-    void openCompany(int company, int accountingCompany)
-    {
-        ui::application().setTag(company);
-        module->gEmpresaZemar = accountingCompany;
-        rows().setSql({QStringLiteral("SELECT * FROM NM_DIZEM WHERE COD_EMPR = %1 ORDER BY RMT_DISE").arg(company)});
-        rows().open();
-    }
-    void gotoRow(int runningNumber)
-    {
-        ASSERT_TRUE(rows().locate(QStringLiteral("RMT_DISE"), {runningNumber})) << runningNumber;
-    }
-    SClientDataSet &rows() { return module->QryNmDiZem; }
-    db::Field &field(const char *name) { return rows().fieldByName(QString::fromUtf8(name)); }
-};
+using DistributionRows = storetest::DemoStore;
 
 struct NameCase {
     const char *name;

@@ -39,16 +39,10 @@ protected:
         rows().setApplyOnPost(true); // as the screen's base form sets it
     }
 
-    void openCompany(int company)
-    {
-        ui::application().setTag(company);
-        module->gEmpresaZemar = company;
-        rows().setSql({QStringLiteral("SELECT * FROM NM_DIZEM WHERE COD_EMPR = %1 ORDER BY RMT_DISE").arg(company)});
-        rows().open();
-    }
-
-    SClientDataSet &rows() { return module->QryNmDiZem; }
-    db::Field &field(const char *name) { return rows().fieldByName(QString::fromUtf8(name)); }
+    // The company is its own accounting company.
+    void openCompany(int company) { storetest::DemoStoreBase::openCompany(company, company); }
+    using storetest::DemoStoreBase::rows;
+    using storetest::DemoStoreBase::field;
 
     // The fields in the order the lookups set them: identification, contract, then each tree
     // line's consecutive before its code.

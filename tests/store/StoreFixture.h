@@ -11,13 +11,13 @@
 #include "tests/postgres/EngineDatabase.h"
 #include "suite/server/AppServer.h"
 #include "platform/core/Error.h"
+#include "platform/ui/Application.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <memory>
 
 namespace storetest {
-
 
 using enginetest::Engine;
 
@@ -41,6 +41,21 @@ protected:
         screen = std::make_unique<testsupport::StubScreen>(*module);
         module->setScreen(screen.get());
     }
+
+    // The demo's rows of one company, with the screen's company chosen and its accounting code set.
+    void openCompany(int company, int accountingCompany)
+    {
+        ui::application().setTag(company);
+        module->gEmpresaZemar = accountingCompany;
+        rows().setSql({QStringLiteral("SELECT * FROM NM_DIZEM WHERE COD_EMPR = %1 ORDER BY RMT_DISE").arg(company)});
+        rows().open();
+    }
+    void gotoRow(int runningNumber)
+    {
+        ASSERT_TRUE(rows().locate(QStringLiteral("RMT_DISE"), {runningNumber})) << runningNumber;
+    }
+    SClientDataSet &rows() const { return module->QryNmDiZem; }
+    db::Field &field(const char *name) const { return rows().fieldByName(QString::fromUtf8(name)); }
 
     std::unique_ptr<enginetest::EngineDatabase> database;
     std::unique_ptr<server::AppServer> server;

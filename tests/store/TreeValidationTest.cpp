@@ -9,15 +9,6 @@ using TreeEditor = DistributionScreen::TreeEditor;
 
 class TreeFields : public storetest::DemoStore {
 protected:
-    void openCompany(int company, int accountingCompany)
-    {
-        ui::application().setTag(company);
-        module->gEmpresaZemar = accountingCompany;
-        rows().setSql({QStringLiteral("SELECT * FROM NM_DIZEM WHERE COD_EMPR = %1 ORDER BY RMT_DISE").arg(company)});
-        rows().open();
-    }
-    SClientDataSet &rows() { return module->QryNmDiZem; }
-    db::Field &field(const char *name) { return rows().fieldByName(QString::fromUtf8(name)); }
 
     // The value set on the field; the message of its refusal, or empty when it was taken.
     QString setField(const char *name, const QString &value)
