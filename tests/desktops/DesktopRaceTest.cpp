@@ -1,19 +1,16 @@
 // Two desktops, two processes, saving a new distribution row of one company on one SQLite
 // file at the same moment: each has passed the module's checks (same running number, same
 // share total) before either applies, held there by a barrier of files that the test opens.
+#include "tests/desktops/DesktopRun.h"
 #include "tests/support/DemoDatabase.h"
 #include "tests/support/QtPrinters.h"
 #include "suite/server/Backend.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -29,24 +26,9 @@ QString takenNumber(qint64 number)
         .arg(number);
 }
 
-// What one desktop is told to save in demo company 5.
-struct Order {
-    double person;
-    const char *contract;
-    double share;
-};
-
-struct Outcome {
-    int exitCode = -1;
-    QStringList lines; // one per attempt
-    QString errors;
-};
-
-// A desktop's lines and errors, for the message of a failed assertion.
-std::string transcript(const Outcome &outcome)
-{
-    return (outcome.lines.join(u'\n') + u'\n' + outcome.errors).toStdString();
-}
+using desktoptest::Order;
+using desktoptest::Outcome;
+using desktoptest::transcript;
 
 // A stored distribution row, as the test reads it back.
 struct StoredRow {
@@ -70,44 +52,14 @@ protected:
     // for both to end.
     void runTogether(const std::array<Order, 2> &orders)
     {
-        const QString barrier = dir.filePath(QStringLiteral("barrier"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        std::array<std::unique_ptr<QProcess>, 2> desktops;
-        for (size_t i = 0; i < desktops.size(); ++i) {
-            desktops[i] = std::make_unique<QProcess>();
-            desktops[i]->setProcessEnvironment(env);
-            desktops[i]->start(QStringLiteral(QUELVO_TEST_DESKTOP),
-                               {database, QStringLiteral("5"), QString::number(qint64(orders[i].person)),
-                                QString::fromLatin1(orders[i].contract), QString::number(orders[i].share), barrier});
-            ASSERT_TRUE(desktops[i]->waitForStarted(kDeadlineMs)) << desktops[i]->errorString().toStdString();
-        }
-
-        const QDeadlineTimer deadline(kDeadlineMs);
-        for (const auto &desktop : desktops) {
-            const QString ready = QStringLiteral("%1.%2.ready").arg(barrier).arg(desktop->processId());
-            while (!QFileInfo::exists(ready)) {
-                if (desktop->state() == QProcess::NotRunning || deadline.hasExpired()) {
-                    stop(desktops);
-                    FAIL() << "a desktop never reached its save:\n" << desktop->readAllStandardError().toStdString();
-                }
-                QThread::msleep(10);
-            }
-        }
-        QFile go(barrier + QStringLiteral(".go"));
-        ASSERT_TRUE(go.open(QIODevice::WriteOnly)) << go.errorString().toStdString();
-        go.close();
-
-        for (size_t i = 0; i < desktops.size(); ++i) {
-            QProcess &desktop = *desktops[i];
-            if (!desktop.waitForFinished(kDeadlineMs)) {
-                stop(desktops);
-                FAIL() << "a desktop did not end";
-            }
-            outcomes[i].exitCode = desktop.exitStatus() == QProcess::NormalExit ? desktop.exitCode() : -1;
-            outcomes[i].lines = QString::fromUtf8(desktop.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-            outcomes[i].errors = QString::fromUtf8(desktop.readAllStandardError());
-        }
+        const QString barrier = dir.filePath(QStringLiteral("barrier"));
+        std::vector<QStringList> arguments;
+        for (const Order &order : orders)
+            arguments.push_back({database, QStringLiteral("5"), QString::number(qint64(order.person)),
+                                 QString::fromLatin1(order.contract), QString::number(order.share), barrier});
+        outcomes = desktoptest::runAtOnce(arguments, env, barrier, kDeadlineMs);
     }
 
     // The desktop that ended with the code, and the other one.
@@ -144,17 +96,9 @@ protected:
     QTemporaryDir dir;
     QString database;
     qint64 next = 0; // the running number both desktops work out
-    std::array<Outcome, 2> outcomes;
+    std::vector<Outcome> outcomes;
 
 private:
-    static void stop(std::array<std::unique_ptr<QProcess>, 2> &desktops)
-    {
-        for (const auto &desktop : desktops) {
-            desktop->kill();
-            desktop->waitForFinished();
-        }
-    }
-
     server::Backend &backend()
     {
         if (!m_backend)
@@ -178,7 +122,8 @@ TEST_F(DesktopRace, TwoNewRowsOfOneCompanyAtOnceAreBothStoredUnderTheirOwnNumber
     // Two contracts, so that only the running number is at stake: 5-0006 has no row yet,
     // 5-0004 holds 60 and takes 40 more to exactly 100.
     const std::array<Order, 2> orders{Order{1020304050, "5-0006", 40}, Order{100234567890, "5-0004", 40}};
-    ASSERT_NO_FATAL_FAILURE(runTogether(orders));
+    runTogether(orders);
+    ASSERT_FALSE(HasFailure()) << "the desktops did not run to their end";
 
     for (const Outcome &outcome : outcomes)
         ASSERT_EQ(outcome.exitCode, 0) << transcript(outcome);
@@ -202,7 +147,8 @@ TEST_F(DesktopRace, TwoNewRowsOfOneCompanyAtOnceAreBothStoredUnderTheirOwnNumber
 
 TEST_F(DesktopRace, TwoSixtiesForOneContractAtOnceStoreOnlyOne)
 {
-    ASSERT_NO_FATAL_FAILURE(runTogether({Order{1020304050, "5-0006", 60}, Order{1020304050, "5-0006", 60}}));
+    runTogether({Order{1020304050, "5-0006", 60}, Order{1020304050, "5-0006", 60}});
+    ASSERT_FALSE(HasFailure()) << "the desktops did not run to their end";
 
     const auto [stored, refused] = endedWith(0);
     ASSERT_EQ(stored->exitCode, 0) << transcript(*stored);

@@ -5,16 +5,12 @@
 // What must hold: every running number unique, no contract above 100.001, every save refused
 // for a number taken meanwhile left in the desktop and stored on a retry, and the counts of
 // what was tried, stored and refused.
+#include "tests/desktops/DesktopRun.h"
 #include "tests/postgres/EngineDatabase.h"
 #include "tests/postgres/PostgresDatabase.h"
 #include "tests/support/QtPrinters.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <map>
@@ -33,11 +29,9 @@ constexpr int kAttempts = 12;
 const QString kShareAbove = QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero");
 const QString kNumberTaken = QStringLiteral("Another desktop saved running number ");
 
-struct Order {
-    double person;
-    const char *contract;
-    double share;
-};
+using desktoptest::Order;
+using desktoptest::Outcome;
+using desktoptest::transcript;
 
 // Demo company 5: 5-0006 of 1020304050 holds nothing yet, 5-0004 of 100234567890 holds 60.
 const Order kOrders[] = {
@@ -46,16 +40,6 @@ const Order kOrders[] = {
 };
 constexpr size_t kDesktops = std::size(kOrders);
 
-struct Outcome {
-    int exitCode = -1;
-    QStringList lines; // one per attempt
-    QString errors;
-};
-
-std::string transcript(const Outcome &outcome)
-{
-    return (outcome.lines.join(u'\n') + u'\n' + outcome.errors).toStdString();
-}
 
 class ManyDesktops : public ::testing::Test {
 protected:
@@ -70,66 +54,32 @@ protected:
 
     void runTogether()
     {
-        const QString barrier = dir.filePath(QStringLiteral("barrier"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QUELVO_PASSWORD"), enginetest::testRolePassword());
+        const QString barrier = dir.filePath(QStringLiteral("barrier"));
         const QString name = database->connectionParams().alias;
-        std::vector<std::unique_ptr<QProcess>> desktops;
-        for (const Order &order : kOrders) {
-            auto &desktop = desktops.emplace_back(std::make_unique<QProcess>());
-            desktop->setProcessEnvironment(env);
-            desktop->start(QStringLiteral(QUELVO_TEST_DESKTOP),
-                           {QStringLiteral("--protocol"), QStringLiteral("postgres"),
-                            QStringLiteral("--retry-taken-numbers-only"), QStringLiteral("--attempts"),
-                            QString::number(kAttempts), name, QStringLiteral("5"), QString::number(qint64(order.person)),
-                            QString::fromLatin1(order.contract), QString::number(order.share), barrier});
-            ASSERT_TRUE(desktop->waitForStarted(kDeadlineMs)) << desktop->errorString().toStdString();
-        }
-        const QDeadlineTimer deadline(kDeadlineMs);
-        for (const auto &desktop : desktops) {
-            const QString ready = QStringLiteral("%1.%2.ready").arg(barrier).arg(desktop->processId());
-            while (!QFileInfo::exists(ready)) {
-                if (desktop->state() == QProcess::NotRunning || deadline.hasExpired()) {
-                    stop(desktops);
-                    FAIL() << "a desktop never reached its save:\n" << desktop->readAllStandardError().toStdString();
-                }
-                QThread::msleep(10);
-            }
-        }
-        QFile go(barrier + QStringLiteral(".go"));
-        ASSERT_TRUE(go.open(QIODevice::WriteOnly)) << go.errorString().toStdString();
-        go.close();
-        for (size_t i = 0; i < desktops.size(); ++i) {
-            QProcess &desktop = *desktops[i];
-            if (!desktop.waitForFinished(kDeadlineMs)) {
-                stop(desktops);
-                FAIL() << "a desktop did not end";
-            }
-            outcomes[i].exitCode = desktop.exitStatus() == QProcess::NormalExit ? desktop.exitCode() : -1;
-            outcomes[i].lines = QString::fromUtf8(desktop.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-            outcomes[i].errors = QString::fromUtf8(desktop.readAllStandardError());
-        }
+        std::vector<QStringList> arguments;
+        for (const Order &order : kOrders)
+            arguments.push_back({QStringLiteral("--protocol"), QStringLiteral("postgres"),
+                                 QStringLiteral("--retry-taken-numbers-only"), QStringLiteral("--attempts"),
+                                 QString::number(kAttempts), name, QStringLiteral("5"),
+                                 QString::number(qint64(order.person)), QString::fromLatin1(order.contract),
+                                 QString::number(order.share), barrier});
+        outcomes = desktoptest::runAtOnce(arguments, env, barrier, kDeadlineMs);
     }
 
     QTemporaryDir dir;
     std::unique_ptr<enginetest::EngineDatabase> database;
     qint64 before = 0;
-    Outcome outcomes[kDesktops];
+    std::vector<Outcome> outcomes;
 
-private:
-    static void stop(std::vector<std::unique_ptr<QProcess>> &desktops)
-    {
-        for (const auto &desktop : desktops) {
-            desktop->kill();
-            desktop->waitForFinished();
-        }
-    }
 };
 
 TEST_F(ManyDesktops, EightSavingAtOnceKeepNumbersUniqueAndSharesWithinTheCeiling)
 {
-    ASSERT_NO_FATAL_FAILURE(runTogether());
+    runTogether();
+    ASSERT_FALSE(HasFailure()) << "the desktops did not run to their end";
 
     int tried = 0, stored = 0, takenNumber = 0, shareAbove = 0;
     std::map<QString, int> storedPerContract;
