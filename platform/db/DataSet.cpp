@@ -113,7 +113,7 @@ Field &DataSet::addField(const QString &name, FieldType type, int size, FieldKin
     if (kind != FieldKind::Data)
         field->m_calcSlot = m_derivedCount++;
     m_fields.m_items.push_back(std::move(field));
-    m_fields.m_indexed = false;
+    m_fields.changed();
     return *m_fields.m_items.back();
 }
 
@@ -193,7 +193,7 @@ void DataSet::mapFields(bool createFields)
             field->m_column = static_cast<int>(c);
             m_fields.m_items.push_back(std::move(field));
         }
-        m_fields.m_indexed = false;
+        m_fields.changed();
         return;
     }
     for (const auto &field : m_fields.m_items) {
@@ -229,7 +229,7 @@ void DataSet::releaseRows()
     auto &items = m_fields.m_items;
     items.erase(std::remove_if(items.begin(), items.end(), [](const auto &f) { return !f->m_persistent; }),
                 items.end());
-    m_fields.m_indexed = false;
+    m_fields.changed();
     for (size_t i = 0; i < items.size(); ++i) {
         items[i]->m_index = static_cast<int>(i);
         items[i]->m_column = -1;

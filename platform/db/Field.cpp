@@ -161,12 +161,29 @@ void Fields::reindex() const
         m_byFoldedName[(*it)->fieldName().toCaseFolded()] = it->get();
     }
     m_indexed = true;
+    m_lookupsUnindexed = 0;
+}
+
+Field *Fields::searchInOrder(const QString &name) const
+{
+    for (const auto &f : m_items)
+        if (f->fieldName() == name)
+            return f.get();
+    const QString wanted = name.trimmed();
+    for (const auto &f : m_items)
+        if (f->fieldName().compare(wanted, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
 }
 
 Field *Fields::findField(const QString &name) const
 {
-    if (!m_indexed)
+    constexpr int kLookupsBeforeIndex = 16;
+    if (!m_indexed) {
+        if (++m_lookupsUnindexed < kLookupsBeforeIndex)
+            return searchInOrder(name);
         reindex();
+    }
     if (Field *exact = m_byName.value(name))
         return exact;
     return m_byFoldedName.value(name.trimmed().toCaseFolded());

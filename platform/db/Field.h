@@ -146,13 +146,19 @@ public:
 private:
     friend class DataSet;
     // The dataset calls this whenever it adds or drops fields.
+    void changed() { m_indexed = false; m_lookupsUnindexed = 0; }
     void reindex() const;
 
     std::vector<std::unique_ptr<Field>> m_items;
-    // By name as declared, and case-folded: a lookup is asked for on every field access.
+    Field *searchInOrder(const QString &name) const;
+
+    // By name as declared, and case-folded, for fields looked up again and again (a screen's
+    // persistent fields); made only after a few lookups, since fields made at each open of a
+    // query are looked up once or twice before they go.
     mutable QHash<QString, Field *> m_byName;
     mutable QHash<QString, Field *> m_byFoldedName;
     mutable bool m_indexed = false;
+    mutable int m_lookupsUnindexed = 0;
 };
 
 } // namespace db
