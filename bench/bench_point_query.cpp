@@ -3,7 +3,7 @@
 // re-stepped through SQLite's C API.
 #include "bench/BenchDatabase.h"
 #include "bench/Compare.h"
-#include "platform/db/ClientDataSet.h"
+#include "bench/PointQuery.h"
 #include "suite/server/AppServer.h"
 
 #include <QCoreApplication>
@@ -12,18 +12,8 @@
 
 namespace {
 
-const QStringList kBranchNameQuery = {
-    QStringLiteral("SELECT cast(EMP_CODI as integer) EMP_CODI"),
-    QStringLiteral("      ,cast(ARB_CONT as integer) ARB_CONT"),
-    QStringLiteral("      ,ARB_CODI"),
-    QStringLiteral("      ,ARB_NOMB"),
-    QStringLiteral("      ,TAR_CODI"),
-    QStringLiteral("  FROM IC_ARBOL"),
-    QStringLiteral("WHERE EMP_CODI = :CODEMPR"),
-    QStringLiteral("  AND TAR_CODI = 2"),
-    QStringLiteral("  AND ARB_CODI = :ARBCODI"),
-};
-const char *const kCodes[] = {"01", "02", "03"};
+using bench::kBranchNameQuery;
+const auto &kCodes = bench::kBranchCodes;
 constexpr int kCompany = 5;
 
 QString database() { return bench::generatedDatabase(1000, 1000); }
@@ -31,23 +21,7 @@ QString database() { return bench::generatedDatabase(1000, 1000); }
 void pointQueryOurs(benchmark::State &state)
 {
     auto appServer = bench::connectTo(database());
-
-    db::ClientDataSet query;
-    query.setProviderName(QStringLiteral("DtsPIcArbSu"));
-    query.setRemoteServer(appServer.get());
-    query.setSql(kBranchNameQuery);
-    query.paramByName(QStringLiteral("CODEMPR")).setType(db::FieldType::SmallInt);
-    query.paramByName(QStringLiteral("ARBCODI")).setType(db::FieldType::String);
-
-    size_t i = 0;
-    for (auto _ : state) {
-        query.close();
-        query.paramByName(QStringLiteral("CODEMPR")).setAsSmallInt(kCompany);
-        query.paramByName(QStringLiteral("ARBCODI")).setAsString(QString::fromLatin1(kCodes[i++ % 3]));
-        query.open();
-        QString name = query.fieldByName(QStringLiteral("ARB_NOMB")).asString();
-        benchmark::DoNotOptimize(name);
-    }
+    bench::repeatBranchNameQuery(state, *appServer, kCompany);
 }
 
 void pointQueryRaw(benchmark::State &state)

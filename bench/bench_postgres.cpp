@@ -6,6 +6,7 @@
 // QUELVO_PG_PORT and QUELVO_PG_ADMIN, and dropped at the end:
 //     sh tools/with-test-postgres.sh build build/bin/bench_postgres
 #include "bench/Compare.h"
+#include "bench/PointQuery.h"
 #include "store/DNmDiZem.h"
 #include "suite/demo/DemoData.h"
 #include "suite/demo/PostgresAccess.h"
@@ -33,13 +34,8 @@ constexpr int kScreenRows = 40;
 const QString kRole = QStringLiteral("DEMO");
 const QString kRowsCommand =
     QStringLiteral("SELECT * FROM NM_DIZEM WHERE COD_EMPR = 5 ORDER BY RMT_DISE LIMIT %1").arg(kScreenRows);
-const QStringList kBranchNameQuery = {
-    QStringLiteral("SELECT cast(EMP_CODI as integer) EMP_CODI"), QStringLiteral("      ,cast(ARB_CONT as integer) ARB_CONT"),
-    QStringLiteral("      ,ARB_CODI"), QStringLiteral("      ,ARB_NOMB"), QStringLiteral("      ,TAR_CODI"),
-    QStringLiteral("  FROM IC_ARBOL"), QStringLiteral("WHERE EMP_CODI = :CODEMPR"), QStringLiteral("  AND TAR_CODI = 2"),
-    QStringLiteral("  AND ARB_CODI = :ARBCODI"),
-};
-const char *const kCodes[] = {"01", "02", "03"};
+using bench::kBranchNameQuery;
+const auto &kCodes = bench::kBranchCodes;
 const char *const kDerivedFields[] = {"DtfNmbSucur", "DtfNmbProye", "DtfNmbAreas", "DtfNmbEmple",
                                       "DtfApeEmpl",  "DtfCodInte",  "DtfNmbCodCcos"};
 
@@ -167,21 +163,7 @@ void pointQueryOurs(benchmark::State &state)
 {
     try {
         auto appServer = server::connectServer(database->desktop());
-        db::ClientDataSet query;
-        query.setProviderName(QStringLiteral("DtsPIcArbSu"));
-        query.setRemoteServer(appServer.get());
-        query.setSql(kBranchNameQuery);
-        query.paramByName(QStringLiteral("CODEMPR")).setType(db::FieldType::SmallInt);
-        query.paramByName(QStringLiteral("ARBCODI")).setType(db::FieldType::String);
-        size_t i = 0;
-        for (auto _ : state) {
-            query.close();
-            query.paramByName(QStringLiteral("CODEMPR")).setAsSmallInt(kCompany);
-            query.paramByName(QStringLiteral("ARBCODI")).setAsString(QString::fromLatin1(kCodes[i++ % 3]));
-            query.open();
-            QString name = query.fieldByName(QStringLiteral("ARB_NOMB")).asString();
-            benchmark::DoNotOptimize(name);
-        }
+        bench::repeatBranchNameQuery(state, *appServer, kCompany);
     } catch (const std::exception &error) {
         skipOnError(state, error);
     }
