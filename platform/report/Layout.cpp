@@ -170,9 +170,9 @@ QRectF readRect(const Reader &r)
     return QRectF(v[0], v[1], v[2], v[3]);
 }
 
-FontSpec readFont(const Reader &parent)
+FontStyle readFont(const Reader &parent)
 {
-    FontSpec font;
+    FontStyle font;
     if (!parent.has("font"))
         return font;
     const Reader r = parent.child(parent.object("font"), parent.where() + QStringLiteral(" font"));

@@ -23,7 +23,7 @@ enum class VAlign { Top, Center, Bottom };
 // grows to fit its text, then reaches down to the bottom of its band.
 enum class Stretch { None, ActualHeight, MaxHeight };
 
-struct FontSpec {
+struct FontStyle {
     QString family = QStringLiteral("Liberation Sans");
     double pointSize = 10;
     bool bold = false;
@@ -40,7 +40,7 @@ struct ObjectLayout {
 
     // Text: literal text with [expressions] (Expression.h).
     QString text;
-    FontSpec font;
+    FontStyle font;
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;

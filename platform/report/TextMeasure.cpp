@@ -23,12 +23,12 @@ const QImage &measureDevice()
 
 } // namespace
 
-QFont fontOf(const FontSpec &spec)
+QFont fontOf(const FontStyle &style)
 {
-    QFont font(spec.family);
-    font.setPointSizeF(spec.pointSize);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+    QFont font(style.family);
+    font.setPointSizeF(style.pointSize);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
     // Unhinted outlines: the same advances at every resolution, so the measured lines fit
     // on paper and on screen alike.
     font.setHintingPreference(QFont::PreferNoHinting);

@@ -10,8 +10,8 @@
 
 namespace report::detail {
 
-// The font of a spec, sized in points.
-QFont fontOf(const FontSpec &spec);
+// The QFont of a layout font style, sized in points.
+QFont fontOf(const FontStyle &style);
 
 struct MeasuredLine {
     QString text;
