@@ -88,6 +88,19 @@ TDtmGnLibre &requireGenericDataModule()
     return *DtmGnLibre;
 }
 
+// A company code as the lookup queries write it: plain decimal digits.
+QString codigo(int code)
+{
+    return core::plainDigits(qint64(code));
+}
+
+report::Report &reportOf(const TDtmNmDiZem &data)
+{
+    if (!data.frxNmDiZem())
+        throw core::Error(QStringLiteral("FrmNmDiZem: the report has no company dataset yet"));
+    return *data.frxNmDiZem();
+}
+
 // Element 0 of the program-path answer, as text.
 QString textOfAnswer(const QVariant &answer)
 {
@@ -505,16 +518,6 @@ void TFrmNmDiZem::capturar(TQPField &button, const QStringList &lines)
     EjecutarCaptura(button);
 }
 
-namespace {
-
-// A company code as the lookup queries write it: plain decimal digits.
-QString codigo(int code)
-{
-    return core::plainDigits(qint64(code));
-}
-
-} // namespace
-
 QStringList TFrmNmDiZem::consultaArbol(int tarCodi) const
 {
     return {QStringLiteral("SELECT ARB_CONT, ARB_CODI, ARB_NOMB FROM IC_ARBOL"),
@@ -574,17 +577,6 @@ void TFrmNmDiZem::bindReportCommands()
     connect(PrepararPgina1, &QAction::triggered, this,
             [this] { ui::guarded([this] { PrepararPgina1Click(PrepararPgina1); }); });
 }
-
-namespace {
-
-report::Report &reportOf(const TDtmNmDiZem &data)
-{
-    if (!data.frxNmDiZem())
-        throw core::Error(QStringLiteral("FrmNmDiZem: the report has no company dataset yet"));
-    return *data.frxNmDiZem();
-}
-
-} // namespace
 
 void TFrmNmDiZem::BitBtnReporte(QObject *sender)
 {
