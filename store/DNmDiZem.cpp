@@ -136,8 +136,6 @@ constexpr double kShareTarget = 100.0;
 // a code, their editors on the screen, the node list they are checked against.
 struct TDtmNmDiZem::TreeKind {
     SClientDataSet TDtmNmDiZem::*nodeList;
-    const char *consecutiveField;
-    const char *codeField;
     DistributionScreen::TreeEditor consecutiveEditor;
     DistributionScreen::TreeEditor codeEditor;
     const char *consecutiveMissing; // UTF-8
@@ -148,17 +146,17 @@ struct TDtmNmDiZem::TreeKind {
 using TreeEditor = DistributionScreen::TreeEditor;
 
 const TDtmNmDiZem::TreeKind TDtmNmDiZem::kBranch = {
-    &TDtmNmDiZem::QryIcArbolSucu, "ARB_SUCU", "ARB_CSUC", TreeEditor::ArbSucu, TreeEditor::ArbCsuc,
+    &TDtmNmDiZem::QryIcArbolSucu, TreeEditor::ArbSucu, TreeEditor::ArbCsuc,
     "Consecutivo de Sucursal No Existe En la Base de Datos!!!",
     "Código de Sucursal No Existe En la Base de Datos!!!",
     "Consecutivo o Código de Sucursal No Existe En la Base de Datos!!!"};
 const TDtmNmDiZem::TreeKind TDtmNmDiZem::kProject = {
-    &TDtmNmDiZem::QryArbolProy, "ARB_PROY", "ARB_CPRO", TreeEditor::ArbProy, TreeEditor::ArbCpro,
+    &TDtmNmDiZem::QryArbolProy, TreeEditor::ArbProy, TreeEditor::ArbCpro,
     "Consecutivo de Proyecto No Existe En la Base de Datos!!!",
     "Código del proyecto No Existe En la Base de Datos!!!",
     "Consecutivo o Código del proyecto No Existe En la Base de Datos!!!"};
 const TDtmNmDiZem::TreeKind TDtmNmDiZem::kArea = {
-    &TDtmNmDiZem::QryArbolArea, "ARB_AREA", "ARB_CARE", TreeEditor::ArbArea, TreeEditor::ArbCare,
+    &TDtmNmDiZem::QryArbolArea, TreeEditor::ArbArea, TreeEditor::ArbCare,
     "Consecutivo de Área No Existe En la Base de Datos!!!",
     "Código de Área No Existe En la Base de Datos!!!",
     "Consecutivo o Código de Área No Existe En la Base de Datos!!!"};
