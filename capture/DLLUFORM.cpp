@@ -7,13 +7,12 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/Value.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Label.h"
 
 #include <QDate>
-#include <QKeyEvent>
+#include <QEvent>
 #include <QScopeGuard>
 
 #include <QFont>
