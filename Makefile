@@ -32,9 +32,9 @@ test: build
 
 # The exported entries' tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 SANITIZED ?= build-asan
-ENTRY_TESTS = test_com test_plugin_boundary test_plugin test_screen CNmDiZem
+ENTRY_TESTS = test_leak_probe test_com test_plugin_boundary test_plugin test_screen CNmDiZem
 test-sanitized: deps
-	@[ -f $(SANITIZED)/CMakeCache.txt ] || cmake -S . -B $(SANITIZED) -DCMAKE_BUILD_TYPE=Debug -DQUELVO_SANITIZE=ON
+	@cmake -S . -B $(SANITIZED) -DCMAKE_BUILD_TYPE=Debug -DQUELVO_SANITIZE=ON >/dev/null
 	cmake --build $(SANITIZED) -j $(JOBS) --target $(ENTRY_TESTS)
 	cd $(SANITIZED) && ctest -L entries --output-on-failure -j $(JOBS) --timeout 600
 
