@@ -185,6 +185,8 @@ const ShareCase kShareCases[] = {
     {"AnotherDesktopStoredSixtyFirst", {{1, 60}}, db::ChangeKind::Insert, 60, "E", "C-1", true},
     {"JustAboveTheCeiling", {{1, 60}}, db::ChangeKind::Insert, 40.0011, "E", "C-1", true},
     {"WithinTheCeiling", {{1, 60}}, db::ChangeKind::Insert, 40.0005},
+    // The ceiling itself, in one row so that no sum rounds it: "above" is strict.
+    {"ExactlyAtTheCeiling", {}, db::ChangeKind::Insert, 100.001},
     {"BelowOneHundredIsStored", {{1, 60}}, db::ChangeKind::Insert, 39.9999},
     {"AnotherContractIsSummedApart", {{1, 60}}, db::ChangeKind::Insert, 60, "E", "C-2"},
     // A third party's shares are summed over every row of its identification.

@@ -2,6 +2,7 @@
 // pairs, the share, the contract or third party, the cost centre, the running number and the
 // share total, all through the data module's own events over the demo database.
 #include "tests/store/StoreFixture.h"
+#include "platform/db/RemoteServer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/RecordingDialogs.h"
 
@@ -23,6 +24,28 @@ constexpr Node kBranch02{3, "02"}, kProject003{12, "P003"}, kArea02{21, "02"};
 
 using enginetest::Engine;
 
+// The server as the module reaches it, counting the saves sent: the server sums the shares
+// again, so only this tells a refusal of the desktop's own from one of the server.
+class CountingServer final : public db::RemoteServer {
+public:
+    explicit CountingServer(db::RemoteServer &server) : m_server(server) {}
+    db::RowSet open(const QString &provider, const QString &commandText, const db::Params &params) override
+    {
+        return m_server.open(provider, commandText, params);
+    }
+    void applyUpdates(const QString &provider, const db::Delta &delta) override
+    {
+        ++saves;
+        m_server.applyUpdates(provider, delta);
+    }
+    QVariant call(const QString &method, QVariantList &args) override { return m_server.call(method, args); }
+
+    int saves = 0;
+
+private:
+    db::RemoteServer &m_server;
+};
+
 template <typename Param>
 class PostingRulesOn : public storetest::DemoStoreOn<Param> {
 protected:
@@ -37,6 +60,14 @@ protected:
             return;
         module->gStCodUsua = QStringLiteral("NOMINA");
         rows().setApplyOnPost(true); // as the screen's base form sets it
+        sent = std::make_unique<CountingServer>(*server);
+        module->setRemoteServer(sent.get());
+    }
+
+    void TearDown() override
+    {
+        if (module)
+            module->setRemoteServer(server.get()); // the counter goes before the module
     }
 
     // The company is its own accounting company.
@@ -94,6 +125,7 @@ protected:
     }
 
     ui::RecordingDialogs::Scope dialogs;
+    std::unique_ptr<CountingServer> sent;
 };
 
 using PostingRules = PostingRulesOn<Engine>;
@@ -155,11 +187,13 @@ TEST_P(ShareRule, LastSaveOfThePerson)
         ASSERT_EQ(save(c.type, c.person, c.contract, share), QString()) << share;
     dialogs->clear();
     const int count = rows().recordCount();
+    const int saves = sent->saves;
 
     const QString message = save(c.type, c.person, c.contract, c.share);
 
     if (c.outcome == ShareCase::Refused) {
         EXPECT_EQ(message, kAbove);
+        EXPECT_EQ(sent->saves, saves) << "refused by the desktop before anything is sent";
         EXPECT_EQ(rows().state(), db::DataSetState::Insert);
         EXPECT_EQ(field("DIS_PORC").asFloat(), c.share);
     } else {
@@ -178,6 +212,8 @@ const ShareCase kShareCases[] = {
     {"AThirdRowOfAHundredthIsRefused", "E", 1020304050, "5-0006", {60, 40}, 0.01, ShareCase::Refused},
     {"AThirdRowOfOneIsRefused", "E", 1020304050, "5-0006", {60, 40}, 1, ShareCase::Refused},
     {"WithinTheToleranceIsSilent", "E", 1020304050, "5-0006", {60}, 40.0005, ShareCase::Silent},
+    // The ceiling itself, in one row so that no sum rounds it: "above" is strict.
+    {"ExactlyAtTheCeilingIsSilent", "E", 1020304050, "5-0006", {}, 100.001, ShareCase::Silent},
     {"PastTheToleranceIsRefused", "E", 1020304050, "5-0006", {60}, 40.0011, ShareCase::Refused},
     {"JustBelowAHundredWarns", "E", 1020304050, "5-0006", {60}, 39.9999, ShareCase::Warned},
     // 5-0003's full 100 does not count for 5-0004.
@@ -262,6 +298,7 @@ TEST_P(BeforePostRefusal, StopsTheSave)
     const qint64 stored = server->backend().query(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM"), {}).rows[0][0].toLongLong();
 
     EXPECT_EQ(save(c.type, c.person, c.contract, c.share), QString::fromUtf8(c.expected));
+    EXPECT_EQ(sent->saves, 0) << "refused by the desktop before anything is sent";
     EXPECT_EQ(rows().state(), db::DataSetState::Insert);
     EXPECT_EQ(server->backend().query(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM"), {}).rows[0][0].toLongLong(), stored);
 }
