@@ -233,6 +233,7 @@ struct EmployeePickCase {
     int runningNumber; // a third party's row
     std::vector<bool> costCentre;
     int costCentreAfter; // 0: emptied
+    const char *databaseChange = nullptr; // made before the screen opens
 };
 
 void PrintTo(const EmployeePickCase &c, std::ostream *out) { *out << c.name; }
@@ -242,6 +243,8 @@ class EmployeePick : public Editing, public ::testing::WithParamInterface<Employ
 TEST_P(EmployeePick, FollowsTheCompanysParameter)
 {
     const EmployeePickCase &c = GetParam();
+    if (c.databaseChange)
+        changeDatabase(c.databaseChange);
     open(c.company);
     gotoRow(c.runningNumber);
     ASSERT_EQ(typeControlsShown(), kThirdPartyControls);
@@ -259,7 +262,14 @@ INSTANTIATE_TEST_SUITE_P(Screen, EmployeePick,
                          ::testing::Values(
                              // Company 20 takes the cost centre from the contract ("N").
                              EmployeePickCase{"CompanyWithNHidesAndEmpties", "20", 3, kCostCentreHidden, 0},
-                             EmployeePickCase{"CompanyWithSKeeps", "5", 5, kCostCentreShown, 30}),
+                             EmployeePickCase{"CompanyWithSKeeps", "5", 5, kCostCentreShown, 30},
+                             // Only an exact "S" shows them: the comparison counts case and blanks.
+                             EmployeePickCase{"LowerCaseSHidesAndEmpties", "5", 5, kCostCentreHidden, 0,
+                                              "UPDATE NM_PARIC SET DIS_CCOS = 's' WHERE COD_EMPR = 5"},
+                             EmployeePickCase{"LowerCaseNHidesAndEmpties", "5", 5, kCostCentreHidden, 0,
+                                              "UPDATE NM_PARIC SET DIS_CCOS = 'n' WHERE COD_EMPR = 5"},
+                             EmployeePickCase{"BlankHidesAndEmpties", "5", 5, kCostCentreHidden, 0,
+                                              "UPDATE NM_PARIC SET DIS_CCOS = ' ' WHERE COD_EMPR = 5"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Editing, BrowsingSwitchesTheLayoutWithoutEmptyingAField)

@@ -359,6 +359,7 @@ struct CostCentreCase {
     Node branch, project, area;
     int typed;
     int stored;
+    const char *disCcos = nullptr; // the company's DIS_CCOS put in its place; nullptr: the demo's
 };
 
 void PrintTo(const CostCentreCase &c, std::ostream *out) { *out << c.name; }
@@ -368,6 +369,9 @@ class CostCentreOnSave : public PostingRulesCase<CostCentreCase> {};
 TEST_P(CostCentreOnSave, TakenFromTheContractWhenTheCompanySaysN)
 {
     const CostCentreCase &c = testCase();
+    if (c.disCcos)
+        database->execute(QStringLiteral("UPDATE NM_PARIC SET DIS_CCOS = ?1 WHERE COD_EMPR = ?2"),
+                          {QString::fromLatin1(c.disCcos), c.company});
     // The company's parameter row as the screen's cost-centre switch loads it.
     DtmGnLibre->ReConsultar(module->QryNmParic, {c.company});
     ui::application().setTag(c.company);
@@ -395,6 +399,10 @@ const CostCentreCase kCostCentres[] = {
     {"CompanyWithNTakesTheContracts", 20, 1143222333, "20-01", {101, "0"}, {201, "PR-01"}, {301, "10"}, 300, 200},
     // Company 5's is "S": contract 5-0006 is in cost centre 40, the typed 10 stays.
     {"CompanyWithSKeepsTheTypedOne", 5, 1020304050, "5-0006", kBranch02, kProject003, kArea02, 10, 10},
+    // Only an exact "N" takes the contract's: the comparison counts case and blanks.
+    {"LowerCaseNKeepsTheTypedOne", 20, 1143222333, "20-01", {101, "0"}, {201, "PR-01"}, {301, "10"}, 300, 300, "n"},
+    {"LowerCaseSKeepsTheTypedOne", 20, 1143222333, "20-01", {101, "0"}, {201, "PR-01"}, {301, "10"}, 300, 300, "s"},
+    {"BlankKeepsTheTypedOne", 20, 1143222333, "20-01", {101, "0"}, {201, "PR-01"}, {301, "10"}, 300, 300, " "},
 };
 
 INSTANTIATE_STORE_CASES_ON_BOTH_ENGINES(CostCentreOnSave, kCostCentres);
