@@ -137,20 +137,39 @@ protected:
     const Case &testCase() const { return std::get<1>(this->GetParam()); }
 };
 
-TEST_P(PostingRules, ANewRowStartsWithItsStampsCompanyAndType)
+struct NewRowCase {
+    const char *name;
+    int company;
+    int accountingCompany;
+};
+
+void PrintTo(const NewRowCase &c, std::ostream *out) { *out << c.name; }
+
+class NewRow : public PostingRulesCase<NewRowCase> {};
+
+TEST_P(NewRow, StartsWithItsStampsCompanyAndType)
 {
-    openCompany(5);
+    const NewRowCase &c = testCase();
+    storetest::DemoStoreBase::openCompany(c.company, c.accountingCompany);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     rows().append();
 
     EXPECT_EQ(field("ACT_USUA").asString().trimmed(), QStringLiteral("NOMINA"));
     EXPECT_GE(field("ACT_HORA").asDateTime(), before);
     EXPECT_EQ(field("ACT_ESTA").asString(), QStringLiteral("A"));
-    EXPECT_EQ(field("COD_EMPR").asInteger(), 5);
+    EXPECT_EQ(field("COD_EMPR").asInteger(), c.company);
     EXPECT_EQ(field("TIP_TERC").asString(), QStringLiteral("E"));
     for (const char *empty : {"DIS_PORC", "DIS_FIJA", "COD_CCOS", "RMT_DISE", "COD_EMPL", "NRO_CONT"})
         EXPECT_TRUE(field(empty).isNull()) << empty;
 }
+
+const NewRowCase kNewRows[] = {
+    {"CompanyOfItsOwnTree", 5, 5},
+    // The row belongs to the company chosen, not to the accounting company of its tree.
+    {"Company669WithItsTreeUnder12", 669, 12},
+};
+
+INSTANTIATE_STORE_CASES_ON_BOTH_ENGINES(NewRow, kNewRows);
 
 TEST_P(PostingRules, AnEditStampsTheChangeAndCancelDropsTheStamp)
 {
