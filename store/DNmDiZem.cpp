@@ -9,6 +9,7 @@
 #include "platform/ui/DialogService.h"
 #include "suite/framework/Ugnlibre.h"
 
+#include <cmath>
 #include <initializer_list>
 
 TDtmNmDiZem *DtmNmDiZem = nullptr;
@@ -130,6 +131,24 @@ bool isEmployee(db::DataSet &row) { return fieldOf(row, "TIP_TERC").asString() =
 constexpr double kShareCeiling = 100.001;
 constexpr double kShareTarget = 100.0;
 
+// The share as the user types it. The platform's number reading takes "nan" and "inf" too,
+// which no sum of shares survives.
+double shareOfText(const QString &text)
+{
+    const auto refuse = [] {
+        return core::ConversionError(QStringLiteral(u"El valor de Proporción debe ser un número mayor o igual a cero !!!"));
+    };
+    double share = 0;
+    try {
+        share = core::textToFloat(text);
+    } catch (const core::ConversionError &) {
+        throw refuse();
+    }
+    if (!std::isfinite(share) || share < 0)
+        throw refuse();
+    return share;
+}
+
 } // namespace
 
 // One kind of node of the accounting tree as the distribution row holds it: a consecutive and
@@ -231,6 +250,9 @@ void TDtmNmDiZem::bindHandlers()
     };
     for (const auto &[name, handler] : validations)
         fieldOf(QryNmDiZem, name).onValidate = [this, handler](db::Field &field) { (this->*handler)(field); };
+    fieldOf(QryNmDiZem, "DIS_PORC").onSetText = [this](db::Field &field, const QString &text) {
+        QryNmDiZemDIS_PORCSetText(field, text);
+    };
 }
 
 DistributionScreen &TDtmNmDiZem::requireScreen() const
@@ -359,6 +381,15 @@ void TDtmNmDiZem::QryNmDiZemARB_CPROValidate(db::Field &sender) { validateCode(k
 void TDtmNmDiZem::QryNmDiZemARB_PROYValidate(db::Field &sender) { validateConsecutive(kProject, sender); }
 void TDtmNmDiZem::QryNmDiZemARB_CAREValidate(db::Field &sender) { validateCode(kArea, sender); }
 void TDtmNmDiZem::QryNmDiZemARB_AREAValidate(db::Field &sender) { validateConsecutive(kArea, sender); }
+
+void TDtmNmDiZem::QryNmDiZemDIS_PORCSetText(db::Field &sender, const QString &text)
+{
+    // An emptied editor leaves the share empty, for the save to refuse as before.
+    if (text.isEmpty())
+        sender.clear();
+    else
+        sender.setAsFloat(shareOfText(text));
+}
 
 void TDtmNmDiZem::stamp(db::DataSet &row, const char *operation)
 {

@@ -51,6 +51,8 @@ public:
     void QryNmDiZemARB_PROYValidate(db::Field &sender);
     void QryNmDiZemARB_CAREValidate(db::Field &sender);
     void QryNmDiZemARB_AREAValidate(db::Field &sender);
+    // Reads the share as typed: a finite number from 0 up, or nothing; any other text is refused.
+    void QryNmDiZemDIS_PORCSetText(db::Field &sender, const QString &text);
 
     // Defaults of a new row; the change stamp of an edit.
     void QryNmDiZemNewRecord(db::DataSet &dataSet);

@@ -151,6 +151,14 @@ void Field::clear()
     setValue(QVariant());
 }
 
+void Field::setText(const QString &text)
+{
+    if (onSetText)
+        onSetText(*this, text);
+    else
+        setAsString(text);
+}
+
 void Fields::reindex() const
 {
     m_byName.clear();

@@ -81,6 +81,8 @@ public:
     void setAsFloat(double value);
     void setAsDateTime(const QDateTime &value);
     void clear();
+    // The text an editor writes: through onSetText when the field has one, else setAsString.
+    void setText(const QString &text);
 
     // A cell of this field's column as the field reads it (padding added) and shows it.
     QVariant valueOf(const QVariant &cell) const;
@@ -94,6 +96,9 @@ public:
     std::function<void(Field &)> onValidate;
     // Runs after a new value is stored.
     std::function<void(Field &)> onChange;
+    // Turns an editor's text into the field's value in place of setAsString; a throw refuses
+    // the text and the field keeps its value.
+    std::function<void(Field &, const QString &)> onSetText;
 
 private:
     friend class DataSet;

@@ -117,7 +117,7 @@ bool DBEdit::writeText()
     db::Field *f = m_link.field();
     const QString pending = text();
     m_modified = false;
-    const bool written = f && guarded([f, &pending] { f->setAsString(pending); });
+    const bool written = f && guarded([f, &pending] { f->setText(pending); });
     if (!written) {
         showField();
         return false;
@@ -134,7 +134,7 @@ void DBEdit::writePending()
         return;
     const QString pending = text();
     try {
-        f->setAsString(pending);
+        f->setText(pending);
         m_modified = false;
     } catch (...) {
         showField(); // the field keeps its value; the post stops and its caller shows why

@@ -62,9 +62,14 @@ std::vector<TableDef> buildTables()
          {fixed("ACT_USUA", 8), moment("ACT_HORA"), fixed("ACT_ESTA", 1), smallint("COD_EMPR", true),
           real("COD_EMPL"), fixed("NRO_CONT", 12), integer("ARB_SUCU"), fixed("ARB_CSUC", 15),
           integer("ARB_PROY"), fixed("ARB_CPRO", 15), integer("ARB_AREA"), fixed("ARB_CARE", 15),
-          real("DIS_PORC"), fixed("TIP_TERC", 1), smallint("COD_CCOS"), integer("RMT_DISE"),
+          real("DIS_PORC", true), fixed("TIP_TERC", 1), smallint("COD_CCOS"), integer("RMT_DISE"),
           fixed("NRO_PRES", 20), fixed("DIS_FIJA", 1), moment("FEC_INIC"), moment("FEC_FINA")},
-         {}},
+         {},
+         // A share is a number from 0 to the share rule's ceiling, whoever writes it. Written as
+         // two comparisons: PostgreSQL's NaN is greater than every number, so it fails the
+         // second; SQLite stores a NaN as null, which NOT NULL refuses, and text, which sorts
+         // above every number, fails the second too.
+         {{QStringLiteral("NM_DIZEM_DIS_PORC"), QStringLiteral("DIS_PORC >= 0 AND DIS_PORC <= 100.001")}}},
     };
 }
 
@@ -142,6 +147,8 @@ QStringList createStatements(Dialect dialect)
             parts << c.name + u' ' + columnTypeSql(c, dialect) + (c.notNull ? QStringLiteral(" NOT NULL") : QString());
         if (!t.primaryKey.isEmpty())
             parts << QStringLiteral("PRIMARY KEY (%1)").arg(t.primaryKey.join(QStringLiteral(", ")));
+        for (const CheckDef &check : t.checks)
+            parts << QStringLiteral("CONSTRAINT %1 CHECK (%2)").arg(check.name, check.condition);
         statements << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, parts.join(QStringLiteral(",\n  ")));
     }
     for (const IndexDef &i : indexes())

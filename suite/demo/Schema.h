@@ -20,10 +20,17 @@ struct ColumnDef {
     bool notNull = false;
 };
 
+// A named condition every row of a table must meet, in SQL that both engines read alike.
+struct CheckDef {
+    QString name;
+    QString condition;
+};
+
 struct TableDef {
     QString name;
     std::vector<ColumnDef> columns;
     QStringList primaryKey;
+    std::vector<CheckDef> checks = {};
 };
 
 struct IndexDef {

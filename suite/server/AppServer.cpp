@@ -97,6 +97,8 @@ void AppServer::applyUpdates(const QString &provider, const db::Delta &delta)
     } catch (const core::Error &error) {
         throw core::ServerError(definition.name + QStringLiteral(": ") + error.message());
     }
+    if (definition.distributionRules)
+        checkShareValues(delta);
     if (delta.changes.empty())
         return;
     try {

@@ -1,6 +1,9 @@
 #include "suite/server/DistributionRules.h"
 #include "platform/db/Value.h"
 
+#include <cmath>
+#include <optional>
+
 namespace server {
 
 namespace {
@@ -8,6 +11,8 @@ namespace {
 constexpr double kShareCeiling = 100.001;
 
 const QString kShareAbove = QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero");
+const QString kShareNull = QStringLiteral(u"El valor de Proporción NO puede ser Nulo !!!");
+const QString kNotAShare = QStringLiteral(u"El valor de Proporción debe ser un número mayor o igual a cero !!!");
 
 qsizetype columnIndex(const db::Delta &delta, const char *name)
 {
@@ -35,6 +40,16 @@ struct ShareColumns {
     }
 };
 
+// A share as sent: a number, or text that reads as one; nothing otherwise.
+std::optional<double> numberOf(const QVariant &value)
+{
+    try {
+        return db::valueToFloat(value);
+    } catch (const core::ConversionError &) {
+        return std::nullopt;
+    }
+}
+
 // The same sum the desktop works out before it saves, now with every committed row in sight.
 double totalOf(Backend &backend, const ShareColumns &at, const db::Row &row)
 {
@@ -56,13 +71,31 @@ double totalOf(Backend &backend, const ShareColumns &at, const db::Row &row)
 
 } // namespace
 
+void checkShareValues(const db::Delta &delta)
+{
+    const qsizetype share = columnIndex(delta, "DIS_PORC");
+    for (const db::Change &change : delta.changes) {
+        if (change.kind == db::ChangeKind::Delete)
+            continue;
+        const QVariant &value = change.current[share];
+        if (isNullValue(value))
+            throw RuleRefusal(kShareNull);
+        // NaN passes every comparison of the sum rule, and an infinity or a negative share
+        // leaves no total that means anything.
+        const std::optional<double> number = numberOf(value);
+        if (!number || !std::isfinite(*number) || *number < 0)
+            throw RuleRefusal(kNotAShare);
+    }
+}
+
 void checkDistributionShares(Backend &backend, const db::Delta &delta)
 {
     const ShareColumns at(delta);
     for (const db::Change &change : delta.changes) {
         if (change.kind == db::ChangeKind::Delete)
             continue;
-        if (totalOf(backend, at, change.current) > kShareCeiling)
+        const double total = totalOf(backend, at, change.current);
+        if (!std::isfinite(total) || total > kShareCeiling)
             throw RuleRefusal(kShareAbove);
     }
 }

@@ -14,9 +14,14 @@ public:
     using ServerError::ServerError;
 };
 
+// Before anything is stored: every share the delta inserts or changes is a finite number
+// from 0 up (a null one is refused too). Raises RuleRefusal.
+SERVER_EXPORT void checkShareValues(const db::Delta &delta);
+
 // For every row the delta inserts or changes: the row's share plus the shares of the other
 // stored rows of its company and identification (and contract, for an employee, TIP_TERC
-// "E"), the rows told apart by RMT_DISE. A total above 100.001 raises RuleRefusal.
+// "E"), the rows told apart by RMT_DISE. A total above 100.001 raises RuleRefusal, and so
+// does one that is no finite number (a row that a database without the share's constraint let in).
 SERVER_EXPORT void checkDistributionShares(Backend &backend, const db::Delta &delta);
 
 // The refusal of an insert whose running number another save stored first.

@@ -152,6 +152,31 @@ TEST_F(FieldTest, ARefusedValueKeepsTheOldOneAndRunsNoChange)
     EXPECT_EQ(ds.state(), db::DataSetState::Edit);
 }
 
+// An editor's text goes through the field's own reading of it where the field has one; a
+// refusal there leaves the field as it was, as a refused conversion does.
+TEST_F(FieldTest, SetTextGoesThroughOnSetTextWhereTheFieldHasOne)
+{
+    db::Field &porc = f("DIS_PORC");
+    ds.edit();
+    porc.setText(QStringLiteral("12,5"));
+    EXPECT_EQ(porc.value(), QVariant(12.5)); // no handler: the conversion of setAsString
+
+    QStringList seen;
+    porc.onSetText = [&](db::Field &field, const QString &text) {
+        seen << text;
+        if (text == QStringLiteral("nan"))
+            throw core::ConversionError(QStringLiteral("No es un número!!!"));
+        field.setAsFloat(text.toDouble() * 2);
+    };
+    porc.setText(QStringLiteral("20"));
+    EXPECT_EQ(porc.asFloat(), 40.0);
+    EXPECT_EQ(errorOf([&] { porc.setText(QStringLiteral("nan")); }), QStringLiteral("No es un número!!!"));
+    EXPECT_EQ(porc.asFloat(), 40.0);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("20"), QStringLiteral("nan")}));
+    porc.setAsString(QStringLiteral("7")); // code that sets the value is no editor
+    EXPECT_EQ(porc.asFloat(), 7.0);
+}
+
 TEST_F(FieldTest, ValidateOfOneFieldMaySetAnother)
 {
     // As a contract lookup fills the contract number while the identification is validated.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <limits>
 
 using demotest::SqliteFile;
 
@@ -176,6 +177,75 @@ const RuleCase kRuleCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoRules,
                          ::testing::Combine(::testing::ValuesIn(enginetest::kEngines), ::testing::ValuesIn(kRuleCases)),
+                         [](const auto &info) { return enginetest::engineCaseName(info); });
+
+// ---------------------------------------------------------------------------------------------
+// The share that another program, or a psql session, may store: a number from 0 to 100.001.
+
+struct ShareValueCase {
+    const char *name;
+    const char *value; // SQL text of the value; "?1" binds `bound`
+    double bound;
+    bool accepted;
+    bool edit = false; // an UPDATE of a stored row instead of an INSERT
+};
+
+void PrintTo(const ShareValueCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ShareConstraint : public ::testing::TestWithParam<std::tuple<enginetest::Engine, ShareValueCase>> {};
+
+TEST_P(ShareConstraint, HoldsForEveryWriter)
+{
+    const auto &[engine, c] = GetParam();
+    SKIP_WITHOUT_ENGINE(engine);
+    enginetest::EngineDatabase database(engine, enginetest::EngineDatabase::Contents::DemoData, demotest::kPassword);
+    const QString value = QString::fromLatin1(c.value);
+    const std::vector<QVariant> bound = value == QLatin1String("?1") ? std::vector<QVariant>{c.bound}
+                                                                      : std::vector<QVariant>{};
+    const QString sql = c.edit ? QStringLiteral("UPDATE NM_DIZEM SET DIS_PORC = %1 WHERE COD_EMPR = 5 AND RMT_DISE = 1")
+                               : QStringLiteral("INSERT INTO NM_DIZEM (COD_EMPR, COD_EMPL, NRO_CONT, RMT_DISE, DIS_PORC)"
+                                                " VALUES (5, 4242, 'X', 9001, %1)");
+    const auto shareOfRowOne = [&] {
+        return database.query(QStringLiteral("SELECT DIS_PORC FROM NM_DIZEM WHERE COD_EMPR = 5 AND RMT_DISE = 1")).rows.at(0).at(0);
+    };
+    const QVariant before = shareOfRowOne();
+
+    if (c.accepted) {
+        EXPECT_NO_THROW(database.execute(sql.arg(value), bound));
+    } else {
+        EXPECT_THROW(database.execute(sql.arg(value), bound), core::Error);
+        EXPECT_EQ(shareOfRowOne(), before);
+    }
+    EXPECT_EQ(database.query(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE RMT_DISE = 9001")).rows.at(0).at(0).toInt(),
+              c.accepted && !c.edit ? 1 : 0);
+}
+
+const ShareValueCase kShareValues[] = {
+    {"Zero", "0", 0, true},
+    {"AShare", "40.5", 0, true},
+    {"NumberWrittenAsText", "'40.5'", 0, true},
+    // The sum rule lets a total reach the ceiling, so one row may hold it all.
+    {"TheCeiling", "100.001", 0, true},
+    {"JustAboveTheCeiling", "100.0011", 0, false},
+    {"FarAboveTheCeiling", "1e300", 0, false},
+    {"Negative", "-50", 0, false},
+    // PostgreSQL reads it as NaN, which sorts above every number; SQLite keeps it as text.
+    {"NaNWrittenAsText", "'NaN'", 0, false},
+    // Bound as a double: PostgreSQL's NaN; SQLite makes it null.
+    {"NaNBound", "?1", std::numeric_limits<double>::quiet_NaN(), false},
+    {"InfinityBound", "?1", std::numeric_limits<double>::infinity(), false},
+    {"MinusInfinityBound", "?1", -std::numeric_limits<double>::infinity(), false},
+    {"Null", "NULL", 0, false},
+    {"TextThatIsNoNumber", "'doce'", 0, false},
+    {"AnEditToNaN", "?1", std::numeric_limits<double>::quiet_NaN(), false, true},
+    {"AnEditToANegativeShare", "-1", 0, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Demo, ShareConstraint,
+                         ::testing::Combine(::testing::ValuesIn(enginetest::kEngines), ::testing::ValuesIn(kShareValues)),
                          [](const auto &info) { return enginetest::engineCaseName(info); });
 
 // ---------------------------------------------------------------------------------------------

@@ -17,6 +17,8 @@ using namespace screentest;
 namespace {
 
 const QString kWarning = QStringLiteral(u"Cuidado. El Porcentaje de Proporción es Menor al 100% para este Tercero");
+const QString kAbove = QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero");
+#define NOT_A_SHARE "El valor de Proporción debe ser un número mayor o igual a cero !!!"
 
 class Editing : public ScreenTest {
 protected:
@@ -80,6 +82,23 @@ protected:
         return shown;
     }
     void pickType(int item) const { form().DBRGTIP_TERC->button(item)->click(); }
+
+    // A new row of contract 5-0006 of company 5 as the lookups fill it, the share typed.
+    void insertRowTyping(const QString &share)
+    {
+        press(TQNavegador::nbInsert);
+        // The employee lookup writes the identification, then the contract.
+        field("COD_EMPL").setAsFloat(1020304050);
+        field("NRO_CONT").setAsString(QStringLiteral("5-0006"));
+        // Each tree lookup writes the consecutive before the code.
+        for (const auto &[consecutive, code, c, k] : {std::tuple{"ARB_SUCU", "ARB_CSUC", 3, "02"},
+                                                      std::tuple{"ARB_PROY", "ARB_CPRO", 12, "P003"},
+                                                      std::tuple{"ARB_AREA", "ARB_CARE", 21, "02"}}) {
+            field(consecutive).setAsInteger(c);
+            field(code).setAsString(QString::fromLatin1(k));
+        }
+        typeInto(editor("DBEdtDIS_PORC"), share);
+    }
 };
 
 const std::vector<bool> kEmployeeControls = {true, true, false, true, false, true};
@@ -113,6 +132,7 @@ TEST_P(ExitCheck, LeavingTheEditor)
     gotoRow(c.runningNumber);
     ui::DBEdit *target = editor(c.editorName);
     const db::DataSetState state = rows().state();
+    const QVariant stored = c.refusedByTheField ? field(c.field).value() : QVariant();
     if (c.typed)
         typeInto(target, QString::fromUtf8(c.typed));
     else
@@ -129,6 +149,9 @@ TEST_P(ExitCheck, LeavingTheEditor)
         EXPECT_EQ(focused(), target) << "the focus goes back to the editor";
         // A failed check keeps the text; a value the field refused is shown back as stored.
         EXPECT_EQ(target->text(), c.refusedByTheField ? field(c.field).displayText() : text);
+        if (c.refusedByTheField) {
+            EXPECT_EQ(field(c.field).value(), stored) << "a refused text leaves the field as it was";
+        }
     }
     if (!c.typed)
         EXPECT_EQ(rows().state(), state) << "a check of what was stored starts no edit";
@@ -159,6 +182,11 @@ const ExitCase kExitCases[] = {
      true, "ARB_CARE"},
     {"ConsecutiveThatIsNoNumber", nullptr, 1, "DBEdtARB_SUCU", "2x", "'2x' is not a valid integer value", true,
      "ARB_SUCU"},
+    // The platform's number reading takes these; a share must be a finite number from 0 up.
+    {"ShareThatIsNaN", nullptr, 1, "DBEdtDIS_PORC", "nan", NOT_A_SHARE, true, "DIS_PORC"},
+    {"ShareThatIsInfinite", nullptr, 1, "DBEdtDIS_PORC", "-inf", NOT_A_SHARE, true, "DIS_PORC"},
+    {"NegativeShare", nullptr, 1, "DBEdtDIS_PORC", "-50", NOT_A_SHARE, true, "DIS_PORC"},
+    {"ShareThatIsNoNumber", nullptr, 1, "DBEdtDIS_PORC", "doce", NOT_A_SHARE, true, "DIS_PORC"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screen, ExitCheck, ::testing::ValuesIn(kExitCases),
@@ -205,6 +233,7 @@ struct EmployeePickCase {
     int runningNumber; // a third party's row
     std::vector<bool> costCentre;
     int costCentreAfter; // 0: emptied
+    const char *databaseChange = nullptr; // made before the screen opens
 };
 
 void PrintTo(const EmployeePickCase &c, std::ostream *out) { *out << c.name; }
@@ -214,6 +243,8 @@ class EmployeePick : public Editing, public ::testing::WithParamInterface<Employ
 TEST_P(EmployeePick, FollowsTheCompanysParameter)
 {
     const EmployeePickCase &c = GetParam();
+    if (c.databaseChange)
+        changeDatabase(c.databaseChange);
     open(c.company);
     gotoRow(c.runningNumber);
     ASSERT_EQ(typeControlsShown(), kThirdPartyControls);
@@ -231,7 +262,14 @@ INSTANTIATE_TEST_SUITE_P(Screen, EmployeePick,
                          ::testing::Values(
                              // Company 20 takes the cost centre from the contract ("N").
                              EmployeePickCase{"CompanyWithNHidesAndEmpties", "20", 3, kCostCentreHidden, 0},
-                             EmployeePickCase{"CompanyWithSKeeps", "5", 5, kCostCentreShown, 30}),
+                             EmployeePickCase{"CompanyWithSKeeps", "5", 5, kCostCentreShown, 30},
+                             // Only an exact "S" shows them: the comparison counts case and blanks.
+                             EmployeePickCase{"LowerCaseSHidesAndEmpties", "5", 5, kCostCentreHidden, 0,
+                                              "UPDATE NM_PARIC SET DIS_CCOS = 's' WHERE COD_EMPR = 5"},
+                             EmployeePickCase{"LowerCaseNHidesAndEmpties", "5", 5, kCostCentreHidden, 0,
+                                              "UPDATE NM_PARIC SET DIS_CCOS = 'n' WHERE COD_EMPR = 5"},
+                             EmployeePickCase{"BlankHidesAndEmpties", "5", 5, kCostCentreHidden, 0,
+                                              "UPDATE NM_PARIC SET DIS_CCOS = ' ' WHERE COD_EMPR = 5"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Editing, BrowsingSwitchesTheLayoutWithoutEmptyingAField)
@@ -264,18 +302,7 @@ TEST_F(Editing, AContractsDistributionSavedRowByRow)
     open("5");
     const qint64 before = rowsInDatabase(5);
     const auto newRow = [&](double share) {
-        press(TQNavegador::nbInsert);
-        // The employee lookup writes the identification, then the contract.
-        field("COD_EMPL").setAsFloat(1020304050);
-        field("NRO_CONT").setAsString(QStringLiteral("5-0006"));
-        // Each tree lookup writes the consecutive before the code.
-        for (const auto &[consecutive, code, c, k] : {std::tuple{"ARB_SUCU", "ARB_CSUC", 3, "02"},
-                                                      std::tuple{"ARB_PROY", "ARB_CPRO", 12, "P003"},
-                                                      std::tuple{"ARB_AREA", "ARB_CARE", 21, "02"}}) {
-            field(consecutive).setAsInteger(c);
-            field(code).setAsString(QString::fromLatin1(k));
-        }
-        typeInto(editor("DBEdtDIS_PORC"), QString::number(share));
+        insertRowTyping(QString::number(share));
         dialogs->clear();
         press(TQNavegador::nbPost);
     };
@@ -294,10 +321,44 @@ TEST_F(Editing, AContractsDistributionSavedRowByRow)
     EXPECT_EQ(rowsInDatabase(5), before + 2);
 
     newRow(1);
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero")});
+    EXPECT_EQ(dialogs->texts(), QStringList{kAbove});
     EXPECT_EQ(rows().state(), db::DataSetState::Insert);
     EXPECT_EQ(field("DIS_PORC").asFloat(), 1.0);
     EXPECT_EQ(rowsInDatabase(5), before + 2);
 }
+
+// The share typed and saved at once: the save writes the editor's text first.
+struct TypedShareCase {
+    const char *name;
+    const char *typed;
+    const char *expected;
+};
+
+void PrintTo(const TypedShareCase &c, std::ostream *out) { *out << c.name; }
+
+class TypedShareOnSave : public Editing, public ::testing::WithParamInterface<TypedShareCase> {};
+
+TEST_P(TypedShareOnSave, IsRefusedAndNothingIsStored)
+{
+    const TypedShareCase &c = GetParam();
+    open("5");
+    const qint64 before = rowsInDatabase(5);
+    insertRowTyping(QString::fromLatin1(c.typed));
+
+    press(TQNavegador::nbPost);
+
+    EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(c.expected)});
+    EXPECT_EQ(rows().state(), db::DataSetState::Insert);
+    EXPECT_EQ(rowsInDatabase(5), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, TypedShareOnSave,
+                         ::testing::Values(TypedShareCase{"NaN", "nan", NOT_A_SHARE},
+                                           TypedShareCase{"Infinity", "inf", NOT_A_SHARE},
+                                           TypedShareCase{"Negative", "-50", NOT_A_SHARE},
+                                           // A finite number: the share rule refuses it.
+                                           TypedShareCase{"FarAboveTheCeiling", "1e300", "El Porcentaje de Proporción "
+                                                                                        "Sobrepasa el 100% para este Tercero"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,6 +2,8 @@
 // stored column in the row-matching condition, all or nothing.
 #include "tests/server/ServerFixture.h"
 
+#include <limits>
+
 namespace servertest {
 namespace {
 
@@ -183,6 +185,8 @@ const ShareCase kShareCases[] = {
     {"AnotherDesktopStoredSixtyFirst", {{1, 60}}, db::ChangeKind::Insert, 60, "E", "C-1", true},
     {"JustAboveTheCeiling", {{1, 60}}, db::ChangeKind::Insert, 40.0011, "E", "C-1", true},
     {"WithinTheCeiling", {{1, 60}}, db::ChangeKind::Insert, 40.0005},
+    // The ceiling itself, in one row so that no sum rounds it: "above" is strict.
+    {"ExactlyAtTheCeiling", {}, db::ChangeKind::Insert, 100.001},
     {"BelowOneHundredIsStored", {{1, 60}}, db::ChangeKind::Insert, 39.9999},
     {"AnotherContractIsSummedApart", {{1, 60}}, db::ChangeKind::Insert, 60, "E", "C-2"},
     // A third party's shares are summed over every row of its identification.
@@ -193,6 +197,77 @@ const ShareCase kShareCases[] = {
 };
 
 INSTANTIATE_CASES_ON_BOTH_ENGINES(ServerShareRule, kShareCases);
+
+// A share that is no finite number from 0 up, sent by a client that skipped the desktop's
+// checks: refused before anything of the delta is stored, whatever else the delta holds.
+struct ShareValueCase {
+    const char *name;
+    db::ChangeKind kind; // Insert of running number 9, or Modify of number 2
+    QVariant share;
+    const char *message;
+};
+
+void PrintTo(const ShareValueCase &c, std::ostream *out) { *out << c.name; }
+
+class ServerShareValue : public ServerCaseTest<ShareValueCase> {
+protected:
+    void apply(const db::Delta &changes) { server->applyUpdates(QStringLiteral("DtsPNmDiZem"), changes); }
+};
+
+TEST_P(ServerShareValue, IsRefusedAndNothingIsStored)
+{
+    const ShareValueCase &c = testCase();
+    storeRow(distributionRow(1, 60));
+    storeRow(distributionRow(2, 30));
+    const db::Row second = readRow(2);
+
+    db::Delta changes = delta();
+    db::Row sent = c.kind == db::ChangeKind::Insert ? distributionRow(9, 0) : second;
+    set(sent, "DIS_PORC", c.share);
+    changes.changes = {{db::ChangeKind::Insert, {}, distributionRow(8, 5)},
+                       {c.kind, c.kind == db::ChangeKind::Insert ? db::Row() : second, sent}};
+
+    EXPECT_EQ(serverErrorOf([&] { apply(changes); }), QString::fromUtf8(c.message));
+    EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), 2); // not even the good insert
+    EXPECT_EQ(readRow(2), second);
+}
+
+#define NOT_A_SHARE "El valor de Proporción debe ser un número mayor o igual a cero !!!"
+
+const ShareValueCase kShareValues[] = {
+    // NaN passes every comparison of the sum rule; SQLite would store it as null.
+    {"NaN", db::ChangeKind::Insert, std::numeric_limits<double>::quiet_NaN(), NOT_A_SHARE},
+    {"NaNOnAnEdit", db::ChangeKind::Modify, std::numeric_limits<double>::quiet_NaN(), NOT_A_SHARE},
+    {"Infinity", db::ChangeKind::Insert, std::numeric_limits<double>::infinity(), NOT_A_SHARE},
+    // Below every other share: no sum would pass the ceiling again.
+    {"MinusInfinityOnAnEdit", db::ChangeKind::Modify, -std::numeric_limits<double>::infinity(), NOT_A_SHARE},
+    {"Negative", db::ChangeKind::Insert, -50.0, NOT_A_SHARE},
+    {"TextThatReadsAsNaN", db::ChangeKind::Insert, QStringLiteral("nan"), NOT_A_SHARE},
+    {"TextThatIsNoNumber", db::ChangeKind::Insert, QStringLiteral("doce"), NOT_A_SHARE},
+    {"Null", db::ChangeKind::Insert, QVariant(), "El valor de Proporción NO puede ser Nulo !!!"},
+};
+
+INSTANTIATE_CASES_ON_BOTH_ENGINES(ServerShareValue, kShareValues);
+
+// A database written before the share's constraint may hold a share that is no number; the
+// sum over it is none either, and no save for that contract may then pass unchecked.
+TEST_P(ApplyUpdates, ASumThatIsNoNumberIsRefused)
+{
+    if (onPostgres()) {
+        database->execute(QStringLiteral("ALTER TABLE NM_DIZEM DROP CONSTRAINT NM_DIZEM_DIS_PORC"));
+        storeRow(distributionRow(1, std::numeric_limits<double>::quiet_NaN()));
+    } else {
+        // SQLite would store a NaN as null, which the sum leaves out; minus infinity it keeps.
+        database->execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+        storeRow(distributionRow(1, -std::numeric_limits<double>::infinity()));
+    }
+    db::Delta changes = delta();
+    changes.changes = {{db::ChangeKind::Insert, {}, distributionRow(9, 10)}};
+
+    EXPECT_EQ(serverErrorOf([&] { apply(changes); }),
+              QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero"));
+    EXPECT_EQ(storedRunningNumbers(), (std::vector<int>{1}));
+}
 
 TEST_P(ApplyUpdates, AfterAFailedSaveTheNextOneSucceeds)
 {

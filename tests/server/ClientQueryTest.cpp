@@ -121,9 +121,9 @@ TEST_P(ServerTest, ManyRowsReadBackAsStored)
     const QString moment = onPostgres() ? QStringLiteral("make_timestamp(2026, 1, 1 + i % 28, 8, 0, i % 60)")
                                         : QStringLiteral("printf('2026-01-%02d 08:00:%02d', 1 + i % 28, i % 60)");
     database->execute(QStringLiteral(
-        "INSERT INTO NM_DIZEM (COD_EMPR, RMT_DISE, ARB_CSUC, NRO_CONT, ACT_HORA) "
+        "INSERT INTO NM_DIZEM (COD_EMPR, RMT_DISE, ARB_CSUC, NRO_CONT, ACT_HORA, DIS_PORC) "
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-        "SELECT 5, i, CASE WHEN i % 11 = 0 THEN NULL ELSE 'S' || (i % 7) END, 'C-' || i, %2 FROM n")
+        "SELECT 5, i, CASE WHEN i % 11 = 0 THEN NULL ELSE 'S' || (i % 7) END, 'C-' || i, %2, 0 FROM n")
                           .arg(kRows)
                           .arg(moment));
 

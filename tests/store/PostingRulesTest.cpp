@@ -2,6 +2,7 @@
 // pairs, the share, the contract or third party, the cost centre, the running number and the
 // share total, all through the data module's own events over the demo database.
 #include "tests/store/StoreFixture.h"
+#include "platform/db/RemoteServer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/RecordingDialogs.h"
 
@@ -23,6 +24,28 @@ constexpr Node kBranch02{3, "02"}, kProject003{12, "P003"}, kArea02{21, "02"};
 
 using enginetest::Engine;
 
+// The server as the module reaches it, counting the saves sent: the server sums the shares
+// again, so only this tells a refusal of the desktop's own from one of the server.
+class CountingServer final : public db::RemoteServer {
+public:
+    explicit CountingServer(db::RemoteServer &server) : m_server(server) {}
+    db::RowSet open(const QString &provider, const QString &commandText, const db::Params &params) override
+    {
+        return m_server.open(provider, commandText, params);
+    }
+    void applyUpdates(const QString &provider, const db::Delta &delta) override
+    {
+        ++saves;
+        m_server.applyUpdates(provider, delta);
+    }
+    QVariant call(const QString &method, QVariantList &args) override { return m_server.call(method, args); }
+
+    int saves = 0;
+
+private:
+    db::RemoteServer &m_server;
+};
+
 template <typename Param>
 class PostingRulesOn : public storetest::DemoStoreOn<Param> {
 protected:
@@ -37,6 +60,14 @@ protected:
             return;
         module->gStCodUsua = QStringLiteral("NOMINA");
         rows().setApplyOnPost(true); // as the screen's base form sets it
+        sent = std::make_unique<CountingServer>(*server);
+        module->setRemoteServer(sent.get());
+    }
+
+    void TearDown() override
+    {
+        if (module)
+            module->setRemoteServer(server.get()); // the counter goes before the module
     }
 
     // The company is its own accounting company.
@@ -94,6 +125,7 @@ protected:
     }
 
     ui::RecordingDialogs::Scope dialogs;
+    std::unique_ptr<CountingServer> sent;
 };
 
 using PostingRules = PostingRulesOn<Engine>;
@@ -105,20 +137,39 @@ protected:
     const Case &testCase() const { return std::get<1>(this->GetParam()); }
 };
 
-TEST_P(PostingRules, ANewRowStartsWithItsStampsCompanyAndType)
+struct NewRowCase {
+    const char *name;
+    int company;
+    int accountingCompany;
+};
+
+void PrintTo(const NewRowCase &c, std::ostream *out) { *out << c.name; }
+
+class NewRow : public PostingRulesCase<NewRowCase> {};
+
+TEST_P(NewRow, StartsWithItsStampsCompanyAndType)
 {
-    openCompany(5);
+    const NewRowCase &c = testCase();
+    storetest::DemoStoreBase::openCompany(c.company, c.accountingCompany);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     rows().append();
 
     EXPECT_EQ(field("ACT_USUA").asString().trimmed(), QStringLiteral("NOMINA"));
     EXPECT_GE(field("ACT_HORA").asDateTime(), before);
     EXPECT_EQ(field("ACT_ESTA").asString(), QStringLiteral("A"));
-    EXPECT_EQ(field("COD_EMPR").asInteger(), 5);
+    EXPECT_EQ(field("COD_EMPR").asInteger(), c.company);
     EXPECT_EQ(field("TIP_TERC").asString(), QStringLiteral("E"));
     for (const char *empty : {"DIS_PORC", "DIS_FIJA", "COD_CCOS", "RMT_DISE", "COD_EMPL", "NRO_CONT"})
         EXPECT_TRUE(field(empty).isNull()) << empty;
 }
+
+const NewRowCase kNewRows[] = {
+    {"CompanyOfItsOwnTree", 5, 5},
+    // The row belongs to the company chosen, not to the accounting company of its tree.
+    {"Company669WithItsTreeUnder12", 669, 12},
+};
+
+INSTANTIATE_STORE_CASES_ON_BOTH_ENGINES(NewRow, kNewRows);
 
 TEST_P(PostingRules, AnEditStampsTheChangeAndCancelDropsTheStamp)
 {
@@ -155,11 +206,13 @@ TEST_P(ShareRule, LastSaveOfThePerson)
         ASSERT_EQ(save(c.type, c.person, c.contract, share), QString()) << share;
     dialogs->clear();
     const int count = rows().recordCount();
+    const int saves = sent->saves;
 
     const QString message = save(c.type, c.person, c.contract, c.share);
 
     if (c.outcome == ShareCase::Refused) {
         EXPECT_EQ(message, kAbove);
+        EXPECT_EQ(sent->saves, saves) << "refused by the desktop before anything is sent";
         EXPECT_EQ(rows().state(), db::DataSetState::Insert);
         EXPECT_EQ(field("DIS_PORC").asFloat(), c.share);
     } else {
@@ -178,6 +231,8 @@ const ShareCase kShareCases[] = {
     {"AThirdRowOfAHundredthIsRefused", "E", 1020304050, "5-0006", {60, 40}, 0.01, ShareCase::Refused},
     {"AThirdRowOfOneIsRefused", "E", 1020304050, "5-0006", {60, 40}, 1, ShareCase::Refused},
     {"WithinTheToleranceIsSilent", "E", 1020304050, "5-0006", {60}, 40.0005, ShareCase::Silent},
+    // The ceiling itself, in one row so that no sum rounds it: "above" is strict.
+    {"ExactlyAtTheCeilingIsSilent", "E", 1020304050, "5-0006", {}, 100.001, ShareCase::Silent},
     {"PastTheToleranceIsRefused", "E", 1020304050, "5-0006", {60}, 40.0011, ShareCase::Refused},
     {"JustBelowAHundredWarns", "E", 1020304050, "5-0006", {60}, 39.9999, ShareCase::Warned},
     // 5-0003's full 100 does not count for 5-0004.
@@ -262,6 +317,7 @@ TEST_P(BeforePostRefusal, StopsTheSave)
     const qint64 stored = server->backend().query(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM"), {}).rows[0][0].toLongLong();
 
     EXPECT_EQ(save(c.type, c.person, c.contract, c.share), QString::fromUtf8(c.expected));
+    EXPECT_EQ(sent->saves, 0) << "refused by the desktop before anything is sent";
     EXPECT_EQ(rows().state(), db::DataSetState::Insert);
     EXPECT_EQ(server->backend().query(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM"), {}).rows[0][0].toLongLong(), stored);
 }
@@ -322,6 +378,7 @@ struct CostCentreCase {
     Node branch, project, area;
     int typed;
     int stored;
+    const char *disCcos = nullptr; // the company's DIS_CCOS put in its place; nullptr: the demo's
 };
 
 void PrintTo(const CostCentreCase &c, std::ostream *out) { *out << c.name; }
@@ -331,6 +388,9 @@ class CostCentreOnSave : public PostingRulesCase<CostCentreCase> {};
 TEST_P(CostCentreOnSave, TakenFromTheContractWhenTheCompanySaysN)
 {
     const CostCentreCase &c = testCase();
+    if (c.disCcos)
+        database->execute(QStringLiteral("UPDATE NM_PARIC SET DIS_CCOS = ?1 WHERE COD_EMPR = ?2"),
+                          {QString::fromLatin1(c.disCcos), c.company});
     // The company's parameter row as the screen's cost-centre switch loads it.
     DtmGnLibre->ReConsultar(module->QryNmParic, {c.company});
     ui::application().setTag(c.company);
@@ -358,6 +418,10 @@ const CostCentreCase kCostCentres[] = {
     {"CompanyWithNTakesTheContracts", 20, 1143222333, "20-01", {101, "0"}, {201, "PR-01"}, {301, "10"}, 300, 200},
     // Company 5's is "S": contract 5-0006 is in cost centre 40, the typed 10 stays.
     {"CompanyWithSKeepsTheTypedOne", 5, 1020304050, "5-0006", kBranch02, kProject003, kArea02, 10, 10},
+    // Only an exact "N" takes the contract's: the comparison counts case and blanks.
+    {"LowerCaseNKeepsTheTypedOne", 20, 1143222333, "20-01", {101, "0"}, {201, "PR-01"}, {301, "10"}, 300, 300, "n"},
+    {"LowerCaseSKeepsTheTypedOne", 20, 1143222333, "20-01", {101, "0"}, {201, "PR-01"}, {301, "10"}, 300, 300, "s"},
+    {"BlankKeepsTheTypedOne", 20, 1143222333, "20-01", {101, "0"}, {201, "PR-01"}, {301, "10"}, 300, 300, " "},
 };
 
 INSTANTIATE_STORE_CASES_ON_BOTH_ENGINES(CostCentreOnSave, kCostCentres);

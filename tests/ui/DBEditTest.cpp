@@ -105,6 +105,30 @@ TEST_F(DBEditTest, AConversionErrorIsRefusedTheSameWay)
     EXPECT_EQ(QApplication::focusWidget(), sucu);
 }
 
+// A field that reads its typed text by rules of its own gets the editor's text, on leaving and
+// on post; its refusal is a refusal like any other.
+TEST_F(DBEditTest, TheTextGoesThroughTheFieldsOwnReading)
+{
+    QStringList read;
+    field("ARB_SUCU").onSetText = [&](db::Field &f, const QString &typed) {
+        read << typed;
+        if (typed == QStringLiteral("-1"))
+            throw core::ConversionError(kNoExiste);
+        f.setAsInteger(typed.toInt() + 1);
+    };
+    sucu->setFocus(Qt::TabFocusReason);
+    typeOver(sucu, QStringLiteral("-1"));
+    csuc->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(boxes->texts(), QStringList{kNoExiste});
+    EXPECT_EQ(sucu->text(), QStringLiteral("1"));
+    EXPECT_EQ(QApplication::focusWidget(), sucu);
+
+    typeOver(sucu, QStringLiteral("4"));
+    ds.post();
+    EXPECT_EQ(field("ARB_SUCU").asInteger(), 5);
+    EXPECT_EQ(read, (QStringList{QStringLiteral("-1"), QStringLiteral("4")}));
+}
+
 TEST_F(DBEditTest, ARefusedValueStopsThePost)
 {
     field("ARB_CSUC").onValidate = [](db::Field &) { throw core::Error(kNoExiste); };
