@@ -2,7 +2,9 @@
 // what it hands a plug-in (a recording stand-in) and in what order.
 #include "suite/demo/DemoData.h"
 #include "tests/support/DemoDatabase.h"
+#include "tests/support/QtPrinters.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QPrinterInfo>
@@ -277,21 +279,26 @@ TEST_F(HostTest, LoadGetsTheLoginValuesAndAFailedLoadIsUnloaded)
     EXPECT_TRUE(result.err.contains(QLatin1String("did not open its screen"))) << result;
 
     const QStringList lines = record();
-    ASSERT_EQ(lines.size(), 12) << lines.join(u'\n').toStdString();
+    ASSERT_EQ(lines.size(), 14) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[0], QLatin1String("load unread=0"));
     EXPECT_EQ(lines[1], QLatin1String("protocol=sqlite"));
     EXPECT_EQ(lines[2], QStringLiteral("alias=") + database());
     EXPECT_EQ(lines[3], QLatin1String("server="));
     EXPECT_EQ(lines[4], QLatin1String("user=DEMO"));
-    EXPECT_EQ(lines[5], QLatin1String("password=as in the environment"));
-    EXPECT_EQ(lines[6], QLatin1String("company=5"));
-    EXPECT_EQ(lines[7], QStringLiteral("params=") + params);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^version=\\d+\\.\\d+\\.\\d+\\.\\d+;\\d{4}-\\d{2}-\\d{2}$")).match(lines[8]).hasMatch())
-        << lines[8].toStdString();
-    EXPECT_EQ(lines[9], QLatin1String("application=QApplication"));
+    EXPECT_EQ(lines[5], QStringLiteral("password sha256=") +
+                            QString::fromLatin1(QCryptographicHash::hash(kPassword.toUtf8(), QCryptographicHash::Sha256).toHex()));
+    // Read once and taken out of the environment before anything else runs: no child
+    // process inherits it, and no other process reads it in /proc.
+    EXPECT_EQ(lines[6], QLatin1String("environment without QUELVO_PASSWORD"));
+    EXPECT_EQ(lines[7], QLatin1String("/proc/self/environ without the password"));
+    EXPECT_EQ(lines[8], QLatin1String("company=5"));
+    EXPECT_EQ(lines[9], QStringLiteral("params=") + params);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^version=\\d+\\.\\d+\\.\\d+\\.\\d+;\\d{4}-\\d{2}-\\d{2}$")).match(lines[10]).hasMatch())
+        << lines[10].toStdString();
+    EXPECT_EQ(lines[11], QLatin1String("application=QApplication"));
     // The unload entry releases what a failed load made, before the library goes.
-    EXPECT_EQ(lines[10], QLatin1String("unload form=none"));
-    EXPECT_EQ(lines[11], QLatin1String("library unloaded"));
+    EXPECT_EQ(lines[12], QLatin1String("unload form=none"));
+    EXPECT_EQ(lines[13], QLatin1String("library unloaded"));
 }
 
 TEST_F(HostTest, FormShownInTheHostWindowResizedAndGivenBackBeforeTheUnload)
