@@ -6,29 +6,55 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <memory>
 
 namespace report {
 
 namespace {
 
-QPrinter *g_defaultPrinter = nullptr;
+void releaseDefaultPrinter();
 
-void freeDefaultPrinter()
+// The process's printer. It must go before the application object, whose destructor runs
+// the post routines; but when this library is unloaded first (a plug-in brought it and took
+// it away), a post routine left behind would call code that is gone: then the printer goes
+// with the library, while Qt is still there, and takes its post routine with it.
+class DefaultPrinter {
+public:
+    ~DefaultPrinter() { release(); }
+
+    QPrinter &printer()
+    {
+        if (!m_printer) {
+            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            qAddPostRoutine(releaseDefaultPrinter);
+        }
+        return *m_printer;
+    }
+
+    void release()
+    {
+        if (!m_printer)
+            return;
+        qRemovePostRoutine(releaseDefaultPrinter);
+        m_printer.reset();
+    }
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+DefaultPrinter g_defaultPrinter;
+
+void releaseDefaultPrinter()
 {
-    delete g_defaultPrinter;
-    g_defaultPrinter = nullptr;
+    g_defaultPrinter.release();
 }
 
 } // namespace
 
 QPrinter &defaultPrinter()
 {
-    if (!g_defaultPrinter) {
-        g_defaultPrinter = new QPrinter(QPrinter::HighResolution);
-        // Printers must go before the application object does.
-        qAddPostRoutine(freeDefaultPrinter);
-    }
-    return *g_defaultPrinter;
+    return g_defaultPrinter.printer();
 }
 
 bool execPrinterSetup(QPrinter &printer, QWidget *parent)

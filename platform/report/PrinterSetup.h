@@ -1,7 +1,8 @@
 #pragma once
 // The printer the reports print on and the dialogs that set it up.
 // Threading: the user-interface thread. Ownership: defaultPrinter() is the process's, freed
-// before the application object; the dialogs run through ui::dialogs() and keep nothing.
+// before the application object, or with this library when that is unloaded first; the
+// dialogs run through ui::dialogs() and keep nothing.
 #include "platform/report/Export.h"
 
 class QPrinter;

@@ -3,6 +3,10 @@
 #include "platform/core/Convert.h"
 #include "platform/db/Params.h"
 
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
 namespace host {
 
 namespace {
@@ -21,11 +25,31 @@ void checkCompany(db::RemoteServer &server, const QString &user, int company)
                                     .arg(user, core::plainDigits(static_cast<qint64>(company))));
 }
 
+// The variable's value, after which the process's environment no longer holds it: child
+// processes inherit the environment, and /proc/PID/environ shows the process's first
+// environment block for its whole life whatever unsetenv does, so its value's bytes there are
+// overwritten before the variable is unset.
+QString takeFromEnvironment(const char *name)
+{
+    const QByteArray prefix = QByteArray(name) + '=';
+    QString value;
+    for (char **entry = environ; *entry; ++entry) {
+        if (std::strncmp(*entry, prefix.constData(), static_cast<size_t>(prefix.size())) != 0)
+            continue;
+        char *text = *entry + prefix.size();
+        if (value.isNull())
+            value = QString::fromLocal8Bit(text);
+        std::fill(text, text + std::strlen(text), '\0');
+    }
+    qunsetenv(name);
+    return value;
+}
+
 } // namespace
 
 QString passwordFromEnvironment()
 {
-    const QString password = qEnvironmentVariable("QUELVO_PASSWORD");
+    const QString password = takeFromEnvironment("QUELVO_PASSWORD");
     if (password.isEmpty())
         throw UsageError(QStringLiteral("QUELVO_PASSWORD is not set or is empty: it gives the user's password "
                                         "(the host takes it from the environment only)"));

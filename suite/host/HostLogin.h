@@ -8,7 +8,8 @@
 
 namespace host {
 
-// The login password, from QUELVO_PASSWORD; raises UsageError when it is unset or empty.
+// The login password, from QUELVO_PASSWORD, which it takes out of the process's environment
+// (read once: a second call finds it unset); raises UsageError when it is unset or empty.
 QString passwordFromEnvironment();
 
 // What the server is reached with: for postgres the login's user and password are the

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -47,13 +48,14 @@ host::LoadArguments loadArguments(const host::HostOptions &options, const QStrin
     return arguments;
 }
 
-// From the login to the end of the event loop; returns the exit status.
-int runScreen(const host::HostOptions &options, const QString &password)
+// From the login to the end of the event loop; returns the exit status. The password goes
+// no further than the load entry, which keeps its own copy.
+int runScreen(const host::HostOptions &options, QString password)
 {
     host::HostLogin(options).check(password);
 
     host::PluginLibrary plugin(pluginPath(options));
-    const quintptr handle = plugin.load(loadArguments(options, password));
+    const quintptr handle = plugin.load(loadArguments(options, std::exchange(password, QString())));
     if (handle == 0) {
         // The plug-in has shown why; the unload entry releases what it made before failing.
         plugin.unload();
@@ -137,7 +139,7 @@ int main(int argc, char **argv)
     if (job)
         ui::setDialogService(std::make_unique<host::ConsoleDialogs>());
     try {
-        return runScreen(options, password);
+        return runScreen(options, std::move(password));
     } catch (const core::Error &error) {
         printError(error.message());
         return kFailed;

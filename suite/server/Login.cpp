@@ -1,5 +1,6 @@
 #include "suite/server/Login.h"
 #include "suite/server/Password.h"
+#include "suite/server/RememberedPassword.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
 #include "platform/db/Value.h"
@@ -54,7 +55,7 @@ QString UserDirectory::checkLogin(const QString &user, const QString &password)
         verifyPassword(password, decoyHash());
         throw core::ServerError(kInvalidLogin);
     }
-    if (!verifyPassword(password, cellText(found, 0)))
+    if (!rememberedPassword().verify(password, cellText(found, 0)))
         throw core::ServerError(kInvalidLogin);
     return core::trimRight(cellText(found, 1));
 }

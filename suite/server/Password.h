@@ -3,6 +3,7 @@
 // "pbkdf2-sha256$<iterations>$<salt, hex>$<hash, hex>". The password itself is kept nowhere.
 #include "suite/server/Export.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace server {
@@ -10,5 +11,7 @@ namespace server {
 SERVER_EXPORT QString hashPassword(const QString &password);
 // True when the password gives the stored hash; false for a malformed hash.
 SERVER_EXPORT bool verifyPassword(const QString &password, const QString &storedHash);
+// Equal bytes, compared in a time that does not tell where they differ.
+SERVER_EXPORT bool sameBytes(const QByteArray &a, const QByteArray &b);
 
 } // namespace server

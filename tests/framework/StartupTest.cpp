@@ -2,6 +2,8 @@
 // companies in the selector, the company context before the rows, the company's rows only.
 #include "tests/framework/FrameworkFixture.h"
 #include "suite/controls/TQsCmbCodigo.h"
+#include "suite/server/AppServer.h"
+#include "suite/server/Password.h"
 
 #include <QLabel>
 
@@ -141,6 +143,68 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"NotTheUsersIsRefused", "NOMINA", "669", 0},
                       StartCase{"UnknownCompanyIsRefused", "DEMO", "77", 0}),
     [](const ::testing::TestParamInfo<StartCase> &info) { return std::string(info.param.name); });
+
+// After the host's login in the same process the start-up's own check is spared the key
+// derivation for that sign-in only: it still refuses what a load entry called with other
+// values (a forged call) would bring in.
+struct AfterSignInCase {
+    const char *name;
+    const char *user;
+    const char *password;
+    const char *changedUser;     // whose password is changed after the sign-in, if any
+    const char *changedPassword; // to this one
+    bool accepted;
+};
+
+void PrintTo(const AfterSignInCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class StartUpAfterSignIn : public FrameworkTest, public ::testing::WithParamInterface<AfterSignInCase> {};
+
+TEST_P(StartUpAfterSignIn, ChecksTheLoginValuesItIsGiven)
+{
+    const AfterSignInCase &c = GetParam();
+    server::ConnectionParams params;
+    params.protocol = QStringLiteral("sqlite");
+    params.alias = path;
+    ASSERT_EQ(server::connectServer(params)->checkLogin(QStringLiteral("NOMINA"), kPassword), QStringLiteral("U"));
+    if (c.changedUser)
+        server::openSqliteBackend(path, server::SqliteOpenMode::OpenExisting)
+            ->execute(QStringLiteral("UPDATE GN_USUAR SET PAS_HASH = ?1 WHERE COD_USUA = ?2"),
+                      {server::hashPassword(QString::fromUtf8(c.changedPassword)), QString::fromLatin1(c.changedUser)},
+                      {db::FieldType::String, db::FieldType::String});
+
+    login(QString::fromLatin1(c.user), QString::fromUtf8(c.password), QStringLiteral("5"));
+    TestForm &screen = createForm();
+    if (!c.accepted) {
+        try {
+            screen.FormCreate();
+            ADD_FAILURE() << "the start-up let the login in";
+        } catch (const core::ServerError &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Invalid user or password"));
+        }
+        EXPECT_TRUE(gStCodiUsua.isEmpty() && gStPassUsua.isEmpty());
+        EXPECT_FALSE(screen.QryNmDiZem.isActive());
+        return;
+    }
+    screen.FormCreate();
+    EXPECT_EQ(gStCodiUsua, QString::fromLatin1(c.user));
+    EXPECT_TRUE(screen.QryNmDiZem.isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Framework, StartUpAfterSignIn,
+    ::testing::Values(AfterSignInCase{"TheSignedInLogin", "NOMINA", "secreto 1", nullptr, nullptr, true},
+                      AfterSignInCase{"AWrongPassword", "NOMINA", "secreto 2", nullptr, nullptr, false},
+                      // Another user, whose own password is another: the sign-in's is refused for them.
+                      AfterSignInCase{"AnotherUserWithTheSignedInPassword", "DEMO", "secreto 1", "DEMO", "de demo", false},
+                      AfterSignInCase{"AnotherUserWithTheirOwnPassword", "DEMO", "de demo", "DEMO", "de demo", true},
+                      // The user's password changed since the sign-in: the old one no longer opens.
+                      AfterSignInCase{"ThePasswordChangedSinceTheSignIn", "NOMINA", "secreto 1", "NOMINA", "nueva", false},
+                      AfterSignInCase{"TheNewPasswordAfterAChange", "NOMINA", "nueva", "NOMINA", "nueva", true}),
+    [](const ::testing::TestParamInfo<AfterSignInCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace frameworktest

@@ -2,9 +2,12 @@
 // what it hands a plug-in (a recording stand-in) and in what order.
 #include "suite/demo/DemoData.h"
 #include "tests/support/DemoDatabase.h"
+#include "tests/support/QtPrinters.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -57,9 +60,11 @@ protected:
                 QString::number(company), QStringLiteral("--plugin"), QStringLiteral(QUELVO_RECORDING_PLUGIN)};
     }
 
-    // QUELVO_PASSWORD is `password`, or removed when there is none.
+    // QUELVO_PASSWORD is `password`, or removed when there is none; `extra` is added to the
+    // environment last.
     HostRun run(const QStringList &args, const std::optional<QString> &password = kPassword,
-                const QString &pluginMode = QStringLiteral("refuse")) const
+                const QString &pluginMode = QStringLiteral("refuse"),
+                const QProcessEnvironment &extra = QProcessEnvironment()) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QUELVO_PASSWORD"));
@@ -68,6 +73,7 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QUELVO_TEST_RECORD"), recordFile());
         env.insert(QStringLiteral("QUELVO_TEST_PLUGIN_MODE"), pluginMode);
+        env.insert(extra);
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(QUELVO_HOST), args);
@@ -273,21 +279,26 @@ TEST_F(HostTest, LoadGetsTheLoginValuesAndAFailedLoadIsUnloaded)
     EXPECT_TRUE(result.err.contains(QLatin1String("did not open its screen"))) << result;
 
     const QStringList lines = record();
-    ASSERT_EQ(lines.size(), 12) << lines.join(u'\n').toStdString();
+    ASSERT_EQ(lines.size(), 14) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[0], QLatin1String("load unread=0"));
     EXPECT_EQ(lines[1], QLatin1String("protocol=sqlite"));
     EXPECT_EQ(lines[2], QStringLiteral("alias=") + database());
     EXPECT_EQ(lines[3], QLatin1String("server="));
     EXPECT_EQ(lines[4], QLatin1String("user=DEMO"));
-    EXPECT_EQ(lines[5], QLatin1String("password=as in the environment"));
-    EXPECT_EQ(lines[6], QLatin1String("company=5"));
-    EXPECT_EQ(lines[7], QStringLiteral("params=") + params);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^version=\\d+\\.\\d+\\.\\d+\\.\\d+;\\d{4}-\\d{2}-\\d{2}$")).match(lines[8]).hasMatch())
-        << lines[8].toStdString();
-    EXPECT_EQ(lines[9], QLatin1String("application=QApplication"));
+    EXPECT_EQ(lines[5], QStringLiteral("password sha256=") +
+                            QString::fromLatin1(QCryptographicHash::hash(kPassword.toUtf8(), QCryptographicHash::Sha256).toHex()));
+    // Read once and taken out of the environment before anything else runs: no child
+    // process inherits it, and no other process reads it in /proc.
+    EXPECT_EQ(lines[6], QLatin1String("environment without QUELVO_PASSWORD"));
+    EXPECT_EQ(lines[7], QLatin1String("/proc/self/environ without the password"));
+    EXPECT_EQ(lines[8], QLatin1String("company=5"));
+    EXPECT_EQ(lines[9], QStringLiteral("params=") + params);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^version=\\d+\\.\\d+\\.\\d+\\.\\d+;\\d{4}-\\d{2}-\\d{2}$")).match(lines[10]).hasMatch())
+        << lines[10].toStdString();
+    EXPECT_EQ(lines[11], QLatin1String("application=QApplication"));
     // The unload entry releases what a failed load made, before the library goes.
-    EXPECT_EQ(lines[10], QLatin1String("unload form=none"));
-    EXPECT_EQ(lines[11], QLatin1String("library unloaded"));
+    EXPECT_EQ(lines[12], QLatin1String("unload form=none"));
+    EXPECT_EQ(lines[13], QLatin1String("library unloaded"));
 }
 
 TEST_F(HostTest, FormShownInTheHostWindowResizedAndGivenBackBeforeTheUnload)
@@ -360,6 +371,118 @@ TEST_F(HostTest, PdfJobOfAScreenWithoutAReportFailsAfterItsUnload)
     EXPECT_FALSE(QFile::exists(path("report.pdf")));
     EXPECT_EQ(record().last(), QStringLiteral("library unloaded"));
 }
+
+// ---- A user's session at the real screen (ScreenDriver): every command leaves a clean exit.
+
+struct ScreenSession {
+    const char *name;
+    const char *commands;        // of the screen, in order
+    const char *previewCommands; // run in each preview
+    QStringList dialogs;         // the record's dialog lines, in order
+    QStringList files;           // written into the test's folder
+    const char *box = nullptr;   // the one box expected, if any: a part of its text
+    const char *printed = nullptr; // a pattern of the text of printed.pdf
+};
+
+void PrintTo(const ScreenSession &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class HostScreenSession : public HostTest, public ::testing::WithParamInterface<ScreenSession> {
+protected:
+    // The host with the real plug-in and the driver preloaded. No printer is reachable: the
+    // print server named is a socket nothing listens on, so nothing reaches paper.
+    HostRun runSession(const ScreenSession &c) const
+    {
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUELVO_SCREEN_DRIVER));
+        extra.insert(QStringLiteral("QUELVO_TEST_COMMANDS"), QString::fromLatin1(c.commands));
+        extra.insert(QStringLiteral("QUELVO_TEST_PREVIEW_COMMANDS"), QString::fromLatin1(c.previewCommands));
+        extra.insert(QStringLiteral("QUELVO_TEST_FOLDER"), path("."));
+        extra.insert(QStringLiteral("CUPS_SERVER"), path("no-print-server"));
+        return run(withScreen(demoLogin()), kPassword, QStringLiteral("refuse"), extra);
+    }
+};
+
+TEST_P(HostScreenSession, EndsWithACleanExitAfterThePlugInsLibrariesLeft)
+{
+    const ScreenSession &c = GetParam();
+    if (c.box) {
+        qputenv("CUPS_SERVER", path("no-print-server").toLocal8Bit());
+        const bool printerFound = !QPrinterInfo::availablePrinters().isEmpty();
+        qunsetenv("CUPS_SERVER");
+        if (printerFound)
+            GTEST_SKIP() << "a printer is reachable without a print server: this case would print on it";
+    }
+    const HostRun result = runSession(c);
+    EXPECT_EQ(result.exitCode, 0) << result;
+
+    const QStringList lines = record();
+    const QString all = lines.join(u'\n');
+    // Each command was found and run (a session opens at most one preview).
+    EXPECT_FALSE(all.contains(QLatin1String("no command"))) << all.toStdString();
+    const QString commands = QString::fromLatin1(c.commands) + u' ' + QString::fromLatin1(c.previewCommands);
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^command "))).size(),
+              commands.split(u' ', Qt::SkipEmptyParts).size())
+        << all.toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^dialog "))), c.dialogs) << all.toStdString();
+    const QStringList boxes = lines.filter(QRegularExpression(QStringLiteral("^box ")));
+    if (c.box)
+        EXPECT_TRUE(boxes.size() == 1 && boxes.front().contains(QLatin1String(c.box))) << all.toStdString();
+    else
+        EXPECT_TRUE(boxes.isEmpty()) << all.toStdString();
+    for (const QString &file : c.files)
+        EXPECT_TRUE(QFile::exists(path(file.toLatin1().constData()))) << file.toStdString();
+    if (c.printed) {
+        const QString text = pdfText(path("printed.pdf"));
+        EXPECT_TRUE(QRegularExpression(QLatin1String(c.printed)).match(text).hasMatch()) << text.toStdString();
+    }
+    // The report library came with the plug-in and left with it, before the application
+    // object ran its clean-ups: the case the run is there for.
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              (QStringList{QStringLiteral("closing"), QStringLiteral("at exit: report library unloaded")}))
+        << all.toStdString();
+}
+
+const QString kPrinterSetup = QStringLiteral("dialog PrinterSetupDialog \"Configurar impresora\" accepted");
+const QString kPreviewClosed = QStringLiteral("dialog PreviewWindow \"Vista Preliminar\" cancelled");
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, HostScreenSession,
+    ::testing::Values(
+        ScreenSession{"PrinterSetup", "PrepararPgina1", "", {kPrinterSetup}, {}},
+        // The printer chosen in the setup is the one both print commands print on.
+        ScreenSession{"PrintOnThePrinterOfTheSetup", "PrepararPgina1 spbReporte Imprimir1", "", {kPrinterSetup},
+                      {QStringLiteral("printed.pdf")}, nullptr, "Total Registros\\s+7"},
+        // Where no printer is, printing says so; the exit is as clean.
+        ScreenSession{"PrintWhereNoPrinterIs", "Imprimir1", "", {}, {}, "cannot be started"},
+        ScreenSession{"PreviewWithEachOfItsCommands", "Imprimir3",
+                      "actPrint actPageSetup actExportPdf actExportJpeg actFind actNextPage actLastPage actPriorPage "
+                      "actFirstPage actZoomIn actZoomOut",
+                      {QStringLiteral("dialog PrintDialog \"Imprimir\" accepted"),
+                       QStringLiteral("dialog PageSetupDialog \"Configurar página\" accepted"),
+                       QStringLiteral("dialog ExportPdfDialog \"Exportar a PDF\" accepted"),
+                       QStringLiteral("dialog ExportJpegDialog \"Exportar a JPEG\" accepted"),
+                       QStringLiteral("dialog FindDialog \"Buscar\" accepted"), kPreviewClosed},
+                      {QStringLiteral("printed.pdf"), QStringLiteral("ExportPdfDialog.pdf"),
+                       QStringLiteral("ExportJpegDialog.1.jpg")}},
+        ScreenSession{"PreviewButtonThenPrinterSetupThenPrint", "spbPreview PrepararPgina1 spbReporte", "",
+                      {kPreviewClosed, kPrinterSetup}, {QStringLiteral("printed.pdf")}},
+        // The other commands: the navigator, and each lookup while editing and inserting.
+        ScreenSession{"NavigatorAndLookups",
+                      "nbNext nbLast nbPrior nbFirst nbRefresh nbEdit QPFldARB_CSUC QPFldARB_CPRO QPFldARB_CARE "
+                      "QPFldCOD_CCOS QPFldCOD_EMPL QPFldCOD_TERC nbCancel nbInsert QPFldCOD_EMPL nbCancel",
+                      "",
+                      {QStringLiteral("dialog Captura \" Lista de Sucursales\" cancelled"),
+                       QStringLiteral("dialog Captura \" Lista de Proyectos\" cancelled"),
+                       QStringLiteral("dialog Captura \" Lista de Areas\" cancelled"),
+                       QStringLiteral("dialog Captura \" Lista de Centros de Costo\" cancelled"),
+                       QStringLiteral("dialog Captura \" Lista de Empleados\" cancelled"),
+                       QStringLiteral("dialog Captura \" Lista de Terceros\" cancelled"),
+                       QStringLiteral("dialog Captura \" Lista de Empleados\" cancelled")},
+                      {}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(HostTest, HelpNamesTheOptionsAndThePasswordVariable)
 {

@@ -3,6 +3,7 @@
 // QUELVO_TEST_PLUGIN_MODE "refuse": the load fails (handle 0); "show": the load returns a
 // form, which then has the host's window resized, first in width, then in height, and closed.
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
@@ -47,6 +48,12 @@ void nextStage(int stageDone, void (*action)(QWidget *window))
     QTimer::singleShot(0, form, [action] { action(form->window()); });
 }
 
+QByteArray processEnvironmentBlock()
+{
+    QFile file(QStringLiteral("/proc/self/environ"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+}
+
 __attribute__((destructor)) void libraryUnloaded()
 {
     record(QStringLiteral("library unloaded"));
@@ -64,9 +71,15 @@ RECORDING_ENTRY quintptr QOpLoadDllW(quint32 unread, const char16_t *protocol, c
     record(QStringLiteral("server=") + text(server));
     record(QStringLiteral("user=") + text(user));
     // The password itself stays out of the record.
-    record(QStringLiteral("password=") + (text(password) == qEnvironmentVariable("QUELVO_PASSWORD")
-                                              ? QStringLiteral("as in the environment")
-                                              : QStringLiteral("different")));
+    record(QStringLiteral("password sha256=") +
+           QString::fromLatin1(QCryptographicHash::hash(text(password).toUtf8(), QCryptographicHash::Sha256).toHex()));
+    // What a child process would inherit, and what others can read of this one.
+    record(QStringLiteral("environment ") + (qEnvironmentVariableIsSet("QUELVO_PASSWORD")
+                                                 ? QStringLiteral("holds QUELVO_PASSWORD")
+                                                 : QStringLiteral("without QUELVO_PASSWORD")));
+    record(QStringLiteral("/proc/self/environ ") + (processEnvironmentBlock().contains(text(password).toLocal8Bit())
+                                                        ? QStringLiteral("holds the password")
+                                                        : QStringLiteral("without the password")));
     record(QStringLiteral("company=") + text(company));
     record(QStringLiteral("params=") + text(params));
     record(QStringLiteral("version=") + text(versionAndDate));
