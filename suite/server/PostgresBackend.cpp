@@ -12,18 +12,22 @@ namespace server {
 namespace {
 
 // The statements a run is wrapped in, prepared once per connection. A client's statement runs
-// read-only and is rolled back, which also undoes any setting it made; the server's own
-// statements outside a save see its schema quelvo_server first (the login view).
+// read-only, with its own time limit, and is rolled back, which also undoes any setting it
+// made; the server's own statements outside a save see its schema quelvo_server first (the
+// login view).
 struct Wrapper {
     const char *name;
     const char *sql;
 };
 constexpr Wrapper kClientBegin{"quelvo_client_begin", "BEGIN READ ONLY"};
+// Prepared again with another value by setClientTimeLimit.
+constexpr Wrapper kClientTimeout{"quelvo_client_timeout", "SET LOCAL statement_timeout = 30000"};
+static_assert(kClientTimeLimit == std::chrono::milliseconds(30000), "kClientTimeout states the default");
 constexpr Wrapper kClientEnd{"quelvo_client_end", "ROLLBACK"};
 constexpr Wrapper kOwnBegin{"quelvo_own_begin", "BEGIN"};
 constexpr Wrapper kOwnSettings{"quelvo_own_settings", "SET LOCAL search_path = quelvo_server, public"};
 constexpr Wrapper kOwnEnd{"quelvo_own_end", "COMMIT"};
-constexpr Wrapper kWrappers[] = {kClientBegin, kClientEnd, kOwnBegin, kOwnSettings, kOwnEnd};
+constexpr Wrapper kWrappers[] = {kClientBegin, kClientTimeout, kClientEnd, kOwnBegin, kOwnSettings, kOwnEnd};
 // Every statement, the server's own too, ends within this: a save waiting for another's
 // lock longer than this fails and rolls back, as SQLite's busy timeout makes it do.
 constexpr const char *kSessionOptions =
@@ -351,8 +355,8 @@ PGresult *PostgresBackend::runWrapped(const char *const *before, int beforeCount
 db::RowSet PostgresBackend::runClientStatement(const Prepared &statement, const std::vector<QVariant> &values,
                                                const std::vector<db::FieldType> &types)
 {
-    const char *const before[] = {kClientBegin.name};
-    Result rows(runWrapped(before, 1, statement, values, types, kClientEnd.name));
+    const char *const before[] = {kClientBegin.name, kClientTimeout.name};
+    Result rows(runWrapped(before, 2, statement, values, types, kClientEnd.name));
     if (rows.status() == PGRES_FATAL_ERROR) {
         if (hasState(rows.get(), kReadOnlyTransaction) || hasState(rows.get(), kInsufficientPrivilege))
             refuse(messageOf(rows.get()));
@@ -370,6 +374,20 @@ PGresult *PostgresBackend::runOwn(const Prepared &statement, const std::vector<Q
         return run(statement, values, types);
     const char *const before[] = {kOwnBegin.name, kOwnSettings.name};
     return runWrapped(before, 2, statement, values, types, kOwnEnd.name);
+}
+
+void PostgresBackend::setClientTimeLimit(std::chrono::milliseconds limit)
+{
+    if (limit.count() <= 0)
+        throw core::Error(QStringLiteral("A client's time limit must be positive, not %1 ms").arg(limit.count()));
+    // The wrapper is prepared again with the value (a number of ours, not outside text).
+    simple((QByteArray("DEALLOCATE ") + kClientTimeout.name).constData());
+    const QByteArray sql = "SET LOCAL statement_timeout = " + QByteArray::number(qint64(limit.count()));
+    Result result(PQprepare(m_conn, kClientTimeout.name, sql.constData(), 0, nullptr));
+    if (!result.get())
+        raiseConnectionError();
+    if (result.status() != PGRES_COMMAND_OK)
+        raiseResult(result.get());
 }
 
 void PostgresBackend::beginWrite(int companyCode)

@@ -1,8 +1,8 @@
 #pragma once
 // The PostgreSQL backend: one libpq connection to one database. A client's SELECT runs as a
-// prepared statement inside a read-only transaction with a statement timeout, sent with its
-// BEGIN and ROLLBACK in one pipeline (one round trip); a save locks the row that owns the
-// company's running numbers first. Statements are prepared once per connection and kept by
+// prepared statement inside a read-only transaction with a statement timeout of its own, sent
+// with its BEGIN, time limit and ROLLBACK in one pipeline (one round trip); a save locks the
+// row that owns the company's running numbers first. Statements are prepared once per connection and kept by
 // command text, client texts apart from the server's own.
 // The database's access objects (suite/demo/PostgresAccess.h) are expected: the server's own
 // statements see the schema quelvo_server first (its login view and its numbering lock);
@@ -28,6 +28,7 @@ public:
 
     QString engineName() const override;
     db::RowSet selectForClient(const QString &sql, const db::Params &params) override;
+    void setClientTimeLimit(std::chrono::milliseconds limit) override;
     void beginWrite(int companyCode) override;
     void commit() override;
     void rollback() noexcept override;

@@ -6,6 +6,8 @@
 namespace servertest {
 namespace {
 
+using namespace std::chrono_literals;
+
 class OnPostgres : public ServerFixture {
 protected:
     Engine engine() const override { return Engine::PostgreSQL; }
@@ -69,6 +71,19 @@ TEST_F(OnPostgres, AClientStatementRunsReadOnlyWithATimeoutOverThePublicTables)
 
     ASSERT_EQ(settings.rows.size(), 1u);
     EXPECT_EQ(settings.rows[0], (db::Row{QStringLiteral("on"), QStringLiteral("30s"), QStringLiteral("public")}));
+}
+
+TEST_F(OnPostgres, TheClientsTimeLimitIsTheBackendsSetting)
+{
+    server->backend().setClientTimeLimit(1500ms);
+
+    const QString timeout = QStringLiteral("SELECT current_setting('statement_timeout') AS T");
+    const db::RowSet limit = server->open(QStringLiteral("DtsPTemporal"), timeout, {});
+
+    EXPECT_EQ(limit.rows.at(0).at(0), QVariant(QStringLiteral("1500ms")));
+    // The server's own statements keep the connection's limit.
+    EXPECT_EQ(server->backend().query(timeout, {}).rows.at(0).at(0), QVariant(QStringLiteral("30s")));
+    EXPECT_THROW(server->backend().setClientTimeLimit(0ms), core::Error);
 }
 
 TEST_F(OnPostgres, SettingsAClientChangesEndWithItsStatement)
