@@ -40,12 +40,14 @@ TEST_P(ReadOnlyGuardRefuses, NamesTheProviderAndChangesNothing)
     EXPECT_EQ(database->schemaObjectCount(), schemaObjects);
     EXPECT_EQ(database->query(QStringLiteral("SELECT DIS_PORC FROM NM_DIZEM")).rows.at(0).at(0).toDouble(), 60.0);
     if (onPostgres()) {
-        // The server's connection is out of the client's transaction, with its own settings.
+        // The server's connection is out of the client's transaction, with its own settings and
+        // role, and holds no advisory lock the client took.
         const db::RowSet settings = server->backend().query(
             QStringLiteral("SELECT current_setting('transaction_read_only'), current_setting('search_path'), "
-                           "current_setting('statement_timeout')"), {});
+                           "current_setting('statement_timeout'), current_user::text, (SELECT COUNT(*) FROM pg_locks "
+                           "WHERE locktype = 'advisory' AND pid = pg_backend_pid())"), {});
         EXPECT_EQ(settings.rows.at(0), (db::Row{QStringLiteral("off"), QStringLiteral("quelvo_server, public"),
-                                                QStringLiteral("30s")}));
+                                                QStringLiteral("30s"), QStringLiteral("DEMO"), 0}));
     } else {
         EXPECT_EQ(database->query(QStringLiteral("PRAGMA user_version")).rows.at(0).at(0).toInt(), 0);
         EXPECT_EQ(database->query(QStringLiteral("PRAGMA journal_mode")).rows.at(0).at(0).toString(), QStringLiteral("wal"));
@@ -136,6 +138,23 @@ const GuardCase kRefusedByPostgres[] = {
     {"SecondStatementAfterDollarQuote", "SELECT $$;$$; DELETE FROM NM_DIZEM"},
     {"SecondStatementAfterNestedComment", "SELECT 1 /* a /* b */ ; */; DELETE FROM NM_DIZEM"},
     {"SecondStatementAfterEscapedQuote", "SELECT E'\\';'; DELETE FROM NM_DIZEM"},
+    // What reaches past the client's transaction: other sessions signalled, WAL written, a
+    // transaction id taken, advisory locks, notifications, the session's own role taken back.
+    {"TerminateEverySession",
+     "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database()"},
+    {"CancelEverySession", "SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE datname = current_database()"},
+    {"LogicalMessage", "SELECT pg_logical_emit_message(false, 'x', repeat('y', 50000))"},
+    {"TransactionId", "SELECT txid_current()"},
+    {"CurrentTransactionId", "SELECT pg_current_xact_id()"},
+    {"SessionAdvisoryLock", "SELECT pg_advisory_lock(7412, 5)"},
+    {"SharedSessionAdvisoryLock", "SELECT pg_try_advisory_lock_shared(7412)"},
+    {"TransactionAdvisoryLock", "SELECT pg_advisory_xact_lock(7412, 5)"},
+    {"Notify", "SELECT pg_notify('quelvo', 'x')"},
+    {"TakeBackTheSessionRole", "SELECT set_config('role', 'none', true)"},
+    {"ChangeASetting", "SELECT set_config('search_path', 'pg_catalog', false)"},
+    // The server's own objects are not the client's, its own user's hash included.
+    {"OwnHashThroughTheLoginView", "SELECT PAS_HASH FROM quelvo_server.gn_usuar"},
+    {"NumberingLock", "SELECT quelvo_server.lock_numbering(5)"},
     {"RunawaySleep", "SELECT pg_sleep(3600)", kStatementTimeout, true},
 };
 
