@@ -8,22 +8,55 @@ namespace {
 const QStringList kWrittenTables = {QStringLiteral("NM_DIZEM"), QStringLiteral("GN_NOTAS")};
 const QString kUsers = QStringLiteral("GN_USUAR");
 const QString kHash = QStringLiteral("PAS_HASH");
+
+// Functions of pg_catalog, executable by PUBLIC, whose effects reach past the transaction of a
+// client's SELECT and which the screen never calls: signalling other sessions, writing WAL,
+// taking a transaction id, advisory locks (the save's lock takes its own with the owner's
+// rights) and notifications. set_config is among them because it could take back the
+// session's own role (set_config('role', ...)) from inside a client's statement.
+// pg_advisory_unlock_all stays: the server calls it after every client statement.
+const QStringList kOutsideEffects = {
+    QStringLiteral("set_config"), QStringLiteral("pg_terminate_backend"), QStringLiteral("pg_cancel_backend"),
+    QStringLiteral("pg_logical_emit_message"), QStringLiteral("txid_current"), QStringLiteral("pg_current_xact_id"),
+    QStringLiteral("pg_notify"), QStringLiteral("pg_advisory_lock"), QStringLiteral("pg_advisory_lock_shared"),
+    QStringLiteral("pg_try_advisory_lock"), QStringLiteral("pg_try_advisory_lock_shared"),
+    QStringLiteral("pg_advisory_unlock"), QStringLiteral("pg_advisory_unlock_shared"),
+    QStringLiteral("pg_advisory_xact_lock"), QStringLiteral("pg_advisory_xact_lock_shared"),
+    QStringLiteral("pg_try_advisory_xact_lock"), QStringLiteral("pg_try_advisory_xact_lock_shared"),
+};
+
+// Every overload of those functions taken from PUBLIC, in this database only; a setup whose
+// role does not own them (one not run by a superuser) leaves them as they are.
+QString revokeOutsideEffects()
+{
+    return QStringLiteral("DO $$ DECLARE f regprocedure; BEGIN "
+                          "FOR f IN SELECT p.oid::regprocedure FROM pg_proc p "
+                          "WHERE p.pronamespace = 'pg_catalog'::regnamespace AND p.proname IN ('%1') "
+                          "AND pg_has_role(p.proowner, 'USAGE') LOOP "
+                          "EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', f); "
+                          "END LOOP; END $$")
+        .arg(kOutsideEffects.join(QStringLiteral("', '")));
+}
 } // namespace
 
 QStringList postgresAccessStatements()
 {
     const QString role = QString::fromLatin1(kScreenRole);
+    const QString reader = QString::fromLatin1(kReadingRole);
     QStringList statements{
         QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"),
         QStringLiteral("DO $$ BEGIN EXECUTE format('REVOKE TEMPORARY ON DATABASE %I FROM PUBLIC', "
                        "current_database()); END $$"),
         QStringLiteral("CREATE SCHEMA quelvo_server"),
         // A session sees its own user's row (the login check of the user it signed in as), or
-        // every row when its role may read the hashes anyway (the owner).
+        // every row when its role may read the hashes anyway (the owner). Inside a read-only
+        // transaction, a client's, it sees none, whatever role the statement runs as: a client's
+        // statement cannot make its transaction read-write.
         QStringLiteral("CREATE VIEW quelvo_server.gn_usuar WITH (security_barrier) AS "
                        "SELECT COD_USUA, NOM_USUA, PAS_HASH, TIP_USUA FROM public.GN_USUAR "
-                       "WHERE rtrim(COD_USUA) = session_user "
-                       "OR has_column_privilege('public.gn_usuar', 'pas_hash', 'SELECT')"),
+                       "WHERE current_setting('transaction_read_only') = 'off' "
+                       "AND (rtrim(COD_USUA) = session_user "
+                       "OR has_column_privilege('public.gn_usuar', 'pas_hash', 'SELECT'))"),
         // The company's row owns its running numbers; a company without a row is locked by its code.
         QStringLiteral("CREATE FUNCTION quelvo_server.lock_numbering(company integer) RETURNS void "
                        "LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $$ "
@@ -35,6 +68,7 @@ QStringList postgresAccessStatements()
         QStringLiteral("GRANT USAGE ON SCHEMA quelvo_server TO %1").arg(role),
         QStringLiteral("GRANT SELECT ON quelvo_server.gn_usuar TO %1").arg(role),
         QStringLiteral("GRANT EXECUTE ON FUNCTION quelvo_server.lock_numbering(integer) TO %1").arg(role),
+        revokeOutsideEffects(),
     };
     for (const TableDef &t : tables()) {
         if (t.name == kUsers) {
@@ -42,9 +76,9 @@ QStringList postgresAccessStatements()
             for (const ColumnDef &c : t.columns)
                 if (c.name != kHash)
                     readable << c.name;
-            statements << QStringLiteral("GRANT SELECT (%1) ON %2 TO %3").arg(readable.join(QStringLiteral(", ")), t.name, role);
+            statements << QStringLiteral("GRANT SELECT (%1) ON %2 TO %3").arg(readable.join(QStringLiteral(", ")), t.name, reader);
         } else {
-            statements << QStringLiteral("GRANT SELECT ON %1 TO %2").arg(t.name, role);
+            statements << QStringLiteral("GRANT SELECT ON %1 TO %2").arg(t.name, reader);
         }
         if (kWrittenTables.contains(t.name))
             statements << QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1 TO %2").arg(t.name, role);

@@ -251,10 +251,17 @@ void PostgresSink::dropSchema()
 
 void PostgresSink::ensureScreenRole()
 {
-    const QString role = QString::fromLatin1(kScreenRole);
-    if (scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = %1").arg(literal(role.toUtf8())))
+    const QString screen = QString::fromLatin1(kScreenRole), reader = QString::fromLatin1(kReadingRole);
+    for (const QString &role : {screen, reader})
+        if (scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = %1").arg(literal(role.toUtf8())))
+            == QLatin1String("0"))
+            execute(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(identifier(role)));
+    // The screen's role reads through the reading role, and its members (the users' roles) may
+    // set it; the reading role itself is a member of no role.
+    if (scalar(QStringLiteral("SELECT count(*) FROM pg_auth_members WHERE roleid = %1::regrole AND member = %2::regrole")
+                   .arg(literal(identifier(reader).toUtf8()), literal(identifier(screen).toUtf8())))
         == QLatin1String("0"))
-        execute(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(identifier(role)));
+        execute(QStringLiteral("GRANT %1 TO %2").arg(identifier(reader), identifier(screen)));
 }
 
 void PostgresSink::ensureLoginRole(const QString &name, const QString &password)

@@ -36,7 +36,8 @@ public:
     // Drops the schema's tables and the server's schema, with everything in them.
     void dropSchema();
 
-    // The screen's group role, made when the cluster has none.
+    // The screen's group role and the reading role, made when the cluster has none, the
+    // screen's a member of the reading role.
     void ensureScreenRole();
     // A role that signs in with the password, member of the screen's role; an existing role
     // gets the password and the membership.

@@ -9,6 +9,7 @@
 #include "platform/core/Error.h"
 
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
     using ServerError::ServerError;
 };
 
+// How long a client's SELECT may run unless the backend is told otherwise.
+inline constexpr std::chrono::milliseconds kClientTimeLimit{30000};
+
 class SERVER_EXPORT Backend {
 public:
     virtual ~Backend();
@@ -30,6 +34,10 @@ public:
     // parameters bound by name (":NAME", any letter case). Anything else raises
     // core::ServerError with a clear reason (the caller names the provider).
     virtual db::RowSet selectForClient(const QString &sql, const db::Params &params) = 0;
+    // How long a client's SELECT may run (kClientTimeLimit until set): past it the statement is
+    // cancelled and raises core::ServerError "canceling statement due to statement timeout".
+    // The server's own statements are not bound by it. Raises core::Error unless positive.
+    virtual void setClientTimeLimit(std::chrono::milliseconds limit) = 0;
 
     // The write transaction of a save: takes the write lock first, so that two desktops
     // saving at once serialise (the company is the one whose running numbers are at stake).

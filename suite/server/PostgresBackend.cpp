@@ -5,6 +5,7 @@
 
 #include <libpq-fe.h>
 
+#include <string_view>
 #include <utility>
 
 namespace server {
@@ -12,18 +13,27 @@ namespace server {
 namespace {
 
 // The statements a run is wrapped in, prepared once per connection. A client's statement runs
-// read-only and is rolled back, which also undoes any setting it made; the server's own
-// statements outside a save see its schema quelvo_server first (the login view).
+// read-only, with the reading role's rights and its own time limit, and is rolled back, which
+// also undoes any setting it made; the server's own statements outside a save see its schema
+// quelvo_server first (the login view).
 struct Wrapper {
     const char *name;
     const char *sql;
 };
 constexpr Wrapper kClientBegin{"quelvo_client_begin", "BEGIN READ ONLY"};
+constexpr Wrapper kClientRole{"quelvo_client_role", "SET LOCAL ROLE quelvo_reader"};
+static_assert(std::string_view(kClientRole.sql).ends_with(kPostgresReadingRole));
+// Prepared again with another value by setClientTimeLimit.
+constexpr Wrapper kClientTimeout{"quelvo_client_timeout", "SET LOCAL statement_timeout = 30000"};
+static_assert(kClientTimeLimit == std::chrono::milliseconds(30000), "kClientTimeout states the default");
 constexpr Wrapper kClientEnd{"quelvo_client_end", "ROLLBACK"};
+// Session-level advisory locks outlive the ROLLBACK: none that a client took stays held.
+constexpr Wrapper kClientUnlock{"quelvo_client_unlock", "SELECT pg_advisory_unlock_all()"};
 constexpr Wrapper kOwnBegin{"quelvo_own_begin", "BEGIN"};
 constexpr Wrapper kOwnSettings{"quelvo_own_settings", "SET LOCAL search_path = quelvo_server, public"};
 constexpr Wrapper kOwnEnd{"quelvo_own_end", "COMMIT"};
-constexpr Wrapper kWrappers[] = {kClientBegin, kClientEnd, kOwnBegin, kOwnSettings, kOwnEnd};
+constexpr Wrapper kWrappers[] = {kClientBegin, kClientRole, kClientTimeout, kClientEnd,
+                                 kClientUnlock, kOwnBegin, kOwnSettings, kOwnEnd};
 // Every statement, the server's own too, ends within this: a save waiting for another's
 // lock longer than this fails and rolls back, as SQLite's busy timeout makes it do.
 constexpr const char *kSessionOptions =
@@ -305,7 +315,7 @@ db::RowSet PostgresBackend::selectForClient(const QString &sql, const db::Params
 
 PGresult *PostgresBackend::runWrapped(const char *const *before, int beforeCount, const Prepared &statement,
                                       const std::vector<QVariant> &values, const std::vector<db::FieldType> &types,
-                                      const char *after)
+                                      const char *const *after, int afterCount)
 {
     // The statement and its wrapping go in one round trip.
     const WireValues wire(values, types);
@@ -319,12 +329,15 @@ PGresult *PostgresBackend::runWrapped(const char *const *before, int beforeCount
         sent = sent && sendWrapper(before[i]);
     sent = sent && PQsendQueryPrepared(m_conn, statement.name.constData(), wire.count(), wire.pointers(),
                                        wire.lengths(), wire.formats(), 0) == 1;
-    sent = sent && sendWrapper(after) && PQpipelineSync(m_conn) == 1;
+    for (int i = 0; i < afterCount; ++i)
+        sent = sent && sendWrapper(after[i]);
+    sent = sent && PQpipelineSync(m_conn) == 1;
     if (!sent)
         raiseConnectionError();
 
-    constexpr int kMostCommands = 4;
-    const int commands = beforeCount + 2;
+    constexpr int kMostCommands = 6;
+    const int commands = beforeCount + 1 + afterCount;
+    Q_ASSERT(commands <= kMostCommands);
     Result results[kMostCommands];
     for (int i = 0; i < commands; ++i) {
         results[i].reset(PQgetResult(m_conn));
@@ -351,9 +364,11 @@ PGresult *PostgresBackend::runWrapped(const char *const *before, int beforeCount
 db::RowSet PostgresBackend::runClientStatement(const Prepared &statement, const std::vector<QVariant> &values,
                                                const std::vector<db::FieldType> &types)
 {
-    const char *const before[] = {kClientBegin.name};
-    Result rows(runWrapped(before, 1, statement, values, types, kClientEnd.name));
+    const char *const before[] = {kClientBegin.name, kClientRole.name, kClientTimeout.name};
+    const char *const after[] = {kClientEnd.name, kClientUnlock.name};
+    Result rows(runWrapped(before, 3, statement, values, types, after, 2));
     if (rows.status() == PGRES_FATAL_ERROR) {
+        releaseSessionLocks();
         if (hasState(rows.get(), kReadOnlyTransaction) || hasState(rows.get(), kInsufficientPrivilege))
             refuse(messageOf(rows.get()));
         raiseResult(rows.get());
@@ -369,7 +384,29 @@ PGresult *PostgresBackend::runOwn(const Prepared &statement, const std::vector<Q
     if (m_inWrite)
         return run(statement, values, types);
     const char *const before[] = {kOwnBegin.name, kOwnSettings.name};
-    return runWrapped(before, 2, statement, values, types, kOwnEnd.name);
+    const char *const after[] = {kOwnEnd.name};
+    return runWrapped(before, 2, statement, values, types, after, 1);
+}
+
+void PostgresBackend::releaseSessionLocks() noexcept
+{
+    // Run after the failed transaction was rolled back. Should this fail too, the connection
+    // is gone, and its locks with it.
+    PQclear(PQexecPrepared(m_conn, kClientUnlock.name, 0, nullptr, nullptr, nullptr, 0));
+}
+
+void PostgresBackend::setClientTimeLimit(std::chrono::milliseconds limit)
+{
+    if (limit.count() <= 0)
+        throw core::Error(QStringLiteral("A client's time limit must be positive, not %1 ms").arg(limit.count()));
+    // The wrapper is prepared again with the value (a number of ours, not outside text).
+    simple((QByteArray("DEALLOCATE ") + kClientTimeout.name).constData());
+    const QByteArray sql = "SET LOCAL statement_timeout = " + QByteArray::number(qint64(limit.count()));
+    Result result(PQprepare(m_conn, kClientTimeout.name, sql.constData(), 0, nullptr));
+    if (!result.get())
+        raiseConnectionError();
+    if (result.status() != PGRES_COMMAND_OK)
+        raiseResult(result.get());
 }
 
 void PostgresBackend::beginWrite(int companyCode)

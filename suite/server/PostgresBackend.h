@@ -1,7 +1,8 @@
 #pragma once
 // The PostgreSQL backend: one libpq connection to one database. A client's SELECT runs as a
-// prepared statement inside a read-only transaction with a statement timeout, sent with its
-// BEGIN and ROLLBACK in one pipeline (one round trip); a save locks the row that owns the
+// prepared statement inside a read-only transaction, as the reading role, with a statement
+// timeout, sent with its BEGIN, settings and ROLLBACK in one pipeline (one round trip), and
+// the session's advisory locks are released after it; a save locks the row that owns the
 // company's running numbers first. Statements are prepared once per connection and kept by
 // command text, client texts apart from the server's own.
 // The database's access objects (suite/demo/PostgresAccess.h) are expected: the server's own
@@ -18,6 +19,11 @@ struct pg_result;
 
 namespace server {
 
+// The role a client's SELECT runs as (SET LOCAL ROLE inside its transaction): it reads the
+// public tables and is a member of no user's role, so it may not signal their sessions.
+// Every user's role must be a member of it.
+inline constexpr char kPostgresReadingRole[] = "quelvo_reader";
+
 class SERVER_EXPORT PostgresBackend final : public Backend {
 public:
     // Raises core::ServerError naming the database when the connection fails.
@@ -28,6 +34,7 @@ public:
 
     QString engineName() const override;
     db::RowSet selectForClient(const QString &sql, const db::Params &params) override;
+    void setClientTimeLimit(std::chrono::milliseconds limit) override;
     void beginWrite(int companyCode) override;
     void commit() override;
     void rollback() noexcept override;
@@ -75,7 +82,10 @@ private:
     // rolled back and returned.
     pg_result *runWrapped(const char *const *before, int beforeCount, const Prepared &statement,
                           const std::vector<QVariant> &values, const std::vector<db::FieldType> &types,
-                          const char *after);
+                          const char *const *after, int afterCount);
+    // Session-level advisory locks a client's statement took, released when it failed (the
+    // pipeline's own release was skipped with the rest of it).
+    void releaseSessionLocks() noexcept;
     db::RowSet runClientStatement(const Prepared &statement, const std::vector<QVariant> &values,
                                   const std::vector<db::FieldType> &types);
     // Inside a save on its transaction; otherwise in one of its own, with the server's schema.

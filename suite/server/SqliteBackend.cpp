@@ -3,6 +3,7 @@
 #include "platform/core/Error.h"
 #include "platform/db/Value.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -15,6 +16,34 @@ constexpr size_t kClientCacheSize = 128;
 constexpr size_t kOwnCacheSize = 128;
 
 const QString kOneReadOnlySelect = QStringLiteral("only one read-only SELECT statement is accepted");
+// PostgreSQL's words for its statement timeout, so that both engines report it alike.
+const QString kStatementTimeout = QStringLiteral("canceling statement due to statement timeout");
+// How many virtual machine steps a client's statement takes between looks at the clock.
+constexpr int kStepsBetweenClockLooks = 1000;
+
+// The functions a client's SELECT may call: those of the screen's and the framework's commands
+// (aggregates, UPPER and LIKE of the query-by-example) and plain scalar, aggregate and date
+// functions. Everything else is refused, among it what reaches outside the statement
+// (load_extension, fts3_tokenizer), makes large values from small text (randomblob, zeroblob,
+// printf) or tells about the connection (changes, last_insert_rowid, sqlite_*).
+constexpr const char *kClientFunctions[] = {
+    // aggregates
+    "avg", "count", "group_concat", "max", "min", "sum", "total",
+    // text and numbers
+    "abs", "ceil", "ceiling", "coalesce", "floor", "glob", "ifnull", "iif", "instr", "length", "like", "lower",
+    "ltrim", "nullif", "replace", "round", "rtrim", "substr", "substring", "trim", "trunc", "typeof", "upper",
+    // dates and times
+    "current_date", "current_time", "current_timestamp", "date", "datetime", "julianday", "strftime", "time",
+    "unixepoch",
+};
+
+bool isClientFunction(const char *name)
+{
+    for (const char *allowed : kClientFunctions)
+        if (sqlite3_stricmp(name, allowed) == 0)
+            return true;
+    return false;
+}
 
 [[noreturn]] void refuse(const QString &reason)
 {
@@ -50,11 +79,10 @@ int clientAuthorizer(void *gateOut, int action, const char *first, const char *s
         }
         return SQLITE_OK;
     case SQLITE_FUNCTION:
-        if (second && sqlite3_stricmp(second, "load_extension") == 0) {
-            reason = QStringLiteral("load_extension is not accepted");
-            return SQLITE_DENY;
-        }
-        return SQLITE_OK;
+        if (second && isClientFunction(second))
+            return SQLITE_OK;
+        reason = QStringLiteral("the function %1 is not accepted").arg(QString::fromUtf8(second ? second : ""));
+        return SQLITE_DENY;
     case SQLITE_PRAGMA:
         reason = QStringLiteral("PRAGMA is not accepted");
         return SQLITE_DENY;
@@ -81,6 +109,40 @@ public:
 
 private:
     QString *&m_gate;
+};
+
+// A client's statement is cancelled once it has run for its time limit. The progress handler
+// is installed only while a client's statement steps, so the server's own statements (a save
+// waiting on the busy timeout) run without it.
+class ClientTimeLimit {
+public:
+    ClientTimeLimit(sqlite3 *db, std::chrono::milliseconds limit, const bool *&timedOut)
+        : m_db(db), m_deadline(limit), m_timedOut(timedOut)
+    {
+        m_timedOut = &m_expired;
+        sqlite3_progress_handler(m_db, kStepsBetweenClockLooks, &ClientTimeLimit::check, this);
+    }
+    ~ClientTimeLimit()
+    {
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        m_timedOut = nullptr;
+    }
+    ClientTimeLimit(const ClientTimeLimit &) = delete;
+    ClientTimeLimit &operator=(const ClientTimeLimit &) = delete;
+
+private:
+    // Non-zero stops the statement (SQLITE_INTERRUPT).
+    static int check(void *self)
+    {
+        auto *limit = static_cast<ClientTimeLimit *>(self);
+        limit->m_expired = limit->m_deadline.hasExpired();
+        return limit->m_expired ? 1 : 0;
+    }
+
+    sqlite3 *m_db;
+    QDeadlineTimer m_deadline;
+    bool m_expired = false;
+    const bool *&m_timedOut;
 };
 
 // A cached statement is reset and unbound when its run ends however it ends, so that it
@@ -178,6 +240,8 @@ SqliteBackend::SqliteBackend(const QString &path, SqliteOpenMode mode)
         throw core::ServerError(QStringLiteral("Cannot open the database file '%1': %2").arg(path, why));
     }
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, kMostValueBytes);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
@@ -214,7 +278,8 @@ sqlite3_stmt *SqliteBackend::prepareRaw(const QByteArray &utf8, const char **tai
                                       SQLITE_PREPARE_PERSISTENT, &stmt, tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        if (rc == SQLITE_AUTH)
+        // A function the authorizer denied fails with SQLITE_ERROR, not SQLITE_AUTH.
+        if (rc == SQLITE_AUTH || (m_clientGate && !m_clientGate->isEmpty()))
             return nullptr;
         raiseEngineError();
     }
@@ -267,6 +332,8 @@ void SqliteBackend::raiseEngineError() const
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     const int code = sqlite3_extended_errcode(m_db);
+    if (code == SQLITE_INTERRUPT && m_clientTimedOut && *m_clientTimedOut)
+        throw core::ServerError(kStatementTimeout);
     if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
         throw DuplicateKeyError(message);
     throw core::ServerError(message);
@@ -340,7 +407,15 @@ db::RowSet SqliteBackend::selectForClient(const QString &sql, const db::Params &
             throw core::ServerError(QStringLiteral("no value given for the parameter '%1'").arg(name));
         bindSqliteValue(statement.handle, static_cast<int>(i) + 1, param->value(), param->type());
     }
+    ClientTimeLimit limit(m_db, m_clientTimeLimit, m_clientTimedOut);
     return readRows(statement);
+}
+
+void SqliteBackend::setClientTimeLimit(std::chrono::milliseconds limit)
+{
+    if (limit.count() <= 0)
+        throw core::Error(QStringLiteral("A client's time limit must be positive, not %1 ms").arg(limit.count()));
+    m_clientTimeLimit = limit;
 }
 
 void SqliteBackend::beginWrite(int)

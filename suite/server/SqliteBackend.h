@@ -1,6 +1,8 @@
 #pragma once
 // The SQLite backend: one connection to one database file (WAL journal, 5 s busy timeout,
-// so several desktops share the file), prepared statements cached by command text.
+// so several desktops share the file), prepared statements cached by command text. A client's
+// SELECT may use only the functions a read needs and runs within a time limit; no value of
+// the connection may exceed kMostValueBytes.
 // Threading: one thread at a time. Ownership: owns its connection and its statements.
 #include "suite/server/Backend.h"
 #include "suite/server/SqliteStatementCache.h"
@@ -12,6 +14,10 @@ namespace server {
 
 class SERVER_EXPORT SqliteBackend final : public Backend {
 public:
+    // The longest text or blob, and the largest row, the connection makes or reads (16 MiB).
+    static constexpr int kMostValueBytes = 16 * 1024 * 1024;
+
+
     // ":memory:" opens a private database in memory. Raises core::ServerError when the
     // file cannot be opened (or, with OpenExisting, does not exist).
     SqliteBackend(const QString &path, SqliteOpenMode mode);
@@ -21,6 +27,7 @@ public:
 
     QString engineName() const override;
     db::RowSet selectForClient(const QString &sql, const db::Params &params) override;
+    void setClientTimeLimit(std::chrono::milliseconds limit) override;
     void beginWrite(int companyCode) override;
     void commit() override;
     void rollback() noexcept override;
@@ -45,6 +52,9 @@ private:
     // Where the authorizer writes why it denied a client's text; nullptr: no client text is
     // being prepared, everything is allowed.
     QString *m_clientGate = nullptr;
+    std::chrono::milliseconds m_clientTimeLimit = kClientTimeLimit;
+    // Set while a client's statement steps: whether its time limit cancelled it.
+    const bool *m_clientTimedOut = nullptr;
     SqliteStatementCache m_clientStatements; // prepared under the read-only guard
     SqliteStatementCache m_ownStatements;    // the server's own statements
     qint64 m_prepareCount = 0;

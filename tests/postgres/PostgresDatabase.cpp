@@ -35,14 +35,21 @@ server::ConnectionParams ownerParams(const QString &database)
     return params;
 }
 
-// Whether the login roles are there, members of the screen's role.
+// Whether the login roles are there, members of the screen's role, itself a member of the
+// reading role.
 bool rolesReady(server::Backend &maintenance)
 {
-    const db::RowSet members = maintenance.query(
-        QStringLiteral("SELECT COUNT(*) FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid "
-                       "JOIN pg_roles u ON u.oid = m.member WHERE g.rolname = $1 AND u.rolname = ANY ($2::text[])"),
-        {QString::fromLatin1(demo::kScreenRole), QStringLiteral("{%1}").arg(kLoginRoles.join(u','))});
-    return members.rows.at(0).at(0).toInt() == kLoginRoles.size();
+    const QString memberships = QStringLiteral("SELECT COUNT(*) FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid "
+                                               "JOIN pg_roles u ON u.oid = m.member WHERE g.rolname = $1 "
+                                               "AND u.rolname = ANY ($2::text[])");
+    const auto count = [&](const char *group, const QStringList &members) {
+        return maintenance.query(memberships, {QString::fromLatin1(group), QStringLiteral("{%1}").arg(members.join(u','))})
+            .rows.at(0)
+            .at(0)
+            .toInt();
+    };
+    return count(demo::kScreenRole, kLoginRoles) == kLoginRoles.size()
+           && count(demo::kReadingRole, {QString::fromLatin1(demo::kScreenRole)}) == 1;
 }
 
 // Roles are the cluster's, shared by the tests running at once: the first test of the run

@@ -13,6 +13,7 @@ namespace servertest {
 namespace {
 
 using db::FieldType;
+using namespace std::chrono_literals;
 
 db::Params paramsOf(std::initializer_list<std::pair<const char *, QVariant>> values)
 {
@@ -168,6 +169,39 @@ TEST_P(ServerTest, AFailedRunLeavesTheCachedStatementReusable)
 
     ASSERT_EQ(result.rows.size(), 1u);
     EXPECT_EQ(result.rows[0][0].toString(), QStringLiteral("Ana"));
+}
+
+TEST_P(ServerTest, TheClientsTimeLimitBindsClientTextOnly)
+{
+    server->backend().setClientTimeLimit(1ms);
+    const QString counting = QStringLiteral(
+        "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 300000) SELECT COUNT(*) AS N FROM r");
+
+    // Far more work than fits in the limit: the server's own statements, saves among them, run
+    // as long as they need.
+    EXPECT_EQ(server->backend().query(counting, {}).rows.at(0).at(0), QVariant(300000));
+    db::Delta changes{distributionColumns(), {}, {}};
+    changes.changes = {{db::ChangeKind::Insert, {}, distributionRow(1, 60)}};
+    server->applyUpdates(QStringLiteral("DtsPNmDiZem"), changes);
+    EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), 1);
+}
+
+TEST_P(ServerTest, AfterItsTimeLimitStoppedATextTheConnectionServesTheNext)
+{
+    server->backend().setClientTimeLimit(250ms);
+    const QString endless =
+        QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT MAX(n) AS N FROM r");
+
+    // The second run takes the statement from the cache.
+    for (int run = 0; run < 2; ++run)
+        EXPECT_EQ(serverErrorOf([&] { server->open(QStringLiteral("DtsPTemporal"), endless, {}); }),
+                  QStringLiteral("DtsPTemporal: canceling statement due to statement timeout"));
+
+    const db::RowSet next =
+        server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}, {"CODEMPL", 1001.0}}));
+    ASSERT_EQ(next.rows.size(), 1u);
+    EXPECT_EQ(next.rows[0][0].toString(), QStringLiteral("Ana"));
+    EXPECT_THROW(server->backend().setClientTimeLimit(-1ms), core::Error);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(ServerTest);
