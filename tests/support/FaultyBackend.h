@@ -36,6 +36,7 @@ public:
         countCall();
         return m_engine->selectForClient(sql, params);
     }
+    void setClientTimeLimit(std::chrono::milliseconds limit) override { m_engine->setClientTimeLimit(limit); }
     void beginWrite(int companyCode) override
     {
         countCall();
