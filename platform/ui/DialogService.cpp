@@ -1,5 +1,6 @@
 #include "platform/ui/DialogService.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 
@@ -24,9 +25,10 @@ void DialogService::showError(const QString &text)
 
 QMessageBox::StandardButton DialogService::question(const QString &text, QMessageBox::StandardButtons buttons,
                                                     QMessageBox::StandardButton defaultButton,
-                                                    const QString &caption)
+                                                    const QString &caption,
+                                                    const QMap<QMessageBox::StandardButton, QString> &buttonTexts)
 {
-    return showBox({BoxKind::Question, text, caption, buttons, defaultButton});
+    return showBox({BoxKind::Question, text, caption, buttons, defaultButton, buttonTexts});
 }
 
 namespace {
@@ -50,6 +52,9 @@ QMessageBox::StandardButton WidgetDialogs::showBox(const MessageBox &box)
     QMessageBox mb(iconOf(box.kind), caption, box.text, box.buttons, QApplication::activeWindow());
     if (box.defaultButton != QMessageBox::NoButton)
         mb.setDefaultButton(box.defaultButton);
+    for (auto text = box.buttonTexts.cbegin(); text != box.buttonTexts.cend(); ++text)
+        if (QAbstractButton *button = mb.button(text.key()))
+            button->setText(text.value());
     mb.exec();
     return mb.standardButton(mb.clickedButton());
 }
