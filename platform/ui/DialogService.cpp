@@ -10,17 +10,17 @@ DialogService::~DialogService() = default;
 
 void DialogService::information(const QString &text, const QString &caption)
 {
-    showBox({BoxKind::Information, text, caption, QMessageBox::Ok, QMessageBox::Ok});
+    showBox({BoxKind::Information, text, caption, QMessageBox::Ok, QMessageBox::Ok, {}});
 }
 
 void DialogService::warning(const QString &text, const QString &caption)
 {
-    showBox({BoxKind::Warning, text, caption, QMessageBox::Ok, QMessageBox::Ok});
+    showBox({BoxKind::Warning, text, caption, QMessageBox::Ok, QMessageBox::Ok, {}});
 }
 
 void DialogService::showError(const QString &text)
 {
-    showBox({BoxKind::Error, text, {}, QMessageBox::Ok, QMessageBox::Ok});
+    showBox({BoxKind::Error, text, {}, QMessageBox::Ok, QMessageBox::Ok, {}});
 }
 
 QMessageBox::StandardButton DialogService::question(const QString &text, QMessageBox::StandardButtons buttons,

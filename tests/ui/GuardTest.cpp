@@ -98,7 +98,7 @@ TEST(RecordingDialogs, AnswersFromTheScriptThenTheDefaults)
     boxes->pushAnswer(QMessageBox::No);
     boxes->pushAnswer(QMessageBox::Yes);
     // A warning has nothing to choose: it takes no answer from the script.
-    EXPECT_EQ(ui::dialogs().showBox({ui::BoxKind::Warning, QStringLiteral("w"), {}, QMessageBox::Ok, QMessageBox::Ok}),
+    EXPECT_EQ(ui::dialogs().showBox({ui::BoxKind::Warning, QStringLiteral("w"), {}, QMessageBox::Ok, QMessageBox::Ok, {}}),
               QMessageBox::Ok);
     EXPECT_EQ(ui::dialogs().question(QStringLiteral("a"), yesNo), QMessageBox::No);
     EXPECT_EQ(ui::dialogs().question(QStringLiteral("b"), yesNo), QMessageBox::Yes);
