@@ -3,6 +3,8 @@
 #include "tests/screen/ScreenFixture.h"
 
 #include "store/DNmDiZem.h"
+#include "suite/controls/QbeEntryDialog.h"
+#include "suite/controls/TQSDBQbe.h"
 #include "suite/server/AppServer.h"
 #include "platform/ui/DBEdit.h"
 
@@ -191,6 +193,53 @@ TEST_F(Closing, DiscardingAnEditPutsTheStoredValuesBack)
     EXPECT_EQ(field("DIS_PORC").asFloat(), stored);
     EXPECT_EQ(share()->text(), shown);
 }
+
+// ---- moving away: a query by example while a row is typed -----------------------------------
+
+struct QueryCase {
+    const char *name;
+    const char *typedShare;
+    qint64 stored;
+    QStringList shown;
+    db::DataSetState state;
+    int rowsListed; // by the query; -1: it did not run
+};
+
+void PrintTo(const QueryCase &c, std::ostream *out) { *out << c.name; }
+
+class QueryWhileTyping : public Closing, public ::testing::WithParamInterface<QueryCase> {};
+
+TEST_P(QueryWhileTyping, SavesTheRowFirstOrRunsNoQuery)
+{
+    const QueryCase &c = GetParam();
+    open();
+    typeNewRow(QString::fromUtf8(c.typedShare));
+    const QString command = rows().commandText();
+    dialogs->pushModalHandler([](QDialog &entry) {
+        dynamic_cast<QbeEntryDialog &>(entry).state(QStringLiteral("COD_EMPL"), controls::QbeOperator::Equal,
+                                                    QStringLiteral("1020304050"));
+        entry.accept();
+    });
+    form().DBQbe1->click();
+
+    EXPECT_EQ(dialogs->texts(), c.shown);
+    EXPECT_EQ(rowsAdded(), c.stored);
+    EXPECT_EQ(rows().state(), c.state);
+    if (c.rowsListed < 0) {
+        EXPECT_EQ(rows().commandText(), command);
+        EXPECT_EQ(share()->text(), QString::fromUtf8(c.typedShare));
+    } else {
+        EXPECT_EQ(rows().recordCount(), c.rowsListed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, QueryWhileTyping,
+    ::testing::Values(
+        // The saved row is the one row of the employee the query asks for.
+        QueryCase{"AValidRowIsSavedAndListed", "60", 1, {kBelow100}, db::DataSetState::Browse, 1},
+        QueryCase{"ARefusedRowStaysAsTyped", "101", 0, {kOver100}, db::DataSetState::Insert, -1}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ---- the unload entry, which cannot stay ---------------------------------------------------
 
