@@ -401,6 +401,7 @@ void TCaptura::CdsTmpAfterOpen(db::DataSet &dataSet)
 
 void TCaptura::FormShow()
 {
+    startAsFirstOpened();
     QSDBQbe1->setFlat(false);
     const QDate today = QDate::currentDate();
     LblVersion->setText(QStringLiteral(u"Versión ") + today.toString(QStringLiteral("yy")) + QStringLiteral(".0 ") +
@@ -421,6 +422,15 @@ void TCaptura::FormShow()
     CmbCampos->setItemIndex(CmbCampos->count() > 0 ? 0 : -1);
     edtBusqueda->clear();
     edtValor->clear();
+}
+
+// The one dialog serves every lookup and keeps its focus widget from the last run: a button
+// pressed to end it, or Aceptar moved off when the empty opening disabled it, would take the
+// focus and, being pressed with Enter, the default. Each run starts where the first one did.
+void TCaptura::startAsFirstOpened()
+{
+    BitBtnAceptar->setDefault(true);
+    CmbCampos->setFocus(Qt::OtherFocusReason);
 }
 
 void TCaptura::BitBtnAceptarClick()

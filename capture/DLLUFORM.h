@@ -105,6 +105,8 @@ private:
     ui::Label *label(const char *name, const QString &caption, int left, int top);
     QPushButton *panelButton(const char *name, const QString &caption, int top);
     void closeWith(QPushButton *button, DialogCode result);
+    // The focus on the first control and Aceptar the default button, as at the first opening.
+    void startAsFirstOpened();
 
     QObject *m_owner;
     Ownership *m_ownership = nullptr;

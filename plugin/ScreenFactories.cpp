@@ -15,6 +15,7 @@ ScreenFactory dataModuleFactory()
 {
     return {[](QObject *owner) -> QObject * { return new TDtmNmDiZem(owner); },
             [](QObject *instance) { DtmNmDiZem = static_cast<TDtmNmDiZem *>(instance); },
+            {},
             {}};
 }
 
@@ -22,16 +23,19 @@ ScreenFactory genericDataModuleFactory()
 {
     return {[](QObject *owner) -> QObject * { return new TDtmGnLibre(owner); },
             [](QObject *instance) { DtmGnLibre = static_cast<TDtmGnLibre *>(instance); },
+            {},
             {}};
 }
 
 // A widget takes no QObject as Qt parent: the base form holds a token under the owner that
 // releases it, and deleting the form (the unload) takes the token with it, so it goes once.
+// The unload cannot stay open: a row being edited is saved or dropped before the form goes.
 ScreenFactory formFactory()
 {
     return {[](QObject *owner) -> QObject * { return new TFrmNmDiZem(owner); },
             [](QObject *instance) { FrmNmDiZem = static_cast<TFrmNmDiZem *>(instance); },
-            [](QObject *instance) { static_cast<TFrmNmDiZem *>(instance)->FormCreate(); }};
+            [](QObject *instance) { static_cast<TFrmNmDiZem *>(instance)->FormCreate(); },
+            [](QObject *instance) { static_cast<TFrmNmDiZem *>(instance)->cerrarAlDescargar(); }};
 }
 
 // As the form: the dialog holds a token under the owner, and the unload's delete of the dialog
@@ -40,6 +44,7 @@ ScreenFactory captureFactory()
 {
     return {[](QObject *owner) -> QObject * { return new TCaptura(owner); },
             [](QObject *instance) { Captura = static_cast<TCaptura *>(instance); },
+            {},
             {}};
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
+#include "platform/ui/Guard.h"
 
 #include <QWidget>
 #include <limits>
@@ -79,11 +80,14 @@ void ScreenObjects::releaseSlot(ScreenSlot slot)
     Entry &e = entry(slot);
     if (!e.instance)
         return;
-    if (auto *widget = qobject_cast<QWidget *>(e.instance.data())) {
-        widget->close();
-        if (!e.instance)  // its closing freed it
-            return;
-    }
+    ui::guarded([&e] {
+        if (e.factory.close)
+            e.factory.close(e.instance.data());
+        else if (auto *widget = qobject_cast<QWidget *>(e.instance.data()))
+            widget->close();
+    });
+    if (!e.instance)  // its closing freed it
+        return;
     QObject *instance = e.instance.data();
     e.instance = nullptr;
     delete instance;

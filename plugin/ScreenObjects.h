@@ -13,13 +13,16 @@
 
 namespace cnmdizem {
 
-// How one screen object comes to be. construct builds the instance without running its creation
-// handlers; bind sets the module-wide reference (nullptr unsets it); start runs the creation
-// handlers, which already find the instance through its reference. bind and start may be empty.
+// How one screen object comes to be, and goes. construct builds the instance without running its
+// creation handlers; bind sets the module-wide reference (nullptr unsets it); start runs the
+// creation handlers, which already find the instance through its reference; close runs its
+// closing handlers before the release frees it (empty: a widget is closed with QWidget::close).
+// bind, start and close may be empty.
 struct ScreenFactory {
     std::function<QObject *(QObject *owner)> construct;
     std::function<void(QObject *instance)> bind;
     std::function<void(QObject *instance)> start;
+    std::function<void(QObject *instance)> close;
 };
 
 // In creation order.
@@ -35,7 +38,8 @@ public:
     // earlier create are released first.
     void create(QObject *owner);
     // Closes and frees the form, then frees the capture dialog, the data module and the generic
-    // data module, each only when set, and unsets their references.
+    // data module, each only when set, and unsets their references. An error of a closing is
+    // shown, and its instance freed all the same: nothing of the plug-in outlives the release.
     void release();
 
     QObject *instance(ScreenSlot slot) const;

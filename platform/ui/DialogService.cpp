@@ -1,5 +1,6 @@
 #include "platform/ui/DialogService.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 
@@ -9,24 +10,25 @@ DialogService::~DialogService() = default;
 
 void DialogService::information(const QString &text, const QString &caption)
 {
-    showBox({BoxKind::Information, text, caption, QMessageBox::Ok, QMessageBox::Ok});
+    showBox({BoxKind::Information, text, caption, QMessageBox::Ok, QMessageBox::Ok, {}});
 }
 
 void DialogService::warning(const QString &text, const QString &caption)
 {
-    showBox({BoxKind::Warning, text, caption, QMessageBox::Ok, QMessageBox::Ok});
+    showBox({BoxKind::Warning, text, caption, QMessageBox::Ok, QMessageBox::Ok, {}});
 }
 
 void DialogService::showError(const QString &text)
 {
-    showBox({BoxKind::Error, text, {}, QMessageBox::Ok, QMessageBox::Ok});
+    showBox({BoxKind::Error, text, {}, QMessageBox::Ok, QMessageBox::Ok, {}});
 }
 
 QMessageBox::StandardButton DialogService::question(const QString &text, QMessageBox::StandardButtons buttons,
                                                     QMessageBox::StandardButton defaultButton,
-                                                    const QString &caption)
+                                                    const QString &caption,
+                                                    const QMap<QMessageBox::StandardButton, QString> &buttonTexts)
 {
-    return showBox({BoxKind::Question, text, caption, buttons, defaultButton});
+    return showBox({BoxKind::Question, text, caption, buttons, defaultButton, buttonTexts});
 }
 
 namespace {
@@ -50,6 +52,9 @@ QMessageBox::StandardButton WidgetDialogs::showBox(const MessageBox &box)
     QMessageBox mb(iconOf(box.kind), caption, box.text, box.buttons, QApplication::activeWindow());
     if (box.defaultButton != QMessageBox::NoButton)
         mb.setDefaultButton(box.defaultButton);
+    for (auto text = box.buttonTexts.cbegin(); text != box.buttonTexts.cend(); ++text)
+        if (QAbstractButton *button = mb.button(text.key()))
+            button->setText(text.value());
     mb.exec();
     return mb.standardButton(mb.clickedButton());
 }

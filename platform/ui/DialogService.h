@@ -6,6 +6,7 @@
 // default one (real message boxes) lives for the whole process.
 #include "platform/ui/Export.h"
 
+#include <QMap>
 #include <QMessageBox>
 #include <QString>
 #include <memory>
@@ -23,6 +24,9 @@ struct MessageBox {
     QString caption; // empty: the application's name
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // Texts of the buttons in the program's language, in place of the platform's own; a
+    // button without one keeps the platform's text.
+    QMap<QMessageBox::StandardButton, QString> buttonTexts;
 };
 
 class UI_EXPORT DialogService {
@@ -43,7 +47,8 @@ public:
     QMessageBox::StandardButton question(const QString &text,
                                          QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
                                          QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
-                                         const QString &caption = {});
+                                         const QString &caption = {},
+                                         const QMap<QMessageBox::StandardButton, QString> &buttonTexts = {});
 };
 
 // Real message boxes over the active window; modal dialogs through QDialog::exec.

@@ -49,6 +49,10 @@ void TQSDBQbe::Qquery(const QString &condition)
 void TQSDBQbe::runCondition(const controls::QbeCondition &condition)
 {
     db::ClientDataSet &ds = boundDataSet();
+    // Closing drops a row in edit or insert: it is saved first, as a move does; a refused
+    // save keeps it and runs no query.
+    if (ds.state() == db::DataSetState::Edit || ds.state() == db::DataSetState::Insert)
+        ds.post();
     const QString base = sqlBase();
     m_base = base;
     ds.close();

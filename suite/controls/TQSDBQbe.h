@@ -49,9 +49,10 @@ public:
     void Inicializar(bool abrir);
     // The base of the queries: what Inicializar remembered, else the dataset's command.
     QString sqlBase() const;
-    // Reopens the dataset with the condition appended to the base (empty: all rows).
+    // Reopens the dataset with the condition appended to the base (empty: all rows). A row in
+    // edit or insert is posted first; a refused post raises and the dataset stays as it was.
     void Qquery(const QString &condition);
-    // Reopens the dataset with a built condition and its bound values.
+    // Reopens the dataset with a built condition and its bound values; posts first, as Qquery.
     void runCondition(const controls::QbeCondition &condition);
 
     // The click: the entry, modal through the dialog service; on OK the query runs again.

@@ -5,12 +5,15 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogService.h"
 #include "platform/ui/Guard.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,6 +34,14 @@ QLabel *statusLabel(QWidget *parent, const char *name)
     label->setFrameShape(QFrame::StyledPanel);
     return label;
 }
+
+// What the close asks about a row being edited, and its buttons.
+const QString kGuardarCambios = QStringLiteral(u"¿Desea guardar los cambios del registro?");
+const QMap<QMessageBox::StandardButton, QString> kBotonesGuardar = {
+    {QMessageBox::Save, QStringLiteral("Guardar")},
+    {QMessageBox::Discard, QStringLiteral("Descartar")},
+    {QMessageBox::Cancel, QStringLiteral("Cancelar")},
+};
 
 QToolButton *speedButton(QWidget *parent, const char *name, const QString &text)
 {
@@ -405,4 +416,67 @@ void TfrmFormaMaestro::ajustarAreaEdicion()
     const QRect used = m_areaEdicion->childrenRect();
     m_areaEdicion->resize(qMax(m_areaEdicion->width(), used.right() + 8),
                           qMax(m_areaEdicion->height(), used.bottom() + 8));
+}
+
+bool TfrmFormaMaestro::filaEnEdicion() const
+{
+    const db::DataSetState state = dtsFrm.state();
+    return state == db::DataSetState::Edit || state == db::DataSetState::Insert;
+}
+
+QMessageBox::StandardButton TfrmFormaMaestro::preguntarGuardar(QMessageBox::StandardButtons buttons) const
+{
+    return ui::dialogs().question(kGuardarCambios, buttons, QMessageBox::Save, windowTitle(), kBotonesGuardar);
+}
+
+// Through the navigator, as the user's own press: its guard of the screen, the checks before
+// the save, the server's apply; a refusal is shown and the row stays in edit or insert.
+void TfrmFormaMaestro::guardarFila()
+{
+    ui::guarded([this] { QNvgdrFrm->btnClick(TQNavegador::nbPost); });
+}
+
+void TfrmFormaMaestro::descartarFila()
+{
+    ui::guarded([this] { QNvgdrFrm->btnClick(TQNavegador::nbCancel); });
+}
+
+bool TfrmFormaMaestro::FormCloseQuery()
+{
+    if (!filaEnEdicion())
+        return true;
+    switch (preguntarGuardar(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)) {
+    case QMessageBox::Save:
+        guardarFila();
+        break;
+    case QMessageBox::Discard:
+        descartarFila();
+        break;
+    default:
+        return false;
+    }
+    return !filaEnEdicion();
+}
+
+void TfrmFormaMaestro::cerrarAlDescargar()
+{
+    while (filaEnEdicion()) {
+        if (preguntarGuardar(QMessageBox::Save | QMessageBox::Discard) != QMessageBox::Save) {
+            // What the user chose to drop goes with the form, also if the cancel failed.
+            descartarFila();
+            break;
+        }
+        guardarFila();
+    }
+    m_cerrandoAlDescargar = true;
+    const auto reset = qScopeGuard([this] { m_cerrandoAlDescargar = false; });
+    close();
+}
+
+void TfrmFormaMaestro::closeEvent(QCloseEvent *event)
+{
+    bool puedeCerrar = m_cerrandoAlDescargar;
+    if (!puedeCerrar)
+        ui::guarded([this, &puedeCerrar] { puedeCerrar = FormCloseQuery(); });
+    event->setAccepted(puedeCerrar);
 }

@@ -19,6 +19,7 @@
 #include "platform/db/DataSource.h"
 
 #include <QList>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -56,6 +57,15 @@ public:
     virtual void cmbEmpresaChange();
     // Data change of dtsFrm (nullptr: the row as a whole). The base shows the row's number.
     virtual void dtsFrmDataChange(db::Field *field);
+    // May the form close? A row of dtsFrm in edit or insert is the user's typed work: the
+    // user saves it (the navigator's save, with all its checks), drops it, or stays. A
+    // refused save is shown and keeps the row as typed and the form open. The form's close
+    // event (its own close, the host's window closing) asks this through the guard.
+    virtual bool FormCloseQuery();
+    // The close of the plug-in's unload, which cannot stay: the row in edit or insert is
+    // saved or dropped as the user says, asked again after a refused save; then the form
+    // closes.
+    void cerrarAlDescargar();
 
     // Resize the form, in pixels.
     void CambiarTamano(int width, int height);
@@ -116,6 +126,9 @@ public:
     QLabel *StbEmpresa = nullptr;
     QLabel *StbRegistro = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     class Ownership;
     void buildMenu();
@@ -131,6 +144,10 @@ private:
     void reconsultarPrincipal();
     void ajustarAreaEdicion();
     void mostrarRegistro();
+    bool filaEnEdicion() const;
+    QMessageBox::StandardButton preguntarGuardar(QMessageBox::StandardButtons buttons) const;
+    void guardarFila();
+    void descartarFila();
 
     QObject *m_owner;
     Ownership *m_ownership = nullptr;
@@ -142,4 +159,5 @@ private:
     QString m_sqlPrincipal;
     bool m_filtraEmpresa = false;
     QList<QPointer<QObject>> m_reportHolders;
+    bool m_cerrandoAlDescargar = false;
 };

@@ -1,6 +1,8 @@
 #include "suite/host/HostWindow.h"
 #include "platform/core/Convert.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QStatusBar>
@@ -37,6 +39,25 @@ void HostWindow::releaseForm()
         form->setParent(nullptr);
     }
     m_form.clear();
+}
+
+bool HostWindow::formAgreesToClose()
+{
+    if (!m_form)
+        return true;
+    // A child gets no close event of its own when its window closes: it is asked directly.
+    QCloseEvent ask;
+    QCoreApplication::sendEvent(m_form, &ask);
+    return ask.isAccepted();
+}
+
+void HostWindow::closeEvent(QCloseEvent *event)
+{
+    if (!formAgreesToClose()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void HostWindow::resizeEvent(QResizeEvent *event)

@@ -18,6 +18,9 @@ public:
     // Takes the form out of the window, without a parent, hidden; the window closes
     // without deleting it.
     void releaseForm();
+    // Whether the form agrees to close: it gets the close event the window gets, so a row the
+    // user is typing is saved, dropped or kept as the form asks. True without a form.
+    bool formAgreesToClose();
 
 signals:
     // The form's area has a new size; heightOnly when its width is unchanged.
@@ -25,6 +28,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The window stays open when the form does not agree.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QPointer<QWidget> m_form;

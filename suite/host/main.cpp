@@ -13,6 +13,9 @@
 
 #include <QApplication>
 #include <QDir>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
 #include <cstdio>
 #include <utility>
 
@@ -91,6 +94,18 @@ int runScreen(const host::HostOptions &options, QString password)
         else
             plugin.resize(size.width(), size.height());
     });
+    // The end of the user's session asks as the window's close does, and a form that keeps
+    // its row stops the logout. Qt's own quit closes the window, which asks the form itself.
+#if QT_CONFIG(sessionmanager)
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager &session) {
+        if (!session.allowsInteraction())
+            return;
+        const bool agrees = window.formAgreesToClose();
+        session.release();
+        if (!agrees)
+            session.cancel();
+    });
+#endif
     window.show();
     const int status = QApplication::exec();
     // The form goes back to the plug-in, whose unload entry frees it.

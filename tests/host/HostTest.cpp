@@ -323,6 +323,32 @@ TEST_F(HostTest, FormShownInTheHostWindowResizedAndGivenBackBeforeTheUnload)
               (QStringList{QStringLiteral("unload form=given back"), QStringLiteral("library unloaded")}));
 }
 
+// ---- The window's close and the application's quit ask the form first; a form that stays
+// keeps the window open, and the next close ends the run as usual.
+
+class HostClosing : public HostTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(HostClosing, TheFormIsAskedAndMayKeepTheWindowOpen)
+{
+    const HostRun result = run(demoLogin(), kPassword, QString::fromLatin1(GetParam()));
+    EXPECT_EQ(result.exitCode, 0) << result;
+
+    const QStringList lines = record();
+    const qsizetype stays = lines.indexOf(QStringLiteral("close asked: stays"));
+    ASSERT_GE(stays, 0) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.mid(stays), (QStringList{QStringLiteral("close asked: stays"),
+                                             QStringLiteral("window shown after staying=yes"),
+                                             QStringLiteral("close asked: closes"),
+                                             QStringLiteral("unload form=given back"),
+                                             QStringLiteral("library unloaded")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, HostClosing, ::testing::Values("stay-then-close", "stay-then-quit"),
+                         [](const auto &info) {
+                             return std::string(info.param) == "stay-then-close" ? std::string("WindowClosed")
+                                                                                   : std::string("ApplicationQuits");
+                         });
+
 // ---- The job without a window: the company's report to a PDF file.
 
 // The real plug-in in place of the recording one.

@@ -2,7 +2,10 @@
 // file named by QUELVO_TEST_RECORD, so a test sees what the host passed and in what order.
 // QUELVO_TEST_PLUGIN_MODE "refuse": the load fails (handle 0); "show": the load returns a
 // form, which then has the host's window resized, first in width, then in height, and closed.
+// "stay-then-close" and "stay-then-quit": as "show", but the form refuses the first close it
+// is asked for and accepts the second; the window is closed, or the application asked to quit.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
@@ -12,6 +15,46 @@
 #define RECORDING_ENTRY extern "C" __attribute__((visibility("default")))
 
 namespace {
+
+QString mode()
+{
+    return qEnvironmentVariable("QUELVO_TEST_PLUGIN_MODE");
+}
+
+void record(const QString &line);
+
+// How the host's window is asked to go away.
+void endRun(QWidget *window)
+{
+    if (mode() == QLatin1String("stay-then-quit"))
+        QCoreApplication::quit();
+    else
+        window->close();
+}
+
+// A form that keeps the window open the first time it is asked to close, as a screen with a
+// row being typed does when the user stays.
+class StayingForm : public QWidget {
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (m_stayed) {
+            record(QStringLiteral("close asked: closes"));
+            event->accept();
+            return;
+        }
+        m_stayed = true;
+        record(QStringLiteral("close asked: stays"));
+        event->ignore();
+        QTimer::singleShot(0, this, [this] {
+            record(QStringLiteral("window shown after staying=%1").arg(window()->isVisible() ? QStringLiteral("yes") : QStringLiteral("no")));
+            endRun(window());
+        });
+    }
+
+private:
+    bool m_stayed = false;
+};
 
 QWidget *form = nullptr;
 int stage = 0; // 1: widened, waiting for its resize; 2: heightened, waiting for its resize
@@ -86,9 +129,12 @@ RECORDING_ENTRY quintptr QOpLoadDllW(quint32 unread, const char16_t *protocol, c
     record(QStringLiteral("application=%1").arg(qobject_cast<QApplication *>(QCoreApplication::instance())
                                                     ? QStringLiteral("QApplication")
                                                     : QStringLiteral("other")));
-    if (qEnvironmentVariable("QUELVO_TEST_PLUGIN_MODE") != QLatin1String("show"))
+    if (mode() == QLatin1String("show"))
+        form = new QWidget;
+    else if (mode().startsWith(QLatin1String("stay-then-")))
+        form = new StayingForm;
+    else
         return 0;
-    form = new QWidget;
     form->setObjectName(QStringLiteral("FrmRecording"));
     QTimer::singleShot(0, form, recordShown);
     return static_cast<quintptr>(form->winId());
@@ -112,5 +158,5 @@ RECORDING_ENTRY void CambiarTamano(qint32 width, qint32 height)
 RECORDING_ENTRY void CambiarAltura(qint32 height)
 {
     record(QStringLiteral("height %1").arg(height));
-    nextStage(2, [](QWidget *window) { window->close(); });
+    nextStage(2, endRun);
 }

@@ -3,6 +3,7 @@
 #include "plugin/ScreenObjects.h"
 
 #include "platform/core/Error.h"
+#include "platform/ui/RecordingDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,8 @@ protected:
                 EXPECT_EQ(references[std::size_t(slot)], instance);
                 if (slot == failingSlot)
                     throw core::Error(QStringLiteral("servidor no disponible"));
-            }};
+            },
+            {}};
     }
 
     QObject *reference(ScreenSlot slot) const { return references[std::size_t(slot)]; }
@@ -156,6 +158,27 @@ TEST_F(ScreenObjectsTest, InstancesTheOwnerFreedFirstAreNotFreedAgain)
     eventLog.clear();
     objects.release();
     EXPECT_EQ(eventLog, (QStringList{"close Form", "free Form"}));
+}
+
+// The form's own closing in place of QWidget::close; when it fails, the failure is shown and
+// the release goes on: the unload leaves nothing behind whose code goes with the library.
+TEST_F(ScreenObjectsTest, AClosingThatFailsIsShownAndEverythingIsFreedAllTheSame)
+{
+    ScreenFactory form = factory(ScreenSlot::Form);
+    form.close = [](QObject *) {
+        eventLog.append(QStringLiteral("own close Form"));
+        throw core::Error(QStringLiteral("no se pudo cerrar"));
+    };
+    objects.setFactory(ScreenSlot::Form, form);
+    objects.create(&owner);
+    eventLog.clear();
+    ui::RecordingDialogs::Scope boxes;
+    objects.release();
+    EXPECT_EQ(eventLog, (QStringList{"own close Form", "free Form", "free Capture", "free DataModule",
+                                     "free GenericDataModule"}));
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("no se pudo cerrar")});
+    for (QObject *ref : references)
+        EXPECT_EQ(ref, nullptr);
 }
 
 TEST(ScreenObjects, SlotsWithoutFactoryStayEmpty)

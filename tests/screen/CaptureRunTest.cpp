@@ -396,4 +396,73 @@ TEST_F(Capture, TheDialogShowsItsVersionAndTheFirstColumn)
     EXPECT_FALSE(dialog().CdsTmp.isActive()) << "closed after the run";
 }
 
+// The one dialog serves every lookup: however the last run ended, the next opens with Aceptar
+// as its default button, so Enter accepts the row picked.
+struct ReopenCase {
+    const char *name;
+    bool queryByExample;      // the button opens on the query-by-example entry
+    const char *lastRunEnded; // the button the mouse pressed to end the run before
+};
+
+void PrintTo(const ReopenCase &c, std::ostream *out) { *out << c.name; }
+
+class Reopening : public Capture, public ::testing::WithParamInterface<ReopenCase> {
+protected:
+    // One run; the entry, when the button opens on it, shown while the dialog shows and
+    // answered with every cost centre.
+    void runWith(std::function<void(TCaptura &)> user)
+    {
+        dialogs->pushModalHandler([user](QDialog &shown) { user(dynamic_cast<TCaptura &>(shown)); });
+        if (button.tag() != 0)
+            dialogs->pushModalHandler([](QDialog &entry) {
+                dynamic_cast<QbeEntryDialog &>(entry).state(QStringLiteral("cod_ccos"),
+                                                            controls::QbeOperator::GreaterOrEqual, QStringLiteral("0"));
+                entry.accept();
+            });
+        EjecutarCaptura(button);
+    }
+    // The key goes where the window system sends it: to the dialog's focus widget.
+    static void pressEnter(TCaptura &d)
+    {
+        QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Return);
+    }
+};
+
+TEST_P(Reopening, EnterAcceptsAtTheNextOpening)
+{
+    const ReopenCase &c = GetParam();
+    editFirstRow(); // row 1 of company 5: cost centre 10
+    button.setTag(c.queryByExample ? 1 : 0);
+    button.SQL = {QStringLiteral("select cod_ccos, nom_ccos from gn_ccost where cod_empr = 5")};
+    button.Variables = {QStringLiteral("cod_ccos")};
+    button.Destino = {QStringLiteral("COD_CCOS")};
+    runWith([&c](TCaptura &d) {
+        pick(d, "cod_ccos", 20);
+        QTest::mouseClick(d.findChild<QPushButton *>(QString::fromLatin1(c.lastRunEnded)), Qt::LeftButton);
+    });
+    ASSERT_FALSE(dialog().isVisible());
+
+    bool acceptIsDefault = false;
+    std::string focused;
+    int result = -1;
+    runWith([&](TCaptura &d) {
+        acceptIsDefault = d.BitBtnAceptar->isDefault();
+        focused = d.focusWidget() ? d.focusWidget()->objectName().toStdString() : std::string();
+        pick(d, "cod_ccos", 40);
+        pressEnter(d);
+        result = d.result();
+    });
+    EXPECT_TRUE(acceptIsDefault);
+    EXPECT_EQ(focused, "CmbCampos") << "where the first opening has it";
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(field("COD_CCOS").asInteger(), 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LastRun, Reopening,
+    ::testing::Values(ReopenCase{"AcceptedWithTheMouse", false, "BitBtnAceptar"},
+                      ReopenCase{"CancelledWithTheMouse", false, "BitBtn2"},
+                      ReopenCase{"AcceptedWithTheMouseAfterTheQueryByExample", true, "BitBtnAceptar"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace

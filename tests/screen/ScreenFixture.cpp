@@ -65,6 +65,10 @@ void ScreenTest::SetUp()
 
 void ScreenTest::TearDown()
 {
+    // A row left in edit would have the unload ask what becomes of it; the tests of that
+    // question unload themselves.
+    if (DtmNmDiZem)
+        DtmNmDiZem->QryNmDiZem.cancel();
     unload();
 }
 

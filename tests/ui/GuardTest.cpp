@@ -8,7 +8,10 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <stdexcept>
 
 using uitest::text;
@@ -95,7 +98,7 @@ TEST(RecordingDialogs, AnswersFromTheScriptThenTheDefaults)
     boxes->pushAnswer(QMessageBox::No);
     boxes->pushAnswer(QMessageBox::Yes);
     // A warning has nothing to choose: it takes no answer from the script.
-    EXPECT_EQ(ui::dialogs().showBox({ui::BoxKind::Warning, QStringLiteral("w"), {}, QMessageBox::Ok, QMessageBox::Ok}),
+    EXPECT_EQ(ui::dialogs().showBox({ui::BoxKind::Warning, QStringLiteral("w"), {}, QMessageBox::Ok, QMessageBox::Ok, {}}),
               QMessageBox::Ok);
     EXPECT_EQ(ui::dialogs().question(QStringLiteral("a"), yesNo), QMessageBox::No);
     EXPECT_EQ(ui::dialogs().question(QStringLiteral("b"), yesNo), QMessageBox::Yes);
@@ -105,6 +108,31 @@ TEST(RecordingDialogs, AnswersFromTheScriptThenTheDefaults)
     EXPECT_EQ(ui::dialogs().question(QStringLiteral("d"), yesNo), QMessageBox::Yes);
     boxes->setDefaultAnswer(QMessageBox::No);
     EXPECT_EQ(ui::dialogs().question(QStringLiteral("e"), yesNo, QMessageBox::Yes), QMessageBox::No);
+}
+
+// The real box, answered from inside its own event loop: the buttons read the program's
+// texts, the others keep the platform's.
+TEST(WidgetDialogs, ButtonsReadTheTextsGiven)
+{
+    ui::WidgetDialogs real;
+    QString title, save, cancel;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        save = box->button(QMessageBox::Save)->text();
+        cancel = box->button(QMessageBox::Cancel)->text();
+        box->button(QMessageBox::Discard)->click();
+    });
+    const auto answer = real.question(QStringLiteral(u"¿Guardar?"), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                      QMessageBox::Save, QStringLiteral("Pantalla"),
+                                      {{QMessageBox::Save, QStringLiteral("Guardar")},
+                                       {QMessageBox::Discard, QStringLiteral("Descartar")}});
+    EXPECT_EQ(answer, QMessageBox::Discard);
+    EXPECT_EQ(title, QStringLiteral("Pantalla"));
+    EXPECT_EQ(save, QStringLiteral("Guardar"));
+    EXPECT_EQ(cancel, QStringLiteral("Cancel"));
 }
 
 TEST(RecordingDialogs, AnAnswerThatIsNoButtonOfTheBoxIsAFaultOfTheTest)
