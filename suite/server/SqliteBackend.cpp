@@ -1,4 +1,5 @@
 #include "suite/server/SqliteBackend.h"
+#include "suite/server/SqliteFileLocks.h"
 #include "suite/server/SqliteValue.h"
 #include "platform/core/Error.h"
 #include "platform/db/Value.h"
@@ -166,6 +167,7 @@ SqliteBackend::SqliteBackend(const QString &path, SqliteOpenMode mode)
     const bool inMemory = isMemoryPath(path);
     if (!inMemory && mode == SqliteOpenMode::OpenExisting && !QFileInfo::exists(path))
         throw core::ServerError(QStringLiteral("The database file '%1' does not exist").arg(path));
+    useDescriptionLocksForSqlite();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == SqliteOpenMode::CreateIfMissing || inMemory)
         flags |= SQLITE_OPEN_CREATE;
