@@ -2,6 +2,7 @@
 #include "suite/server/SqliteFileLocks.h"
 #include "suite/server/SqliteValue.h"
 #include "platform/core/Error.h"
+#include "platform/db/DatabaseFiles.h"
 #include "platform/db/Value.h"
 
 #include <QFileInfo>
@@ -25,6 +26,22 @@ const QString kOneReadOnlySelect = QStringLiteral("only one read-only SELECT sta
 bool isMemoryPath(const QString &path)
 {
     return path.isEmpty() || path == QLatin1String(":memory:");
+}
+
+// The database file and the journals SQLite keeps beside it, by the name given and by the
+// file's own name (SQLite names them after the file a link leads to).
+QStringList sqliteFilesOf(const QString &path)
+{
+    const QFileInfo file(path);
+    QStringList names;
+    for (const QString &base : {file.absoluteFilePath(), file.canonicalFilePath()}) {
+        if (base.isEmpty())
+            continue;
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            names << base + QLatin1String(suffix);
+    }
+    names.removeDuplicates();
+    return names;
 }
 
 // While a client's text is prepared: only reading is authorised. Writes are already caught
@@ -194,6 +211,7 @@ SqliteBackend::SqliteBackend(const QString &path, SqliteOpenMode mode)
             m_db = nullptr;
             throw core::ServerError(QStringLiteral("Cannot open the database file '%1': %2").arg(path, error.message()));
         }
+        m_filesInUse = std::make_unique<db::DatabaseFilesInUse>(sqliteFilesOf(path));
     }
 }
 
