@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -77,9 +78,28 @@ void openAndCloseTheDatabasesFiles(const QString &database)
         openAndClose(database + QLatin1String(suffix));
 }
 
+// A connection of the process that only reads (a report tool, a check), through SQLite's C
+// API: its descriptor of the file is read-only.
+class Reader {
+public:
+    explicit Reader(const QString &database)
+    {
+        EXPECT_EQ(sqlite3_open_v2(database.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(m_db, "SELECT COUNT(*) FROM NM_DIZEM", nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(m_db);
+    }
+    ~Reader() { sqlite3_close(m_db); }
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
 struct StrayCase {
     const char *name;
-    int servers; // desktops of the process on the file; all but the last close before the end
+    int servers;     // desktops of the process on the file; all but the last close before the end
+    bool readerFirst; // a reader of the process opens the file before them and closes with them
 };
 
 void PrintTo(const StrayCase &c, std::ostream *os)
@@ -97,6 +117,8 @@ protected:
         server::ConnectionParams params;
         params.protocol = QStringLiteral("sqlite");
         params.alias = database;
+        if (GetParam().readerFirst)
+            reader = std::make_unique<Reader>(database);
         for (int i = 0; i < GetParam().servers; ++i)
             servers.push_back(server::connectServer(params));
     }
@@ -120,6 +142,7 @@ protected:
 
     QTemporaryDir dir;
     QString database;
+    std::unique_ptr<Reader> reader;
     std::vector<std::unique_ptr<server::AppServer>> servers;
     std::vector<int> stored; // running numbers of both sides, in order
 };
@@ -142,7 +165,8 @@ TEST_P(StrayFileClose, EveryRowOfBothSidesIsKeptAndTheFileIsSound)
     ASSERT_EQ(write.exitCode, 0) << write.errors.toStdString();
     EXPECT_EQ(write.lines, numbersAsLines(stored)) << "the other program sees every save of the server";
 
-    // The other desktops of the process go first; the last one still sees and saves.
+    // The other connections of the process go first; the last one still sees and saves.
+    reader.reset();
     while (servers.size() > 1)
         servers.erase(servers.begin());
     EXPECT_EQ(rowsSeenBy(*servers.back()), stored) << "the server sees the other program's row";
@@ -173,8 +197,9 @@ TEST_P(StrayFileClose, ASaveInProgressKeepsItsWriteLock)
 }
 
 const StrayCase kStrayCases[] = {
-    {"OneDesktop", 1},
-    {"ThreeDesktopsOfTheProcess", 3},
+    {"OneDesktop", 1, false},
+    {"ThreeDesktopsOfTheProcess", 3, false},
+    {"AReaderOfTheProcessBeforeTheDesktop", 1, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Desktops, StrayFileClose, ::testing::ValuesIn(kStrayCases),
