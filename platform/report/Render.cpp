@@ -1,6 +1,7 @@
 #include "platform/report/Render.h"
 #include "platform/report/PdfInfo.h"
 #include "platform/core/Error.h"
+#include "platform/db/DatabaseFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -90,6 +91,7 @@ void renderPage(QPainter &p, const PreparedPage &page)
 
 void writePdf(const PreparedReport &prepared, const QString &path, const Progress &progress, const PdfOptions &options)
 {
+    db::refuseDatabaseFileInUse(path);
     const int total = static_cast<int>(prepared.pages.size());
     {
         QPdfWriter writer(path);
@@ -143,10 +145,13 @@ QStringList writeJpeg(const PreparedReport &prepared, const QString &path, const
     QStringList files;
     const int total = static_cast<int>(prepared.pages.size());
     for (int i = 0; i < total; ++i) {
-        const QString file = QStringLiteral("%1.%2.%3").arg(stem).arg(i + 1).arg(suffix);
+        files << QStringLiteral("%1.%2.%3").arg(stem).arg(i + 1).arg(suffix);
+        db::refuseDatabaseFileInUse(files.back());
+    }
+    for (int i = 0; i < total; ++i) {
+        const QString &file = files[i];
         if (!pageImage(prepared.pages[static_cast<size_t>(i)], options.resolution).save(file, "JPEG", options.quality))
             throw core::Error(QStringLiteral("The image \"%1\" cannot be written").arg(file));
-        files << file;
         if (progress)
             progress(i + 1, total);
     }
@@ -158,6 +163,9 @@ void printPages(const PreparedReport &prepared, QPrinter &printer, const Progres
     const int total = static_cast<int>(prepared.pages.size());
     if (total == 0)
         return;
+    // A printer may write a file (print to a file, a PDF printer).
+    if (!printer.outputFileName().isEmpty())
+        db::refuseDatabaseFileInUse(printer.outputFileName());
     printer.setFullPage(true);
     printer.setDocName(prepared.document.title);
     printer.setPageSize(pageSizeOf(prepared.pages.front()));

@@ -1,6 +1,7 @@
 #include "suite/host/ReportJob.h"
 #include "suite/framework/UFormaMaestro.h"
 #include "platform/core/Error.h"
+#include "platform/db/DatabaseFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,11 +41,15 @@ void writeReportPdf(QWidget &form, const QString &file)
     if (!screen)
         throw core::Error(QStringLiteral("The window %1 is no screen of the framework: it has no report")
                               .arg(form.objectName()));
+    // The report is written beside the target, which is removed first, and renamed onto it:
+    // neither may be a file of the database.
+    const QString partial = file + QStringLiteral(".part");
+    db::refuseDatabaseFileInUse(file);
+    db::refuseDatabaseFileInUse(partial);
     const QFileInfo target(file);
     if (!target.absoluteDir().exists())
         throw core::Error(QStringLiteral("Cannot write the file '%1': the folder %2 does not exist")
                               .arg(file, target.absolutePath()));
-    const QString partial = file + QStringLiteral(".part");
     QFile::remove(partial);
     ProgressLines progress;
     try {

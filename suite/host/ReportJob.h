@@ -9,8 +9,9 @@ class QWidget;
 
 namespace host {
 
-// Raises core::Error when the form has no report or the file cannot be written. Progress
-// goes to the standard error stream, a line at each tenth of each step.
+// Raises core::Error when the form has no report, the file cannot be written or is one of
+// the open database's (which is then left alone). Progress goes to the standard error
+// stream, a line at each tenth of each step.
 void writeReportPdf(QWidget &form, const QString &file);
 
 } // namespace host

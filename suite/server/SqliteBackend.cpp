@@ -1,6 +1,8 @@
 #include "suite/server/SqliteBackend.h"
+#include "suite/server/SqliteFileLocks.h"
 #include "suite/server/SqliteValue.h"
 #include "platform/core/Error.h"
+#include "platform/db/DatabaseFiles.h"
 #include "platform/db/Value.h"
 
 #include <QDeadlineTimer>
@@ -53,6 +55,22 @@ bool isClientFunction(const char *name)
 bool isMemoryPath(const QString &path)
 {
     return path.isEmpty() || path == QLatin1String(":memory:");
+}
+
+// The database file and the journals SQLite keeps beside it, by the name given and by the
+// file's own name (SQLite names them after the file a link leads to).
+QStringList sqliteFilesOf(const QString &path)
+{
+    const QFileInfo file(path);
+    QStringList names;
+    for (const QString &base : {file.absoluteFilePath(), file.canonicalFilePath()}) {
+        if (base.isEmpty())
+            continue;
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            names << base + QLatin1String(suffix);
+    }
+    names.removeDuplicates();
+    return names;
 }
 
 // While a client's text is prepared: only reading is authorised. Writes are already caught
@@ -228,6 +246,7 @@ SqliteBackend::SqliteBackend(const QString &path, SqliteOpenMode mode)
     const bool inMemory = isMemoryPath(path);
     if (!inMemory && mode == SqliteOpenMode::OpenExisting && !QFileInfo::exists(path))
         throw core::ServerError(QStringLiteral("The database file '%1' does not exist").arg(path));
+    useDescriptionLocksForSqlite();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == SqliteOpenMode::CreateIfMissing || inMemory)
         flags |= SQLITE_OPEN_CREATE;
@@ -256,6 +275,7 @@ SqliteBackend::SqliteBackend(const QString &path, SqliteOpenMode mode)
             m_db = nullptr;
             throw core::ServerError(QStringLiteral("Cannot open the database file '%1': %2").arg(path, error.message()));
         }
+        m_filesInUse = std::make_unique<db::DatabaseFilesInUse>(sqliteFilesOf(path));
     }
 }
 

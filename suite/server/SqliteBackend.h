@@ -7,6 +7,11 @@
 #include "suite/server/Backend.h"
 #include "suite/server/SqliteStatementCache.h"
 
+#include <memory>
+
+namespace db {
+class DatabaseFilesInUse;
+}
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -58,6 +63,9 @@ private:
     SqliteStatementCache m_clientStatements; // prepared under the read-only guard
     SqliteStatementCache m_ownStatements;    // the server's own statements
     qint64 m_prepareCount = 0;
+    // The file and its journals, which no export of the process may write over; kept until
+    // the connection has closed.
+    std::unique_ptr<db::DatabaseFilesInUse> m_filesInUse;
 };
 
 } // namespace server

@@ -388,6 +388,18 @@ TEST_F(HostTest, PdfJobIntoAMissingFolderFailsAndWritesNothing)
     EXPECT_TRUE(result.err.contains(QStringLiteral("Cannot write the file '%1'").arg(file))) << result;
 }
 
+TEST_F(HostTest, PdfJobOntoTheDatabaseFileIsRefusedAndTheDatabaseKept)
+{
+    const HostRun refused = run(withScreen(demoLogin()) << QStringLiteral("--pdf") << database());
+    EXPECT_EQ(refused.exitCode, 1) << refused;
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("No se puede escribir en \"%1\": es un archivo de la base de datos "
+                                                    "en uso. Elija otro nombre.")
+                                         .arg(database())))
+        << refused;
+    const HostRun after = run(withScreen(demoLogin()) << QStringLiteral("--pdf") << path("report.pdf"));
+    EXPECT_EQ(after.exitCode, 0) << "the database still opens and reports: " << after;
+}
+
 TEST_F(HostTest, PdfJobOfAScreenWithoutAReportFailsAfterItsUnload)
 {
     const HostRun result = run(demoLogin() << QStringLiteral("--pdf") << path("report.pdf"), kPassword,

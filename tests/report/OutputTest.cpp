@@ -4,6 +4,7 @@
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/PrinterSetup.h"
 #include "platform/report/Render.h"
+#include "platform/db/DatabaseFiles.h"
 #include "platform/ui/RecordingDialogs.h"
 
 #include <QAction>
@@ -13,6 +14,8 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -91,6 +94,105 @@ TEST_F(Outputs, AnUnwritablePdfIsAClearError)
     const QString path = file("missing/folder/out.pdf");
     EXPECT_EQ(reporttest::errorOf([&] { r.exportToPdf(path); }),
               QStringLiteral("The PDF file \"%1\" cannot be written").arg(path));
+}
+
+// A database in use in data/: the file, its log and its index there, no journal yet; beside
+// it a link to its folder, a link to the file and a hard link to it.
+class DatabaseInUse : public Outputs {
+protected:
+    void SetUp() override
+    {
+        Outputs::SetUp();
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("data")));
+        for (const char *suffix : {"", "-wal", "-shm"}) {
+            QFile f(database() + QLatin1String(suffix));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("stored rows");
+        }
+        ASSERT_TRUE(QFile::link(file("data"), file("linked-folder")));
+        ASSERT_TRUE(QFile::link(database(), file("link.pdf")));
+        ASSERT_EQ(::link(QFile::encodeName(database()).constData(), QFile::encodeName(file("hard.pdf")).constData()), 0);
+        inUse = std::make_unique<db::DatabaseFilesInUse>(
+            QStringList{database(), database() + QStringLiteral("-wal"), database() + QStringLiteral("-shm"),
+                        database() + QStringLiteral("-journal")});
+        before = dataFiles();
+    }
+
+    QString database() const { return file("data/base.db"); }
+    static QString refusal(const QString &target)
+    {
+        return QStringLiteral(u"No se puede escribir en \"%1\": es un archivo de la base de datos en uso. "
+                              u"Elija otro nombre.")
+            .arg(target);
+    }
+    // Every file of data/ with what it holds.
+    QStringList dataFiles() const
+    {
+        QStringList files;
+        const QDir data(file("data"));
+        for (const QString &name : data.entryList(QDir::Files)) {
+            QFile f(data.filePath(name));
+            files << name + u'=' + (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString());
+        }
+        return files;
+    }
+
+    std::unique_ptr<db::DatabaseFilesInUse> inUse;
+    QStringList before;
+};
+
+struct DatabaseTarget {
+    const char *name;
+    const char *target; // in the test's folder
+};
+
+void PrintTo(const DatabaseTarget &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class OntoADatabaseInUse : public DatabaseInUse, public ::testing::WithParamInterface<DatabaseTarget> {};
+
+TEST_P(OntoADatabaseInUse, NeitherThePdfNorAPrintToAFileWritesIt)
+{
+    const QString target = file(GetParam().target);
+    EXPECT_EQ(reporttest::errorOf([&] { r.exportToPdf(target); }), refusal(target));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(target);
+    EXPECT_EQ(reporttest::errorOf([&] { r.print(printer); }), refusal(target));
+    EXPECT_EQ(dataFiles(), before);
+}
+
+const DatabaseTarget kDatabaseTargets[] = {
+    {"TheFile", "data/base.db"},
+    {"ItsLog", "data/base.db-wal"},
+    {"ItsIndex", "data/base.db-shm"},
+    {"ItsJournalNotThereYet", "data/base.db-journal"},
+    {"ThroughDotAndDotDot", "data/../data/./base.db"},
+    {"ThroughALinkToItsFolder", "linked-folder/base.db-journal"},
+    {"ThroughALinkToTheFile", "link.pdf"},
+    {"ThroughAHardLink", "hard.pdf"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, OntoADatabaseInUse, ::testing::ValuesIn(kDatabaseTargets),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DatabaseInUse, AJpegExportOfWhichOnePageWouldBeItWritesNone)
+{
+    const QString target = file("data/base.db-wal.jpg");
+    inUse = std::make_unique<db::DatabaseFilesInUse>(QStringList{file("data/base.db-wal.2.jpg")});
+    EXPECT_EQ(reporttest::errorOf([&] { r.exportToJpeg(target); }), refusal(file("data/base.db-wal.2.jpg")));
+    EXPECT_EQ(dataFiles(), before);
+}
+
+TEST_F(DatabaseInUse, AFileBesideItIsWrittenAndOnceClosedItsNamesAreFree)
+{
+    r.exportToPdf(file("data/base.db.pdf"));
+    EXPECT_TRUE(QFile::exists(file("data/base.db.pdf")));
+    inUse.reset();
+    EXPECT_FALSE(db::isDatabaseFileInUse(database()));
+    EXPECT_FALSE(db::isDatabaseFileInUse(file("hard.pdf")));
 }
 
 class Preview : public Outputs {

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -93,6 +94,47 @@ TEST_F(ReportCommands, PrinterSetupOpensItsDialog)
     form().PrepararPgina1->trigger();
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+}
+
+QString refusalOf(const QString &target)
+{
+    return QStringLiteral(u"No se puede escribir en \"%1\": es un archivo de la base de datos en uso. Elija otro nombre.")
+        .arg(target);
+}
+
+// The export's file dialog lists the database's folder, its own files among the others.
+TEST_F(ReportCommands, TheExportToPdfRefusesTheDatabasesOwnFiles)
+{
+    const qint64 rows = rowsInDatabase(5);
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString target = path + QLatin1String(suffix);
+        dialogs->clear();
+        dialogs->pushModalHandler([this, &target](QDialog &preview) {
+            dialogs->pushModalHandler([&target](QDialog &d) {
+                auto &chooser = static_cast<QFileDialog &>(d);
+                chooser.setOption(QFileDialog::DontConfirmOverwrite); // as if told to replace it
+                chooser.selectFile(target);
+                d.accept();
+            });
+            preview.findChild<QAction *>(QStringLiteral("actExportPdf"))->trigger();
+            preview.reject();
+        });
+        form().spbPreview->click();
+        EXPECT_EQ(dialogs->modalTitles(), QStringList({QStringLiteral("Vista Preliminar"), QStringLiteral("Exportar a PDF")}));
+        EXPECT_EQ(dialogs->texts(), QStringList{refusalOf(target)});
+    }
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+    EXPECT_EQ(rowsInDatabase(5), rows);
+}
+
+// Archivo > Preparar Página can send the printer's pages to a file.
+TEST_F(ReportCommands, PrintingToAFileRefusesTheDatabaseFile)
+{
+    const qint64 rows = rowsInDatabase(5);
+    report::defaultPrinter().setOutputFileName(path);
+    form().spbReporte->click();
+    EXPECT_EQ(dialogs->texts(), QStringList{refusalOf(path)});
+    EXPECT_EQ(rowsInDatabase(5), rows);
 }
 
 TEST_F(ReportCommands, TheVariablesComeFromTheScreensGetters)
