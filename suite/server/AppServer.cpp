@@ -86,7 +86,7 @@ db::RowSet AppServer::open(const QString &provider, const QString &commandText, 
     }
 }
 
-void AppServer::applyUpdates(const QString &provider, const db::Delta &delta)
+db::StoredRows AppServer::applyUpdates(const QString &provider, const db::Delta &delta)
 {
     const ProviderDef &definition = providerNamed(provider);
     if (!definition.appliesUpdates)
@@ -98,17 +98,18 @@ void AppServer::applyUpdates(const QString &provider, const db::Delta &delta)
         throw core::ServerError(definition.name + QStringLiteral(": ") + error.message());
     }
     if (delta.changes.empty())
-        return;
+        return {};
     try {
         m_backend->beginWrite(companyOfFirstChange(delta));
     } catch (const core::Error &error) {
         throw core::ServerError(table + QStringLiteral(": ") + error.message());
     }
+    db::Delta stored = delta; // as the rows go in
     try {
-        for (const db::Change &change : delta.changes)
-            applyChange(definition, delta, change);
+        for (db::Change &change : stored.changes)
+            applyChange(definition, stored, change);
         if (definition.distributionRules)
-            checkDistributionShares(*m_backend, delta);
+            checkDistributionShares(*m_backend, stored);
         m_backend->commit();
     } catch (const RuleRefusal &) {
         m_backend->rollback();
@@ -120,6 +121,11 @@ void AppServer::applyUpdates(const QString &provider, const db::Delta &delta)
         m_backend->rollback();
         throw;
     }
+    db::StoredRows rows;
+    rows.reserve(stored.changes.size());
+    for (db::Change &change : stored.changes)
+        rows.push_back(std::move(change.current));
+    return rows;
 }
 
 void AppServer::applyChange(const ProviderDef &provider, const db::Delta &delta, const db::Change &change)
