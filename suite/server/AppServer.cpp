@@ -104,10 +104,13 @@ db::StoredRows AppServer::applyUpdates(const QString &provider, const db::Delta 
     } catch (const core::Error &error) {
         throw core::ServerError(table + QStringLiteral(": ") + error.message());
     }
-    db::Delta stored = delta; // as the rows go in
+    db::Delta stored = delta; // as the rows go in: numbers the server gives in place of those sent
     try {
-        for (db::Change &change : stored.changes)
+        for (db::Change &change : stored.changes) {
+            if (definition.distributionRules && change.kind == db::ChangeKind::Insert)
+                giveRunningNumber(*m_backend, stored, change.current);
             applyChange(definition, stored, change);
+        }
         if (definition.distributionRules)
             checkDistributionShares(*m_backend, stored);
         m_backend->commit();
@@ -145,15 +148,7 @@ void AppServer::applyChange(const ProviderDef &provider, const db::Delta &delta,
     }
     if (statement.sql.isEmpty())
         return;
-    qint64 touched = 0;
-    try {
-        touched = m_backend->execute(statement.sql, statement.values, statement.types);
-    } catch (const DuplicateKeyError &) {
-        // The only unique index of the distribution rows is the company's running number.
-        if (provider.distributionRules && change.kind == db::ChangeKind::Insert)
-            throw takenRunningNumber(delta, change);
-        throw;
-    }
+    const qint64 touched = m_backend->execute(statement.sql, statement.values, statement.types);
     if (touched == 0)
         throw core::ServerError(QStringLiteral("the row was changed or deleted by another user"));
     if (touched > 1)

@@ -19,7 +19,10 @@ public:
 // "E"), the rows told apart by RMT_DISE. A total above 100.001 raises RuleRefusal.
 SERVER_EXPORT void checkDistributionShares(Backend &backend, const db::Delta &delta);
 
-// The refusal of an insert whose running number another save stored first.
-SERVER_EXPORT RuleRefusal takenRunningNumber(const db::Delta &delta, const db::Change &insert);
+// Gives a row the delta inserts the next running number of its company: one more than the
+// highest stored, read after the write lock, in place of the number the desktop worked out
+// (another save may have stored that one meanwhile). A company whose numbers reach the
+// 32-bit ceiling raises RuleRefusal.
+SERVER_EXPORT void giveRunningNumber(Backend &backend, const db::Delta &delta, db::Row &inserted);
 
 } // namespace server
