@@ -450,8 +450,8 @@ void TDtmNmDiZem::QryNmDiZemBeforePost(db::DataSet &dataSet)
     if (isEmpty(fieldOf(dataSet, "DIS_PORC")))
         throw core::Error(QStringLiteral(u"El valor de Proporción NO puede ser Nulo !!!"));
     checkPersonAndContract(dataSet);
-    // Worked out again at every attempt: a number taken meanwhile by another desktop is
-    // refused by the database, and the next save takes the one after it.
+    // Worked out again at every attempt, and once more by the server after its lock (another
+    // desktop may have stored this one meanwhile): the row then holds the number stored.
     if (dataSet.state() == db::DataSetState::Insert)
         fieldOf(dataSet, "RMT_DISE").setAsInteger(MaximoConsecutivo() + 1);
     VerificarProporcion();

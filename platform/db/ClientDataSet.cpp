@@ -99,6 +99,25 @@ Row ClientDataSet::project(const Row &row) const
     return values;
 }
 
+void ClientDataSet::adoptStored(int row, const Row &stored)
+{
+    if (stored.empty() || row < 0)
+        return;
+    Row values = rowAt(row);
+    size_t dataFields = 0;
+    for (const Field &f : fields()) {
+        if (f.kind() != FieldKind::Data)
+            continue;
+        if (dataFields < stored.size())
+            values[static_cast<size_t>(f.column())] = stored[dataFields];
+        ++dataFields;
+    }
+    if (dataFields != stored.size())
+        throw core::Error(qualified(QStringLiteral("The server's stored row does not hold one value per field")));
+    if (!sameRow(values, rowAt(row)))
+        replaceStoredRow(row, std::move(values));
+}
+
 Delta ClientDataSet::emptyDelta() const
 {
     Delta delta;
@@ -126,7 +145,9 @@ void ClientDataSet::applyUpdates()
     if (m_log.empty())
         return;
     checkServer();
-    m_server->applyUpdates(m_providerName, delta());
+    const StoredRows stored = m_server->applyUpdates(m_providerName, delta());
+    for (size_t i = 0; i < m_log.size() && i < stored.size(); ++i)
+        adoptStored(rowIndexOf(m_log[i].row), stored[i]);
     m_log.clear(); // the server holds what the rows hold now
 }
 
@@ -135,12 +156,13 @@ std::vector<ClientDataSet::LoggedChange>::iterator ClientDataSet::logEntryOf(Boo
     return std::find_if(m_log.begin(), m_log.end(), [row](const LoggedChange &e) { return e.row == row; });
 }
 
-void ClientDataSet::send(const Change &change)
+Row ClientDataSet::send(const Change &change)
 {
     checkServer();
     Delta one = emptyDelta();
     one.changes.push_back(change);
-    m_server->applyUpdates(m_providerName, one);
+    StoredRows stored = m_server->applyUpdates(m_providerName, one);
+    return stored.empty() ? Row() : std::move(stored.front());
 }
 
 void ClientDataSet::storeRow(int row, bool inserted, const Row &before)
@@ -161,7 +183,7 @@ void ClientDataSet::storeRow(int row, bool inserted, const Row &before)
 
     if (m_applyOnPost) {
         if (!unchanged)
-            send(change); // a refusal propagates before the log is touched
+            adoptStored(row, send(change)); // a refusal propagates before the log is touched
         if (entry != m_log.end())
             m_log.erase(entry);
         return;

@@ -47,10 +47,12 @@ public:
     int changeCount() const { return static_cast<int>(m_log.size()); }
     Delta delta() const;
     // Sends the log to the provider (posting a pending edit first). On success the log is
-    // emptied; on failure the error propagates and log, rows and values stay as they were.
+    // emptied and the rows hold what the server stored (a value it gave a row in place of the
+    // one sent); on failure the error propagates and log, rows and values stay as they were.
     void applyUpdates();
     // Each post and delete sends its own change at once; a refused change fails the post
-    // (the row stays in edit or insert) or the delete (the row stays).
+    // (the row stays in edit or insert) or the delete (the row stays). A posted row holds
+    // what the server stored.
     bool applyOnPost() const { return m_applyOnPost; }
     void setApplyOnPost(bool apply) { m_applyOnPost = apply; }
 
@@ -70,8 +72,11 @@ private:
     void checkServer() const;
     Delta emptyDelta() const;
     Row project(const Row &row) const; // a stored row in the order of the data fields
+    // The row at index takes the data fields' values the server stored (in their order; none
+    // for a delete, or for a row no longer held: index -1).
+    void adoptStored(int row, const Row &stored);
     std::vector<LoggedChange>::iterator logEntryOf(Bookmark row);
-    void send(const Change &change);
+    Row send(const Change &change); // the row as stored
 
     QString m_commandText;
     Params m_params;

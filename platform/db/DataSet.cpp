@@ -542,6 +542,14 @@ void DataSet::removingRow(int)
 {
 }
 
+void DataSet::replaceStoredRow(int row, Row values)
+{
+    m_rows.at(static_cast<size_t>(row)) = std::move(values);
+    dropDerived(row);
+    if (m_state == DataSetState::Browse)
+        notify(LinkEvent::DataSetChanged);
+}
+
 const Row &DataSet::storedValuesAt(int row) const
 {
     if (m_state == DataSetState::Edit && row == m_cursor)

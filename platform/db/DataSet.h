@@ -123,9 +123,14 @@ protected:
     virtual void rowsReleased() {}
 
     Bookmark rowIdAt(int row) const { return m_rowIds.at(static_cast<size_t>(row)); }
+    int rowIndexOf(Bookmark bookmark) const; // -1: no row of that identity is held
     const Row &rowAt(int row) const { return m_rows.at(static_cast<size_t>(row)); }
     // The row's values as last stored (an edited row: as before the edit).
     const Row &storedValuesAt(int row) const;
+    // Puts values that the store gave the row itself (a number it chose) in place of those
+    // posted: no validation or change handler runs, and the row's calculated values are worked
+    // out again. Views are told here in browse state; within a post, the post tells them.
+    void replaceStoredRow(int row, Row values);
     void checkActive() const;
     // A row in edit or insert is posted first.
     void checkBrowseMode();
@@ -166,7 +171,6 @@ private:
     std::vector<MatchKey> matchKeys(const QString &fieldNames, const QVariantList &values) const;
     int findRow(const std::vector<MatchKey> &keys, LocateOptions options);
     bool rowMatches(int row, const MatchKey &key, LocateOptions options);
-    int rowIndexOf(Bookmark bookmark) const;
 
     void notify(LinkEvent event, Field *field = nullptr);
     void attachSource(DataSource *source);

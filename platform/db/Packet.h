@@ -43,4 +43,9 @@ struct Delta {
     std::vector<Change> changes;
 };
 
+// What the server stored of a delta: for each change, in its order, the row as stored, with
+// any value the server gave in place of the one sent (a new row's running number); empty for
+// a delete.
+using StoredRows = std::vector<Row>;
+
 } // namespace db

@@ -19,9 +19,10 @@ public:
     // command).
     virtual RowSet open(const QString &provider, const QString &commandText, const Params &params) = 0;
 
-    // Applies the changes through the named provider in one transaction: all or nothing.
-    // A row that no longer matches raises core::ServerError; nothing is then stored.
-    virtual void applyUpdates(const QString &provider, const Delta &delta) = 0;
+    // Applies the changes through the named provider in one transaction: all or nothing, and
+    // returns the rows as stored. A row that no longer matches raises core::ServerError;
+    // nothing is then stored.
+    virtual StoredRows applyUpdates(const QString &provider, const Delta &delta) = 0;
 
     // A late-bound method of the server, by name. Arguments passed by reference come back
     // changed in args. Raises core::ServerError for an unknown method.

@@ -44,9 +44,9 @@ db::RowSet SDCOMConnection::open(const QString &provider, const QString &command
     return AppServer().open(provider, commandText, params);
 }
 
-void SDCOMConnection::applyUpdates(const QString &provider, const db::Delta &delta)
+db::StoredRows SDCOMConnection::applyUpdates(const QString &provider, const db::Delta &delta)
 {
-    AppServer().applyUpdates(provider, delta);
+    return AppServer().applyUpdates(provider, delta);
 }
 
 QVariant SDCOMConnection::call(const QString &method, QVariantList &args)

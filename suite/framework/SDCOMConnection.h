@@ -51,7 +51,7 @@ public:
     QVariant callMethod(const QString &method, QVariantList &args);
 
     db::RowSet open(const QString &provider, const QString &commandText, const db::Params &params) override;
-    void applyUpdates(const QString &provider, const db::Delta &delta) override;
+    db::StoredRows applyUpdates(const QString &provider, const db::Delta &delta) override;
     QVariant call(const QString &method, QVariantList &args) override;
 
 private:

@@ -86,7 +86,7 @@ db::RowSet AppServer::open(const QString &provider, const QString &commandText, 
     }
 }
 
-void AppServer::applyUpdates(const QString &provider, const db::Delta &delta)
+db::StoredRows AppServer::applyUpdates(const QString &provider, const db::Delta &delta)
 {
     const ProviderDef &definition = providerNamed(provider);
     if (!definition.appliesUpdates)
@@ -100,17 +100,21 @@ void AppServer::applyUpdates(const QString &provider, const db::Delta &delta)
     if (definition.distributionRules)
         checkShareValues(delta);
     if (delta.changes.empty())
-        return;
+        return {};
     try {
         m_backend->beginWrite(companyOfFirstChange(delta));
     } catch (const core::Error &error) {
         throw core::ServerError(table + QStringLiteral(": ") + error.message());
     }
+    db::Delta stored = delta; // as the rows go in: numbers the server gives in place of those sent
     try {
-        for (const db::Change &change : delta.changes)
-            applyChange(definition, delta, change);
+        for (db::Change &change : stored.changes) {
+            if (definition.distributionRules && change.kind == db::ChangeKind::Insert)
+                giveRunningNumber(*m_backend, stored, change.current);
+            applyChange(definition, stored, change);
+        }
         if (definition.distributionRules)
-            checkDistributionShares(*m_backend, delta);
+            checkDistributionShares(*m_backend, stored);
         m_backend->commit();
     } catch (const RuleRefusal &) {
         m_backend->rollback();
@@ -122,6 +126,11 @@ void AppServer::applyUpdates(const QString &provider, const db::Delta &delta)
         m_backend->rollback();
         throw;
     }
+    db::StoredRows rows;
+    rows.reserve(stored.changes.size());
+    for (db::Change &change : stored.changes)
+        rows.push_back(std::move(change.current));
+    return rows;
 }
 
 void AppServer::applyChange(const ProviderDef &provider, const db::Delta &delta, const db::Change &change)
@@ -141,15 +150,7 @@ void AppServer::applyChange(const ProviderDef &provider, const db::Delta &delta,
     }
     if (statement.sql.isEmpty())
         return;
-    qint64 touched = 0;
-    try {
-        touched = m_backend->execute(statement.sql, statement.values, statement.types);
-    } catch (const DuplicateKeyError &) {
-        // The only unique index of the distribution rows is the company's running number.
-        if (provider.distributionRules && change.kind == db::ChangeKind::Insert)
-            throw takenRunningNumber(delta, change);
-        throw;
-    }
+    const qint64 touched = m_backend->execute(statement.sql, statement.values, statement.types);
     if (touched == 0)
         throw core::ServerError(QStringLiteral("the row was changed or deleted by another user"));
     if (touched > 1)

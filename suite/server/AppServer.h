@@ -16,7 +16,7 @@ public:
     ~AppServer() override;
 
     db::RowSet open(const QString &provider, const QString &commandText, const db::Params &params) override;
-    void applyUpdates(const QString &provider, const db::Delta &delta) override;
+    db::StoredRows applyUpdates(const QString &provider, const db::Delta &delta) override;
     // "BuscarPathProgramaArreglo" (program list, credentials, user type, user code, answer)
     // and "Login" (user, password; returns the user's type).
     QVariant call(const QString &method, QVariantList &args) override;

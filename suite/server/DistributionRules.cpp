@@ -2,6 +2,7 @@
 #include "platform/db/Value.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace server {
@@ -100,13 +101,18 @@ void checkDistributionShares(Backend &backend, const db::Delta &delta)
     }
 }
 
-RuleRefusal takenRunningNumber(const db::Delta &delta, const db::Change &insert)
+void giveRunningNumber(Backend &backend, const db::Delta &delta, db::Row &inserted)
 {
-    const ShareColumns at(delta);
-    return RuleRefusal(QStringLiteral("Another desktop saved running number %1 of company %2 at the same moment: "
-                                      "nothing was stored. Save again to take the next number.")
-                           .arg(integerOf(insert.current[at.runningNumber]))
-                           .arg(integerOf(insert.current[at.company])));
+    const qsizetype company = columnIndex(delta, "COD_EMPR"), runningNumber = columnIndex(delta, "RMT_DISE");
+    const qint64 companyCode = integerOf(inserted[company]);
+    const db::RowSet highest = backend.query(
+        QStringLiteral("SELECT MAX(RMT_DISE) FROM NM_DIZEM WHERE COD_EMPR = %1").arg(backend.placeholder(1)),
+        {companyCode});
+    const qint64 next =
+        (highest.rows.empty() || highest.rows.front().empty() ? 0 : integerOf(highest.rows.front()[0])) + 1;
+    if (next > std::numeric_limits<qint32>::max())
+        throw RuleRefusal(QStringLiteral(u"No Quedan Consecutivos para la Empresa %1 !!!").arg(companyCode));
+    inserted[runningNumber] = static_cast<qint32>(next);
 }
 
 } // namespace server

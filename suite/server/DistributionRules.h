@@ -24,7 +24,10 @@ SERVER_EXPORT void checkShareValues(const db::Delta &delta);
 // does one that is no finite number (a row that a database without the share's constraint let in).
 SERVER_EXPORT void checkDistributionShares(Backend &backend, const db::Delta &delta);
 
-// The refusal of an insert whose running number another save stored first.
-SERVER_EXPORT RuleRefusal takenRunningNumber(const db::Delta &delta, const db::Change &insert);
+// Gives a row the delta inserts the next running number of its company: one more than the
+// highest stored, read after the write lock, in place of the number the desktop worked out
+// (another save may have stored that one meanwhile). A company whose numbers reach the
+// 32-bit ceiling raises RuleRefusal.
+SERVER_EXPORT void giveRunningNumber(Backend &backend, const db::Delta &delta, db::Row &inserted);
 
 } // namespace server

@@ -238,6 +238,30 @@ void settleUntypedColumn(db::RowSet &rows, size_t column)
     }
 }
 
+// Readers and one writer at a time, from several processes, on one file. A file still in
+// rollback mode is switched by the connection that gets its write lock first. SQLite answers
+// busy at once, without the busy timeout, to a connection that has read the file and then asks
+// for that lock while another holds it (waiting there could deadlock); such a connection waits
+// for the lock with the busy timeout instead, lets it go and asks again: by then the file is
+// in WAL mode, which needs no write lock.
+void enterWalMode(sqlite3 *db)
+{
+    const QDeadlineTimer deadline(kBusyTimeoutMs);
+    for (;;) {
+        int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            return;
+        if ((rc & 0xff) == SQLITE_BUSY && !deadline.hasExpired()) {
+            rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) {
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                continue;
+            }
+        }
+        throw core::ServerError(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+}
+
 } // namespace
 
 SqliteBackend::SqliteBackend(const QString &path, SqliteOpenMode mode)
@@ -267,8 +291,7 @@ SqliteBackend::SqliteBackend(const QString &path, SqliteOpenMode mode)
     sqlite3_set_authorizer(m_db, clientAuthorizer, &m_clientGate);
     if (!inMemory) {
         try {
-            // Readers and one writer at a time, from several processes, on one file.
-            query(QStringLiteral("PRAGMA journal_mode=WAL"), {});
+            enterWalMode(m_db);
         } catch (const core::ServerError &error) {
             m_ownStatements.clear();
             sqlite3_close(m_db);

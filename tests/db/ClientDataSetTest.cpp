@@ -260,6 +260,87 @@ TEST_F(ClientDataSetTest, ApplyOnPostRefusedKeepsTheRowInInsertWithItsValues)
     EXPECT_EQ(server.applied[1].changes[0].original[3], QVariant(15.0));
 }
 
+// The server may store a value in place of the one sent (a new row's running number): the row
+// then holds that value, its calculated fields follow it, and a later edit matches by it.
+class ClientDataSetStoredValues : public ClientDataSetTest {
+protected:
+    void SetUp() override
+    {
+        ClientDataSetTest::SetUp();
+        ds.addField(QStringLiteral("COD_EMPR"), FieldType::SmallInt).setProviderKey(true);
+        ds.addField(QStringLiteral("NRO_CONT"), FieldType::FixedChar, 12).setProviderKey(true);
+        ds.addField(QStringLiteral("DIS_PORC"), FieldType::Float);
+        ds.addField(QStringLiteral("DtfContrato"), FieldType::String, 20, db::FieldKind::Calculated);
+        ds.onCalcFields = [](db::DataSet &d) {
+            d.fieldByName(QStringLiteral("DtfContrato"))
+                .setAsString(QStringLiteral("Nro. ") + d.fieldByName(QStringLiteral("NRO_CONT")).displayText());
+        };
+        server.gives = std::pair<size_t, QVariant>{1, QStringLiteral("C9")};
+        ds.open();
+    }
+
+    void appendRow(const char *contract)
+    {
+        ds.append();
+        f("COD_EMPR").setAsInteger(1);
+        f("NRO_CONT").setAsString(QString::fromLatin1(contract));
+        f("DIS_PORC").setAsFloat(5);
+        EXPECT_EQ(f("DtfContrato").asString(), QStringLiteral("Nro. ") + QString::fromLatin1(contract));
+        ds.post();
+    }
+};
+
+TEST_F(ClientDataSetStoredValues, APostedRowHoldsWhatTheServerStored)
+{
+    ds.setApplyOnPost(true);
+    appendRow("C5");
+    EXPECT_EQ(f("NRO_CONT").displayText(), QStringLiteral("C9"));
+    EXPECT_EQ(f("DtfContrato").asString(), QStringLiteral("Nro. C9"));
+
+    server.gives.reset();
+    ds.edit();
+    f("DIS_PORC").setAsFloat(6);
+    ds.post();
+    ASSERT_EQ(server.applied.size(), 2u);
+    EXPECT_EQ(server.applied[1].changes[0].original, (db::Row{1, QStringLiteral("C9"), 5.0}));
+}
+
+TEST_F(ClientDataSetStoredValues, AppliedRowsHoldWhatTheServerStored)
+{
+    server.gives = std::pair<size_t, QVariant>{2, 7.5}; // the share, this time
+    appendRow("C5");
+    ds.first();
+    ds.edit();
+    f("DIS_PORC").setAsFloat(61);
+    ds.post();
+    ds.applyUpdates();
+    // The edited row and the new one, each with the share stored; the untouched rows as read.
+    EXPECT_EQ(f("DIS_PORC").asFloat(), 7.5);
+    ds.last();
+    EXPECT_EQ(f("DIS_PORC").asFloat(), 7.5);
+    EXPECT_EQ(f("NRO_CONT").displayText(), QStringLiteral("C5"));
+    ds.prior();
+    EXPECT_TRUE(f("DIS_PORC").isNull());
+    EXPECT_EQ(ds.changeCount(), 0);
+}
+
+TEST_F(ClientDataSetStoredValues, AStoredRowOfTheWrongWidthIsAnError)
+{
+    ds.setApplyOnPost(true);
+    ds.append();
+    f("COD_EMPR").setAsInteger(1);
+    struct Wider : dbtest::FakeServer {
+        db::StoredRows applyUpdates(const QString &, const db::Delta &delta) override
+        {
+            db::Row row = delta.changes.front().current;
+            row.push_back(1);
+            return {row};
+        }
+    } wider;
+    ds.setRemoteServer(&wider);
+    EXPECT_EQ(errorOf([&] { ds.post(); }), QStringLiteral("QryNmDiZem: The server's stored row does not hold one value per field"));
+}
+
 TEST_F(ClientDataSetTest, ApplyOnPostRefusedDeleteKeepsTheRow)
 {
     ds.setApplyOnPost(true);

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,11 +108,22 @@ public:
         paramValues.push_back(values);
         return packet;
     }
-    void applyUpdates(const QString &, const db::Delta &delta) override
+    // What the server puts in place of a value sent: {column, value} of every row it stores.
+    std::optional<std::pair<size_t, QVariant>> gives;
+
+    db::StoredRows applyUpdates(const QString &, const db::Delta &delta) override
     {
         if (!refuse.isEmpty())
             throw core::ServerError(refuse);
         applied.push_back(delta);
+        db::StoredRows stored;
+        for (const db::Change &change : delta.changes) {
+            db::Row row = change.current;
+            if (gives && !row.empty())
+                row[gives->first] = gives->second;
+            stored.push_back(std::move(row));
+        }
+        return stored;
     }
     QVariant call(const QString &method, QVariantList &) override
     {

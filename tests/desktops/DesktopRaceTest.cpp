@@ -1,6 +1,7 @@
 // Two desktops, two processes, saving a new distribution row of one company on one SQLite
 // file at the same moment: each has passed the module's checks (same running number, same
 // share total) before either applies, held there by a barrier of files that the test opens.
+// What each stored is read back row by row.
 #include "tests/desktops/DesktopRun.h"
 #include "tests/support/DemoDatabase.h"
 #include "tests/support/QtPrinters.h"
@@ -18,13 +19,6 @@ namespace {
 constexpr int kDeadlineMs = 60000;
 
 const QString kShareAbove = QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero");
-
-QString takenNumber(qint64 number)
-{
-    return QStringLiteral("Another desktop saved running number %1 of company 5 at the same moment: "
-                          "nothing was stored. Save again to take the next number.")
-        .arg(number);
-}
 
 using desktoptest::Order;
 using desktoptest::Outcome;
@@ -127,13 +121,13 @@ TEST_F(DesktopRace, TwoNewRowsOfOneCompanyAtOnceAreBothStoredUnderTheirOwnNumber
 
     for (const Outcome &outcome : outcomes)
         ASSERT_EQ(outcome.exitCode, 0) << transcript(outcome);
-    // Both worked out the same number before either applied: the one that applied second is
-    // refused by the unique index, then takes the next number.
-    const auto [first, second] = outcomes[0].lines.size() == 1 ? std::pair{0, 1} : std::pair{1, 0};
+    // Both worked out the same number before either applied: the server gave the one that
+    // applied second the next number, and its first save stored the row under it.
+    const auto [first, second] =
+        outcomes[0].lines == QStringList{QStringLiteral("attempt 1 stored RMT_DISE=%1").arg(next)} ? std::pair{0, 1}
+                                                                                                    : std::pair{1, 0};
     EXPECT_EQ(outcomes[first].lines, QStringList{QStringLiteral("attempt 1 stored RMT_DISE=%1").arg(next)});
-    EXPECT_EQ(outcomes[second].lines,
-              QStringList({QStringLiteral("attempt 1 refused ") + takenNumber(next),
-                           QStringLiteral("attempt 2 stored RMT_DISE=%1").arg(next + 1)}));
+    EXPECT_EQ(outcomes[second].lines, QStringList{QStringLiteral("attempt 1 stored RMT_DISE=%1").arg(next + 1)});
 
     const std::vector<StoredRow> stored = rowsStoredByTheRun();
     ASSERT_EQ(stored.size(), 2u);
@@ -154,14 +148,10 @@ TEST_F(DesktopRace, TwoSixtiesForOneContractAtOnceStoreOnlyOne)
     ASSERT_EQ(stored->exitCode, 0) << transcript(*stored);
     EXPECT_EQ(stored->lines, QStringList{QStringLiteral("attempt 1 stored RMT_DISE=%1").arg(next)});
     ASSERT_EQ(refused->exitCode, 2) << transcript(*refused);
-    ASSERT_EQ(refused->lines.size(), 3);
-    // The first refusal may be the running number both worked out; every save after it
-    // sees the stored 60 and meets the share rule.
-    EXPECT_TRUE(refused->lines[0] == QStringLiteral("attempt 1 refused ") + takenNumber(next) ||
-                refused->lines[0] == QStringLiteral("attempt 1 refused ") + kShareAbove)
-        << refused->lines[0].toStdString();
-    EXPECT_EQ(refused->lines[1], QStringLiteral("attempt 2 refused ") + kShareAbove);
-    EXPECT_EQ(refused->lines[2], QStringLiteral("attempt 3 refused ") + kShareAbove);
+    // The server's own sum sees the stored 60 at the first save, the desktop's at the others.
+    EXPECT_EQ(refused->lines, QStringList({QStringLiteral("attempt 1 refused ") + kShareAbove,
+                                           QStringLiteral("attempt 2 refused ") + kShareAbove,
+                                           QStringLiteral("attempt 3 refused ") + kShareAbove}));
 
     const std::vector<StoredRow> rows = rowsStoredByTheRun();
     ASSERT_EQ(rows.size(), 1u);

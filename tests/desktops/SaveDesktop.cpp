@@ -4,14 +4,14 @@
 // barrier opens, so that two desktops have worked out the same running number and the same
 // share total before either stores its row.
 //
-// quelvo-test-desktop [--protocol postgres] [--attempts N] [--retry-taken-numbers-only] DATABASE COMPANY IDENTIFICATION CONTRACT SHARE BARRIER
+// quelvo-test-desktop [--protocol postgres] [--attempts N] DATABASE COMPANY IDENTIFICATION CONTRACT SHARE BARRIER
 //
 // DATABASE is a SQLite file, or with --protocol postgres the name of a database of the test
 // run's cluster (QUELVO_PG_HOST, QUELVO_PG_PORT), signed in as DEMO with the password in
-// QUELVO_PASSWORD ("quelvo" when unset), as the host signs in. --attempts: saves tried at most (3).
-// --retry-taken-numbers-only: save again only after a refusal for a running number taken
-// meanwhile, as its message asks; any other refusal is the user's last word.
-// Prints one line per attempt: "attempt N refused <message>" or "attempt N stored RMT_DISE=<n>".
+// QUELVO_PASSWORD ("quelvo" when unset), as the host signs in. --attempts: saves tried at most (3),
+// as a user who saves again after a refusal.
+// Prints one line per attempt: "attempt N refused <message>" or "attempt N stored RMT_DISE=<n>",
+// the number the row shows once stored.
 // Exit code: 0 stored; 2 every attempt refused, the last by the share rule; 1 any other error.
 #include "store/DNmDiZem.h"
 #include "suite/framework/Ugnlibre.h"
@@ -42,7 +42,6 @@ const QString kShareAbove = QStringLiteral(u"El Porcentaje de Proporción Sobrep
 struct Arguments {
     bool postgres = false;
     int attempts = kDefaultAttempts;
-    bool retryTakenNumbersOnly = false;
     QString database;
     int company = 0;
     double person = 0;
@@ -55,11 +54,6 @@ Arguments readArguments(QStringList args)
 {
     Arguments a;
     while (args.size() > 2 && args[1].startsWith(QLatin1String("--"))) {
-        if (args[1] == QLatin1String("--retry-taken-numbers-only")) {
-            a.retryTakenNumbersOnly = true;
-            args.remove(1);
-            continue;
-        }
         if (args[1] == QLatin1String("--protocol") && args[2] == QLatin1String("postgres"))
             a.postgres = true;
         else if (args[1] == QLatin1String("--attempts"))
@@ -69,7 +63,7 @@ Arguments readArguments(QStringList args)
         args.remove(1, 2);
     }
     if (args.size() != 7)
-        throw core::Error(QStringLiteral("usage: quelvo-test-desktop [--protocol postgres] [--attempts N] [--retry-taken-numbers-only] DATABASE "
+        throw core::Error(QStringLiteral("usage: quelvo-test-desktop [--protocol postgres] [--attempts N] DATABASE "
                                          "COMPANY IDENTIFICATION CONTRACT SHARE BARRIER"));
     a.database = args[1];
     a.company = static_cast<int>(core::textToInteger(args[2]));
@@ -179,8 +173,6 @@ int main(int argc, char **argv)
             } catch (const core::Error &refusal) {
                 lastRefusal = refusal.message();
                 printLine(QStringLiteral("attempt %1 refused %2").arg(attempt).arg(lastRefusal));
-                if (a.retryTakenNumbersOnly && !lastRefusal.startsWith(QLatin1String("Another desktop saved running number ")))
-                    break;
                 continue;
             }
             printLine(QStringLiteral("attempt %1 stored RMT_DISE=%2")

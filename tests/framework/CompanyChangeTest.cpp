@@ -56,40 +56,44 @@ TEST_F(StartedScreenTest, RowBeingEditedIsSavedBeforeTheChange)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE COD_EMPR = 5 AND NRO_PRES = 'PRES-77'")), 1);
 }
 
-// Fills a new row of company 5 that the server accepts.
-void fillNewRow(db::DataSet &data, int runningNumber);
+// A new row of company 5 for a contract of 79456123. Contract 5-0001 already holds 60 and 40:
+// any share there is refused by the server's share rule; without a contract 1 is accepted.
+const char *const kFullContract = "5-0001";
+void fillNewRow(db::DataSet &data, const char *contract = nullptr, double share = 1);
 
 TEST_F(StartedScreenTest, RefusedSaveOfTheRowBeingEditedStopsTheChange)
 {
-    rows().first();
-    const int taken = rows().fieldByName(QStringLiteral("RMT_DISE")).asInteger();
     rows().append();
-    fillNewRow(rows(), taken); // refused by the server: the running number is taken
+    fillNewRow(rows(), kFullContract, 10);
     screen().cmbEmpresa->setItemIndex(1);
     ASSERT_EQ(dialogs->texts().size(), 1);
     EXPECT_EQ(ui::application().tag(), 5);
     EXPECT_EQ(screen().cmbEmpresa->itemIndex(), 0);
     EXPECT_TRUE(screen().events.isEmpty());
     EXPECT_EQ(rows().state(), db::DataSetState::Insert);
-    EXPECT_EQ(rows().fieldByName(QStringLiteral("RMT_DISE")).asInteger(), taken);
+    EXPECT_EQ(rows().fieldByName(QStringLiteral("DIS_PORC")).asFloat(), 10.0);
 }
 
-void fillNewRow(db::DataSet &data, int runningNumber)
+void fillNewRow(db::DataSet &data, const char *contract, double share)
 {
     data.fieldByName(QStringLiteral("COD_EMPR")).setAsInteger(5);
     data.fieldByName(QStringLiteral("COD_EMPL")).setAsFloat(79456123);
+    if (contract)
+        data.fieldByName(QStringLiteral("NRO_CONT")).setAsString(QString::fromLatin1(contract));
     data.fieldByName(QStringLiteral("TIP_TERC")).setAsString(QStringLiteral("E"));
-    data.fieldByName(QStringLiteral("DIS_PORC")).setAsFloat(1);
-    data.fieldByName(QStringLiteral("RMT_DISE")).setAsInteger(runningNumber);
+    data.fieldByName(QStringLiteral("DIS_PORC")).setAsFloat(share);
+    data.fieldByName(QStringLiteral("RMT_DISE")).setAsInteger(1); // taken: the server gives the next
 }
 
-TEST_F(StartedScreenTest, SavedRowReachesTheDatabase)
+TEST_F(StartedScreenTest, SavedRowReachesTheDatabaseUnderTheNumberTheScreenShows)
 {
+    const qint64 next = count(QStringLiteral("SELECT MAX(RMT_DISE) FROM NM_DIZEM WHERE COD_EMPR = 5")) + 1;
     screen().QNvgdrFrm->btnClick(TQNavegador::nbInsert);
-    fillNewRow(rows(), 9001);
+    fillNewRow(rows());
     screen().QNvgdrFrm->btnClick(TQNavegador::nbPost);
     EXPECT_EQ(rows().state(), db::DataSetState::Browse);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE COD_EMPR = 5 AND RMT_DISE = 9001")), 1);
+    EXPECT_EQ(rows().fieldByName(QStringLiteral("RMT_DISE")).asInteger(), next);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE COD_EMPR = 5 AND RMT_DISE = ?1"), {next}), 1);
     EXPECT_EQ(rows().changeCount(), 0);
 }
 
@@ -106,16 +110,15 @@ TEST_F(StartedScreenTest, DeletedRowLeavesTheDatabase)
 
 TEST_F(StartedScreenTest, RefusedSaveKeepsTheRowInTheUsersHands)
 {
-    rows().first();
-    const int taken = rows().fieldByName(QStringLiteral("RMT_DISE")).asInteger();
     const qint64 before = count(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM"));
     screen().QNvgdrFrm->btnClick(TQNavegador::nbInsert);
-    fillNewRow(rows(), taken); // the running number is unique per company
+    fillNewRow(rows(), kFullContract, 10);
     // Through the navigator's guard, as a click: the error is shown, nothing escapes.
     ui::guarded([&] { screen().QNvgdrFrm->btnClick(TQNavegador::nbPost); });
     ASSERT_EQ(dialogs->texts().size(), 1);
     EXPECT_EQ(rows().state(), db::DataSetState::Insert);
-    EXPECT_EQ(rows().fieldByName(QStringLiteral("RMT_DISE")).asInteger(), taken);
+    EXPECT_EQ(rows().fieldByName(QStringLiteral("DIS_PORC")).asFloat(), 10.0);
+    EXPECT_EQ(rows().fieldByName(QStringLiteral("NRO_CONT")).asString().trimmed(), QString::fromLatin1(kFullContract));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM")), before);
 }
 

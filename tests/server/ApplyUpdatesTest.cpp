@@ -117,17 +117,75 @@ const ConflictCase kConflicts[] = {
 
 INSTANTIATE_CASES_ON_BOTH_ENGINES(ApplyConflict, kConflicts);
 
-TEST_P(ApplyUpdates, ARunningNumberTakenMeanwhileIsRefusedAndNothingStored)
+// A new row's running number is worked out again by the server after the write lock: one more
+// than the highest stored for the row's company, whatever number the desktop sent.
+struct NumberCase {
+    const char *name;
+    std::vector<std::pair<int, int>> stored; // company and running number, stored beforehand
+    std::vector<int> sent;                   // the numbers of the inserts of one delta, company 5
+    std::vector<int> given;                  // the numbers they are stored under
+};
+
+void PrintTo(const NumberCase &c, std::ostream *out) { *out << c.name; }
+
+class ServerRunningNumber : public ServerCaseTest<NumberCase> {};
+
+TEST_P(ServerRunningNumber, InsertsAreStoredUnderTheNextNumbersOfTheirCompany)
 {
+    const NumberCase &c = testCase();
+    for (const auto &[company, number] : c.stored) {
+        db::Row row = distributionRow(number, 1);
+        set(row, "COD_EMPR", company);
+        storeRow(row);
+    }
     db::Delta changes = delta();
-    changes.changes = {{db::ChangeKind::Insert, {}, distributionRow(7, 60)},
-                       {db::ChangeKind::Insert, {}, distributionRow(7, 40)}};
+    for (int number : c.sent)
+        changes.changes.push_back({db::ChangeKind::Insert, {}, distributionRow(number, 10)});
 
-    const QString message = serverErrorOf([&] { apply(changes); });
+    const db::StoredRows stored = server->applyUpdates(QStringLiteral("DtsPNmDiZem"), changes);
 
-    EXPECT_EQ(message, QStringLiteral("Another desktop saved running number 7 of company 5 at the same moment: "
-                                      "nothing was stored. Save again to take the next number."));
-    EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), 0);
+    // What comes back is each row as stored: as sent, but for the number.
+    ASSERT_EQ(stored.size(), c.given.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        db::Row expected = changes.changes[i].current;
+        set(expected, "RMT_DISE", c.given[i]);
+        EXPECT_EQ(stored[i], expected) << "insert " << i;
+        EXPECT_EQ(readRow(c.given[i]), expected) << "insert " << i;
+    }
+}
+
+const NumberCase kNumberCases[] = {
+    {"TakenMeanwhileTakesTheNext", {{5, 1}, {5, 2}}, {2}, {3}},
+    {"SeveralDesktopsSentTheSameNumber", {{5, 1}}, {2, 2, 2}, {2, 3, 4}},
+    {"ACompanysFirstRowIsOne", {}, {7}, {1}},
+    {"ANumberAboveTheHighestIsNotKept", {{5, 1}}, {40}, {2}},
+    {"AGapBelowTheHighestIsNotFilled", {{5, 1}, {5, 3}}, {2}, {4}},
+    {"OtherCompaniesDoNotCount", {{5, 1}, {6, 8}}, {2}, {2}},
+};
+
+INSTANTIATE_CASES_ON_BOTH_ENGINES(ServerRunningNumber, kNumberCases);
+
+TEST_P(ApplyUpdates, ChangesComeBackAsStoredAndADeleteEmpty)
+{
+    storeRow(distributionRow(1, 60));
+    storeRow(distributionRow(2, 20));
+    const db::Row first = readRow(1);
+    db::Row edited = first;
+    set(edited, "DIS_PORC", 30.0);
+    db::Delta changes = delta();
+    changes.changes = {{db::ChangeKind::Modify, first, edited}, {db::ChangeKind::Delete, readRow(2), {}}};
+
+    EXPECT_EQ(server->applyUpdates(QStringLiteral("DtsPNmDiZem"), changes), (db::StoredRows{edited, db::Row()}));
+}
+
+TEST_P(ApplyUpdates, ACompanyWithoutFreeRunningNumbersRefusesItsNewRows)
+{
+    storeRow(distributionRow(2147483647, 10));
+    db::Delta changes = delta();
+    changes.changes = {{db::ChangeKind::Insert, {}, distributionRow(1, 10)}};
+
+    EXPECT_EQ(serverErrorOf([&] { apply(changes); }), QStringLiteral(u"No Quedan Consecutivos para la Empresa 5 !!!"));
+    EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), 1);
 }
 
 // The share rule held again by the server inside the save, against every stored row.
@@ -271,16 +329,18 @@ TEST_P(ApplyUpdates, ASumThatIsNoNumberIsRefused)
 
 TEST_P(ApplyUpdates, AfterAFailedSaveTheNextOneSucceeds)
 {
+    // The insert goes back with the edit of a row that is not there.
+    db::Row missing = distributionRow(5, 20);
     db::Delta failing = delta();
-    failing.changes = {{db::ChangeKind::Insert, {}, distributionRow(7, 60)},
-                       {db::ChangeKind::Insert, {}, distributionRow(7, 40)}};
+    failing.changes = {{db::ChangeKind::Insert, {}, distributionRow(1, 60)}, {db::ChangeKind::Modify, missing, missing}};
+    set(failing.changes[1].current, "DIS_PORC", 30.0);
     serverErrorOf([&] { apply(failing); });
 
     db::Delta good = delta();
-    good.changes = {{db::ChangeKind::Insert, {}, distributionRow(7, 60)}};
+    good.changes = {{db::ChangeKind::Insert, {}, distributionRow(1, 60)}};
     apply(good);
 
-    EXPECT_EQ(storedRunningNumbers(), (std::vector<int>{7}));
+    EXPECT_EQ(storedRunningNumbers(), (std::vector<int>{1}));
 }
 
 TEST_P(ApplyUpdates, AProviderThatOnlyReadsRefuses)

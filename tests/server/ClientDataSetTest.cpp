@@ -101,16 +101,57 @@ TEST_P(ClientOverServer, ARefusedInsertStaysInInsertStateAndSavesOnceCorrected)
     rows.setApplyOnPost(true);
     rows.open();
     rows.append();
-    fillNewRow(1, 40.0); // running number 1 is taken: the unique index refuses it
+    fillNewRow(2, 50.0); // beside the stored 60: refused by the share rule
     EXPECT_FALSE(servertest::serverErrorOf([&] { rows.post(); }).isEmpty());
     EXPECT_EQ(rows.state(), db::DataSetState::Insert);
-    EXPECT_EQ(rows.fieldByName(QStringLiteral("DIS_PORC")).asFloat(), 40.0);
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("DIS_PORC")).asFloat(), 50.0);
     EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), 1);
 
-    rows.fieldByName(QStringLiteral("RMT_DISE")).setAsInteger(2);
+    rows.fieldByName(QStringLiteral("DIS_PORC")).setAsFloat(40);
     rows.post();
     EXPECT_EQ(rows.state(), db::DataSetState::Browse);
     EXPECT_EQ(storedShare(2), 40.0);
+}
+
+// The number a new row was sent with may be taken by the time the server holds the lock: the
+// server gives the next one, and the row holds that one, for the screen and for later edits.
+TEST_P(ClientOverServer, ANewRowHoldsTheRunningNumberTheServerGaveIt)
+{
+    rows.setApplyOnPost(true);
+    rows.open();
+    rows.append();
+    fillNewRow(1, 40.0); // 1 is stored already
+    rows.post();
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("RMT_DISE")).asInteger(), 2);
+    EXPECT_EQ(storedShare(2), 40.0);
+
+    rows.edit();
+    rows.fieldByName(QStringLiteral("DIS_PORC")).setAsFloat(35);
+    rows.post(); // matched by the number stored, not the one sent
+    EXPECT_EQ(storedShare(2), 35.0);
+    EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), 2);
+}
+
+TEST_P(ClientOverServer, RowsAppliedTogetherHoldTheRunningNumbersTheServerGaveThem)
+{
+    rows.open();
+    for (double share : {30.0, 10.0}) {
+        rows.append();
+        fillNewRow(1, share); // both sent with the stored row's number
+        rows.post();
+    }
+    rows.applyUpdates();
+    ASSERT_TRUE(rows.locate(QStringLiteral("DIS_PORC"), {30.0}));
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("RMT_DISE")).asInteger(), 2);
+    ASSERT_TRUE(rows.locate(QStringLiteral("DIS_PORC"), {10.0}));
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("RMT_DISE")).asInteger(), 3);
+
+    rows.edit();
+    rows.fieldByName(QStringLiteral("DIS_PORC")).setAsFloat(5);
+    rows.post();
+    rows.applyUpdates();
+    EXPECT_EQ(storedShare(2), 30.0);
+    EXPECT_EQ(storedShare(3), 5.0);
 }
 
 TEST_P(ClientOverServer, AFailedApplyKeepsTheLogTheRowsAndTheirValues)

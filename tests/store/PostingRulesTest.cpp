@@ -479,32 +479,28 @@ protected:
     std::unique_ptr<testsupport::StubScreen> otherScreen;
 };
 
-TEST_P(TwoDesktops, TheSaveThatLosesTheRunningNumberIsRefusedAndStoredOnItsRetry)
+TEST_P(TwoDesktops, TheSaveThatLosesTheRunningNumberIsStoredUnderTheNextOneAtOnce)
 {
-    otherSavesDuringTheChecks(40);
+    otherSavesDuringTheChecks(40); // stores number 8, the one this desktop worked out
     rows().append();
     fillRow("E", 1020304050, "5-0006", 60);
 
-    EXPECT_EQ(postMessage(), QStringLiteral("Another desktop saved running number 8 of company 5 at the same moment: "
-                                            "nothing was stored. Save again to take the next number."));
-    EXPECT_EQ(rows().state(), db::DataSetState::Insert);
-    EXPECT_EQ(field("DIS_PORC").asFloat(), 60);
-
     EXPECT_EQ(postMessage(), QString());
+    EXPECT_EQ(rows().state(), db::DataSetState::Browse);
     EXPECT_EQ(field("RMT_DISE").asInteger(), 9);
+    EXPECT_EQ(other->QryNmDiZem.fieldByName(QStringLiteral("RMT_DISE")).asInteger(), 8);
     EXPECT_EQ(storedShares(1020304050, "5-0006"), 100.0);
 }
 
 TEST_P(TwoDesktops, TwoSixtiesForOneContractAtOnceStoreOnlyOne)
 {
-    // The other desktop's 60 arrives after this one summed the shares.
+    // The other desktop's 60 arrives after this one summed the shares: the server's own sum
+    // refuses this one, and so does the desktop's on the next try.
     otherSavesDuringTheChecks(60);
     rows().append();
     fillRow("E", 1020304050, "5-0006", 60);
 
-    const QString first = postMessage();
-    ASSERT_FALSE(first.isEmpty());
-    // The retry works out a new number and meets the share rule, here or on the server.
+    EXPECT_EQ(postMessage(), kAbove);
     EXPECT_EQ(postMessage(), kAbove);
     EXPECT_EQ(rows().state(), db::DataSetState::Insert);
     EXPECT_EQ(storedShares(1020304050, "5-0006"), 60.0);
