@@ -24,7 +24,8 @@ const QString kOtherRowInsert = QStringLiteral(
     "INSERT INTO NM_DIZEM (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, ARB_SUCU, ARB_CSUC, "
     "ARB_PROY, ARB_CPRO, ARB_AREA, ARB_CARE, DIS_PORC, TIP_TERC, RMT_DISE, DIS_FIJA) VALUES ('OTRO', "
     "'2026-01-05 10:00:00', 'A', 5, 2002, 'C-2', 10, 'S10', 20, 'P20', 30, 'A30', 10, 'E', 9100, 'N');");
-const QString kTestRows = QStringLiteral("SELECT RMT_DISE FROM NM_DIZEM WHERE COD_EMPR = 5 AND RMT_DISE >= 9000 "
+// The rows of both sides: the server's of person 1001, the other program's of 2002.
+const QString kTestRows = QStringLiteral("SELECT RMT_DISE FROM NM_DIZEM WHERE COD_EMPR = 5 AND COD_EMPL IN (1001, 2002) "
                                          "ORDER BY RMT_DISE;");
 
 struct ProgramRun {
@@ -123,12 +124,15 @@ protected:
             servers.push_back(server::connectServer(params));
     }
 
-    // A new row of contract C-1 stored by the server, as a desktop's save stores it.
+    // A new row of contract C-1 stored by the server, as a desktop's save stores it, under the
+    // running number the server gives it.
     void save(server::AppServer &server, int runningNumber)
     {
         db::Delta delta{distributionColumns(), {}, {{db::ChangeKind::Insert, {}, distributionRow(runningNumber, 10)}}};
-        server.applyUpdates(QStringLiteral("DtsPNmDiZem"), delta);
-        stored.push_back(runningNumber);
+        const db::StoredRows rows = server.applyUpdates(QStringLiteral("DtsPNmDiZem"), delta);
+        ASSERT_EQ(rows.size(), 1u);
+        const int number = servertest::columnIndex(distributionColumns(), QStringLiteral("RMT_DISE"));
+        stored.push_back(rows[0][number].toInt());
         std::sort(stored.begin(), stored.end());
     }
 

@@ -33,10 +33,10 @@ public:
     {
         return m_server.open(provider, commandText, params);
     }
-    void applyUpdates(const QString &provider, const db::Delta &delta) override
+    db::StoredRows applyUpdates(const QString &provider, const db::Delta &delta) override
     {
         ++saves;
-        m_server.applyUpdates(provider, delta);
+        return m_server.applyUpdates(provider, delta);
     }
     QVariant call(const QString &method, QVariantList &args) override { return m_server.call(method, args); }
 
