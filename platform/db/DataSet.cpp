@@ -443,6 +443,8 @@ void DataSet::edit()
     }
     fire(beforeEdit);
     m_editBefore = m_rows[static_cast<size_t>(m_cursor)];
+    const auto derived = m_derived.find(m_rowIds[static_cast<size_t>(m_cursor)]);
+    m_derivedBefore = derived != m_derived.end() ? std::optional(derived->second) : std::nullopt;
     m_modified = false;
     setState(DataSetState::Edit);
     fire(afterEdit);
@@ -496,8 +498,14 @@ void DataSet::cancel()
         m_bof = m_eof = m_rows.empty();
     } else {
         m_rows[static_cast<size_t>(m_cursor)] = std::move(m_editBefore);
-        dropDerived(m_cursor);
+        // The values the row had before the edit are its values again: a cancel needs no
+        // server, and works while it is away.
+        if (m_derivedBefore)
+            m_derived.insert_or_assign(m_rowIds[static_cast<size_t>(m_cursor)], std::move(*m_derivedBefore));
+        else
+            dropDerived(m_cursor);
     }
+    m_derivedBefore.reset();
     m_editBefore.clear();
     m_modified = false;
     setState(DataSetState::Browse);

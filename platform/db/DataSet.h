@@ -10,6 +10,7 @@
 #include <QFlags>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -198,6 +199,7 @@ private:
     Row m_editBefore; // the current row as it was when the edit began
 
     std::unordered_map<Bookmark, DerivedValues> m_derived; // per row, as asked for
+    std::optional<DerivedValues> m_derivedBefore;         // of the current row when the edit began
     int m_calcRow = -1;
     Row *m_calcTarget = nullptr;
     const Field *m_validating = nullptr;

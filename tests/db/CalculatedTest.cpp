@@ -138,6 +138,19 @@ TEST_F(FailingCalculation, APostComputesTheRowAgainFirst)
     EXPECT_EQ(seen.size(), runs);
 }
 
+TEST_F(FailingCalculation, ACancelGivesBackTheValuesOfBeforeTheEditWithoutComputing)
+{
+    ds.edit();
+    ds.fieldByName(QStringLiteral("NOMBRE")).setAsString(QStringLiteral("Beto"));
+    EXPECT_EQ(etiqueta->asString(), QStringLiteral("BETO"));
+    failing = true;
+
+    EXPECT_EQ(errorOf([&] { ds.cancel(); }), QString());
+    EXPECT_EQ(ds.state(), db::DataSetState::Browse);
+    EXPECT_EQ(etiqueta->asString(), QStringLiteral("ANA"));
+    EXPECT_EQ(doble->asFloat(), 120.0);
+}
+
 TEST_F(FailingCalculation, ARowNeverComputedShowsEmptyValuesAfterOneReport)
 {
     failing = true;

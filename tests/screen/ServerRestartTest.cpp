@@ -7,12 +7,16 @@
 #include "tests/postgres/PrivateCluster.h"
 #include "tests/support/QtPrinters.h"
 
+#include "capture/DLLUFORM.h"
 #include "store/DNmDiZem.h"
+#include "suite/controls/TQPField.h"
 #include "platform/db/Value.h"
 #include "platform/ui/DBEdit.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
+#include <functional>
 
 using namespace screentest;
 
@@ -23,7 +27,28 @@ using StopMode = PrivateCluster::StopMode;
 
 const QString kWarning = QStringLiteral(u"Cuidado. El Porcentaje de Proporción es Menor al 100% para este Tercero");
 
-class ScreenOnARestartedServer : public ::testing::TestWithParam<StopMode> {
+const char *modeName(StopMode mode)
+{
+    return mode == StopMode::Fast ? "Fast" : "Immediate";
+}
+
+// The demo database on a private cluster, and the screen loaded from it as DEMO in company 5.
+class ScreenOnPostgres : public ::testing::Test {
+public:
+    // What the user does.
+    void press(TQNavegador::Button button) const { form().QNvgdrFrm->button(button)->click(); }
+    void chooseCompany(int code) const
+    {
+        TQsCmbCodigo &selector = *form().cmbEmpresa;
+        selector.setItemIndex(selector.codigos().indexOf(QString::number(code)));
+    }
+    // The branch lookup of the current row, taking the first branch listed.
+    void pickFirstBranch() const
+    {
+        dialogs->setDefaultModalHandler([](QDialog &d) { dynamic_cast<TCaptura &>(d).BitBtnAceptar->click(); });
+        form().findChild<TQPField *>(QStringLiteral("QPFldARB_CSUC"))->click();
+    }
+
 protected:
     void SetUp() override
     {
@@ -59,7 +84,6 @@ protected:
     SClientDataSet &rows() const { return DtmNmDiZem->QryNmDiZem; }
     db::Field &field(const char *name) const { return rows().fieldByName(QString::fromLatin1(name)); }
     ui::DBEdit *editor(const char *name) const { return form().findChild<ui::DBEdit *>(QString::fromLatin1(name)); }
-    void press(TQNavegador::Button button) const { form().QNvgdrFrm->button(button)->click(); }
 
     void typeInto(ui::DBEdit *target, const QString &text) const
     {
@@ -87,10 +111,12 @@ protected:
         return db::valueToFloat(found.rows.at(0).at(0));
     }
 
-    // Boxes wait for the event loop (the grid shows a failure once it has painted): let them come.
+    // The boxes of an action, those that wait for the event loop too: the grid reports a
+    // failure of its painting once it has painted.
     QStringList boxesAfterEvents() const
     {
         QApplication::processEvents();
+        form().repaint();
         QApplication::processEvents();
         return dialogs->texts();
     }
@@ -101,16 +127,35 @@ protected:
     bool loaded = false;
 };
 
-TEST_P(ScreenOnARestartedServer, ASaveWhileTheServerIsAwayKeepsTheRowAndSavesOnceItIsBack)
+// Where the user's share is when the server goes away: still in the editor (the save writes it
+// into the row, and the row's names are computed again), or already in the row.
+struct EditCase {
+    const char *name;
+    bool leftTheEditor;
+};
+
+void PrintTo(const EditCase &c, std::ostream *out)
 {
+    *out << c.name;
+}
+
+class SaveWhileTheServerIsAway : public ScreenOnPostgres,
+                                 public ::testing::WithParamInterface<std::tuple<StopMode, EditCase>> {};
+
+TEST_P(SaveWhileTheServerIsAway, KeepsTheRowAsTypedShowsOneBoxAndSavesOnceTheServerIsBack)
+{
+    const auto [mode, edit] = GetParam();
     const int runningNumber = field("RMT_DISE").asInteger();
     const double share = field("DIS_PORC").asFloat();
     const QString typed = QString::number(share / 2);
     const QStringList shown = gridRow();
     typeInto(editor("DBEdtDIS_PORC"), typed);
+    if (edit.leftTheEditor)
+        editor("DBEdit3")->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(rows().state(), db::DataSetState::Edit);
+    ASSERT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
 
-    cluster->stop(GetParam());
+    cluster->stop(mode);
     press(TQNavegador::nbPost);
 
     // One failure, one box: the server's reason under the screen's words.
@@ -124,13 +169,14 @@ TEST_P(ScreenOnARestartedServer, ASaveWhileTheServerIsAwayKeepsTheRowAndSavesOnc
     EXPECT_EQ(editor("DBEdtDIS_PORC")->text(), typed);
     EXPECT_EQ(field("DIS_PORC").asFloat(), share / 2);
     EXPECT_EQ(gridRow().mid(0, 5), shown.mid(0, 5)); // type, person, names, internal code
-    EXPECT_FALSE(gridRow()[8].isEmpty()) << "the branch name is gone";
+    EXPECT_EQ(gridRow()[8], shown[8]);                // the branch's name
 
-    // Saving again while the server is still away: the same single box, no other state.
+    // Saving again while the server is still away: the same single box, the row still kept.
     dialogs->clear();
     press(TQNavegador::nbPost);
     EXPECT_EQ(boxesAfterEvents().size(), 1) << dialogs->texts().join(u'\n').toStdString();
     EXPECT_EQ(rows().state(), db::DataSetState::Edit);
+    EXPECT_EQ(field("DIS_PORC").asFloat(), share / 2);
 
     cluster->start();
     dialogs->clear();
@@ -149,7 +195,18 @@ TEST_P(ScreenOnARestartedServer, ASaveWhileTheServerIsAwayKeepsTheRowAndSavesOnc
     EXPECT_TRUE(boxesAfterEvents().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
 }
 
-TEST_P(ScreenOnARestartedServer, AfterARestartWhileIdleTheFirstSaveWorks)
+const EditCase kEdits[] = {{"TypedInTheEditor", false}, {"WrittenToTheRow", true}};
+
+INSTANTIATE_TEST_SUITE_P(Screen, SaveWhileTheServerIsAway,
+                         ::testing::Combine(::testing::Values(StopMode::Fast, StopMode::Immediate),
+                                            ::testing::ValuesIn(kEdits)),
+                         [](const auto &info) {
+                             return std::string(modeName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+                         });
+
+class RestartWhileIdle : public ScreenOnPostgres, public ::testing::WithParamInterface<StopMode> {};
+
+TEST_P(RestartWhileIdle, TheFirstSaveAfterItWorks)
 {
     const int runningNumber = field("RMT_DISE").asInteger();
     const double share = field("DIS_PORC").asFloat();
@@ -164,7 +221,71 @@ TEST_P(ScreenOnARestartedServer, AfterARestartWhileIdleTheFirstSaveWorks)
     EXPECT_EQ(storedShare(runningNumber), share / 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screen, ScreenOnARestartedServer, ::testing::Values(StopMode::Fast, StopMode::Immediate),
-                         [](const auto &info) { return std::string(info.param == StopMode::Fast ? "Fast" : "Immediate"); });
+INSTANTIATE_TEST_SUITE_P(Screen, RestartWhileIdle, ::testing::Values(StopMode::Fast, StopMode::Immediate),
+                         [](const auto &info) { return std::string(modeName(info.param)); });
+
+// Other actions of the user while the server is away: each shows one box and changes nothing,
+// and once the server is back the same action works.
+struct ActionCase {
+    const char *name;
+    std::function<void(ScreenOnPostgres &)> act;
+    std::function<void(ScreenOnPostgres &)> prepare = {}; // done while the server is up
+};
+
+void PrintTo(const ActionCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ActionWhileTheServerIsAway : public ScreenOnPostgres, public ::testing::WithParamInterface<ActionCase> {};
+
+TEST_P(ActionWhileTheServerIsAway, ShowsOneBoxAndWorksOnceTheServerIsBack)
+{
+    const ActionCase &action = GetParam();
+    if (action.prepare)
+        action.prepare(*this);
+    cluster->stop(StopMode::Fast);
+    action.act(*this);
+    const QStringList boxes = boxesAfterEvents();
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral(u"No hay conexión con la base de datos PostgreSQL '%1': ")
+                                        .arg(database->name())))
+        << boxes[0].toStdString();
+
+    cluster->start();
+    dialogs->clear();
+    press(TQNavegador::nbCancel);
+    if (action.prepare)
+        action.prepare(*this);
+    action.act(*this);
+    EXPECT_TRUE(boxesAfterEvents().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screen, ActionWhileTheServerIsAway,
+    ::testing::Values(ActionCase{"Refresh", [](ScreenOnPostgres &t) { t.press(TQNavegador::nbRefresh); }},
+                      // The edit's stamps change the row: its names are read again.
+                      ActionCase{"Edit", [](ScreenOnPostgres &t) { t.press(TQNavegador::nbEdit); }},
+                      ActionCase{"ChangeCompany", [](ScreenOnPostgres &t) { t.chooseCompany(20); }},
+                      ActionCase{"BranchLookup", [](ScreenOnPostgres &t) { t.pickFirstBranch(); },
+                                 [](ScreenOnPostgres &t) { t.press(TQNavegador::nbEdit); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A careless click: the edit cancelled while the server is away gives the row back as it was,
+// names and all, without a box.
+TEST_F(ScreenOnPostgres, ACancelWhileTheServerIsAwayNeedsNoServer)
+{
+    const QString share = editor("DBEdtDIS_PORC")->text();
+    const QStringList shown = gridRow();
+    typeInto(editor("DBEdtDIS_PORC"), QStringLiteral("1"));
+    cluster->stop(StopMode::Fast);
+
+    press(TQNavegador::nbCancel);
+
+    EXPECT_TRUE(boxesAfterEvents().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows().state(), db::DataSetState::Browse);
+    EXPECT_EQ(editor("DBEdtDIS_PORC")->text(), share);
+    EXPECT_EQ(gridRow(), shown);
+}
 
 } // namespace
