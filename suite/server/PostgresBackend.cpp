@@ -483,10 +483,16 @@ void PostgresBackend::beginWrite(int companyCode)
     }
 }
 
-void PostgresBackend::commit()
+void PostgresBackend::checkSaveSession()
 {
+    // A save whose session has ended: nothing more of it runs, on a new session least of all.
     if (!m_conn)
         raiseLost(Activity::Saving, m_lostReason);
+}
+
+void PostgresBackend::commit()
+{
+    checkSaveSession();
     m_inWrite = false;
     Result result(checked(PQexec(m_conn, "COMMIT"), Activity::Committing));
     if (result.status() != PGRES_COMMAND_OK)
@@ -509,9 +515,9 @@ void PostgresBackend::rollback() noexcept
 qint64 PostgresBackend::execute(const QString &sql, const std::vector<QVariant> &values,
                                 const std::vector<db::FieldType> &types)
 {
-    if (m_inWrite && !m_conn)
-        raiseLost(Activity::Saving, m_lostReason); // the save's session has ended: nothing more of it runs
-    if (!m_inWrite)
+    if (m_inWrite)
+        checkSaveSession();
+    else
         ensureSession(Activity::Reading);
     Result result(runOwn(prepareOwnText(sql), values, types));
     if (result.status() != PGRES_COMMAND_OK && result.status() != PGRES_TUPLES_OK)
@@ -522,8 +528,7 @@ qint64 PostgresBackend::execute(const QString &sql, const std::vector<QVariant> 
 db::RowSet PostgresBackend::query(const QString &sql, const std::vector<QVariant> &values)
 {
     if (m_inWrite) {
-        if (!m_conn)
-            raiseLost(Activity::Saving, m_lostReason);
+        checkSaveSession();
         return queryOnce(sql, values);
     }
     return againIfLost(Activity::Reading, [&] { return queryOnce(sql, values); });

@@ -80,6 +80,8 @@ private:
     bool sessionUsable() const;
     // Before a statement outside a save: a closed or lost connection is opened again.
     void ensureSession(Activity activity);
+    // Before a statement of a save in progress: raises when the save's session has ended.
+    void checkSaveSession();
     // Runs a call that may run twice: once more on a new session when the first found its
     // session gone (a server restarted while the desktop was idle).
     template <typename Call>

@@ -95,9 +95,11 @@ PrivateCluster::PrivateCluster()
              QIODevice::WriteOnly | QIODevice::Truncate);
     // A commit is written before it is answered (synchronous_commit stays on), so that what was
     // committed outlives an immediate stop, as on a real server; the machine never crashes
-    // under a test, so nothing needs to reach the disk (fsync off).
+    // under a test, so nothing needs to reach the disk (fsync off). Small: test programs run
+    // one each at the same time.
     appendTo(data + QStringLiteral("/postgresql.conf"),
              QStringLiteral("listen_addresses = '127.0.0.1'\nunix_socket_directories = '%1'\nmax_connections = 40\n"
+                            "shared_buffers = 16MB\n"
                             "fsync = off\nfull_page_writes = off\npassword_encryption = 'scram-sha-256'\n")
                  .arg(m_folder.path())
                  .toUtf8(),
