@@ -443,6 +443,8 @@ void DataSet::edit()
     }
     fire(beforeEdit);
     m_editBefore = m_rows[static_cast<size_t>(m_cursor)];
+    const auto derived = m_derived.find(m_rowIds[static_cast<size_t>(m_cursor)]);
+    m_derivedBefore = derived != m_derived.end() ? std::optional(derived->second) : std::nullopt;
     m_modified = false;
     setState(DataSetState::Edit);
     fire(afterEdit);
@@ -452,6 +454,9 @@ void DataSet::post()
 {
     checkEditing();
     notify(LinkEvent::UpdateData);
+    // A row is not stored beside names that could not be read for it.
+    if (const auto it = m_derived.find(m_rowIds[static_cast<size_t>(m_cursor)]); it != m_derived.end() && it->second.stale)
+        recalculate(m_cursor);
     fire(beforePost);
     if (!isEditing(m_state))
         return; // the handler cancelled the row itself
@@ -493,8 +498,14 @@ void DataSet::cancel()
         m_bof = m_eof = m_rows.empty();
     } else {
         m_rows[static_cast<size_t>(m_cursor)] = std::move(m_editBefore);
-        dropDerived(m_cursor);
+        // The values the row had before the edit are its values again: a cancel needs no
+        // server, and works while it is away.
+        if (m_derivedBefore)
+            m_derived.insert_or_assign(m_rowIds[static_cast<size_t>(m_cursor)], std::move(*m_derivedBefore));
+        else
+            dropDerived(m_cursor);
     }
+    m_derivedBefore.reset();
     m_editBefore.clear();
     m_modified = false;
     setState(DataSetState::Browse);
@@ -605,7 +616,7 @@ void DataSet::setFieldValue(Field &field, QVariant value)
         m_modified = true;
     } else {
         derivedValues(row);
-        m_derived[m_rowIds[static_cast<size_t>(row)]][static_cast<size_t>(field.m_calcSlot)] = std::move(stored);
+        m_derived[m_rowIds[static_cast<size_t>(row)]].values[static_cast<size_t>(field.m_calcSlot)] = std::move(stored);
     }
     if (field.onChange)
         field.onChange(field);
@@ -651,10 +662,8 @@ const Row &DataSet::derivedValues(int row)
 {
     const Bookmark id = m_rowIds[static_cast<size_t>(row)];
     if (const auto it = m_derived.find(id); it != m_derived.end())
-        return it->second;
-    Row values(static_cast<size_t>(m_derivedCount));
-    computeDerived(row, values);
-    return m_derived.insert_or_assign(id, std::move(values)).first->second;
+        return it->second.values;
+    return recalculate(row).values;
 }
 
 void DataSet::computeDerived(int row, Row &target)
@@ -666,10 +675,24 @@ void DataSet::computeDerived(int row, Row &target)
     fire(onCalcFields);
 }
 
-void DataSet::recalculate(int row)
+// All or nothing: when the handler fails, the row keeps the values it had (empty ones when it
+// had none), marked stale, and the error goes on to the one who asked. A view that reads the
+// row again gets those without a new try: one failure, one report, and no blank names on a
+// row whose names could not be read again.
+DataSet::DerivedValues &DataSet::recalculate(int row)
 {
-    dropDerived(row);
-    derivedValues(row);
+    const Bookmark id = m_rowIds[static_cast<size_t>(row)];
+    Row values(static_cast<size_t>(m_derivedCount));
+    try {
+        computeDerived(row, values);
+    } catch (...) {
+        const auto kept = m_derived.try_emplace(id, DerivedValues{Row(static_cast<size_t>(m_derivedCount)), true});
+        kept.first->second.stale = true;
+        throw;
+    }
+    DerivedValues &kept = m_derived[id];
+    kept = DerivedValues{std::move(values), false};
+    return kept;
 }
 
 void DataSet::dropDerived(int row)

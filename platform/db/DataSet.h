@@ -10,6 +10,7 @@
 #include <QFlags>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -158,10 +159,18 @@ private:
     void moveTo(int row, bool bof, bool eof);
     void fire(const Event &event) { if (event) event(*this); }
 
+    // Calculated and lookup values of one row. Stale: the last computation failed (its server
+    // away, say); the values are those of the computation before it, or empty ones, and are
+    // shown as they are, without asking again, until the row is computed again.
+    struct DerivedValues {
+        Row values;
+        bool stale = false;
+    };
+
     // Calculated and lookup fields.
     const Row &derivedValues(int row);
     void computeDerived(int row, Row &target);
-    void recalculate(int row);
+    DerivedValues &recalculate(int row);
     void dropDerived(int row);
     QVariant lookupValue(const Field &field);
     QVariant lookupCell(const QString &keyFields, const QVariantList &values, const QString &resultField);
@@ -193,7 +202,8 @@ private:
     bool m_modified = false;
     Row m_editBefore; // the current row as it was when the edit began
 
-    std::unordered_map<Bookmark, Row> m_derived; // calculated values per row, as asked for
+    std::unordered_map<Bookmark, DerivedValues> m_derived; // per row, as asked for
+    std::optional<DerivedValues> m_derivedBefore;         // of the current row when the edit began
     int m_calcRow = -1;
     Row *m_calcTarget = nullptr;
     const Field *m_validating = nullptr;

@@ -20,6 +20,18 @@
 
 namespace {
 
+// Two failures of one action, for one box: the first as it is when the second says the same
+// (or nothing), else both texts.
+std::exception_ptr oneError(std::exception_ptr first, std::exception_ptr second)
+{
+    const QString firstText = ui::errorText(first), secondText = ui::errorText(second);
+    if (secondText.isEmpty() || secondText == firstText)
+        return first;
+    if (firstText.isEmpty())
+        return second;
+    return std::make_exception_ptr(core::Error(firstText + u'\n' + secondText));
+}
+
 QWidget *panel(QWidget *parent, const char *name)
 {
     auto *widget = new QWidget(parent);
@@ -332,9 +344,15 @@ void TfrmFormaMaestro::cambiarEmpresa(int index)
         cmbEmpresaChange();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        // Back to the previous company, and its context for the screen.
+        // Back to the previous company, and its context for the screen. When that fails too
+        // (the server away, most likely for the same reason), the user hears of it in the
+        // same box.
         asignarEmpresa(previous);
-        ui::guarded([this] { cmbEmpresaChange(); });
+        try {
+            cmbEmpresaChange();
+        } catch (...) {
+            std::rethrow_exception(oneError(error, std::current_exception()));
+        }
         std::rethrow_exception(error);
     }
     // From here the screen is in the new company; a failed read leaves it with no rows.

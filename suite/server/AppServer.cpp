@@ -81,6 +81,8 @@ db::RowSet AppServer::open(const QString &provider, const QString &commandText, 
     const ProviderDef &definition = providerNamed(provider);
     try {
         return m_backend->selectForClient(commandText, params);
+    } catch (const ConnectionError &) {
+        throw; // about the whole connection, not this provider: said as it stands
     } catch (const core::Error &error) {
         throw core::ServerError(definition.name + QStringLiteral(": ") + error.message());
     }
@@ -103,6 +105,8 @@ db::StoredRows AppServer::applyUpdates(const QString &provider, const db::Delta 
         return {};
     try {
         m_backend->beginWrite(companyOfFirstChange(delta));
+    } catch (const ConnectionError &) {
+        throw;
     } catch (const core::Error &error) {
         throw core::ServerError(table + QStringLiteral(": ") + error.message());
     }
@@ -117,6 +121,9 @@ db::StoredRows AppServer::applyUpdates(const QString &provider, const db::Delta 
             checkDistributionShares(*m_backend, stored);
         m_backend->commit();
     } catch (const RuleRefusal &) {
+        m_backend->rollback();
+        throw;
+    } catch (const ConnectionError &) {
         m_backend->rollback();
         throw;
     } catch (const core::Error &error) {
@@ -187,6 +194,8 @@ QVariant AppServer::buscarPathProgramaArreglo(QVariantList &args)
         args[3] = credentials.user.trimmed();
         args[4] = QVariantList{paths};
         return {};
+    } catch (const ConnectionError &) {
+        throw;
     } catch (const core::Error &error) {
         throw core::ServerError(method + QStringLiteral(": ") + error.message());
     }
@@ -197,6 +206,8 @@ QVariant AppServer::login(QVariantList &args)
     expectArguments(QStringLiteral("Login"), args, 2);
     try {
         return checkLogin(db::valueToText(args[0]), db::valueToText(args[1]));
+    } catch (const ConnectionError &) {
+        throw;
     } catch (const core::Error &error) {
         throw core::ServerError(QStringLiteral("Login: ") + error.message());
     }

@@ -2,7 +2,7 @@
 // The suite's application server: named providers that run the clients' read-only SELECTs,
 // store the changes of the distribution rows and of the notes in one transaction each, and
 // the late-bound methods of the suite. Errors are core::ServerError naming the provider,
-// the table or the method.
+// the table or the method; a ConnectionError is about the whole connection and passes as it is.
 // Threading: one thread at a time (that of its backend). Ownership: owns its backend.
 #include "suite/server/Backend.h"
 #include "suite/server/Providers.h"

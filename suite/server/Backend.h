@@ -24,6 +24,13 @@ public:
 // How long a client's SELECT may run unless the backend is told otherwise.
 inline constexpr std::chrono::milliseconds kClientTimeLimit{30000};
 
+// The database server cannot be reached, or the session with it ended under a statement.
+// The message is for the user as it stands: what became of the action, and the reason.
+class SERVER_EXPORT ConnectionError : public core::ServerError {
+public:
+    using ServerError::ServerError;
+};
+
 class SERVER_EXPORT Backend {
 public:
     virtual ~Backend();

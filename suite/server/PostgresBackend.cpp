@@ -135,55 +135,49 @@ void PostgresBackend::Cache::clear()
 
 // ---- Backend ------------------------------------------------------------------------------
 
+namespace {
+
+// What the user is told when the server cannot be reached: what became of the action, the
+// database, and libpq's reason.
+const QString kCannotConnect = QStringLiteral("No se puede conectar con la base de datos PostgreSQL '%1': %2");
+const QString kNoConnection = QStringLiteral(u"No hay conexión con la base de datos PostgreSQL '%1': %2");
+const QString kNotSaved =
+    QStringLiteral(u"No hay conexión con la base de datos PostgreSQL '%1'; los cambios no se guardaron: %2");
+// The COMMIT was sent, its answer never came: the server may have stored the changes or not.
+const QString kCommitUnknown = QStringLiteral(u"Se perdió la conexión con la base de datos PostgreSQL '%1' al "
+                                              u"confirmar los cambios; no se sabe si se guardaron: %2");
+constexpr const char *kBeginSave = "BEGIN; SET LOCAL search_path = quelvo_server, public";
+
+} // namespace
+
 PostgresBackend::PostgresBackend(const ConnectionParams &params)
-    : m_clientStatements(kClientCacheSize), m_ownStatements(kOwnCacheSize)
+    : m_database(params.alias), m_clientStatements(kClientCacheSize), m_ownStatements(kOwnCacheSize)
 {
-    const QByteArray host = params.host.trimmed().toUtf8(), database = params.alias.trimmed().toUtf8(),
-                     user = params.user.trimmed().toUtf8(), password = params.password.toUtf8(),
-                     port = QByteArray::number(params.port);
     // Keyword arrays, not a connection string: no value can add another setting. What is not
     // given (port, host) comes from libpq's environment (PGPORT, PGHOST) as usual.
     // Moments in ISO form, floats exact, the tables as clients see them, the timeout.
-    std::vector<const char *> keys{"dbname", "application_name", "client_encoding", "options", "connect_timeout"};
-    std::vector<const char *> values{database.constData(), "quelvo", "UTF8", kSessionOptions, "10"};
-    const auto add = [&](const char *key, const QByteArray &value) {
+    const auto add = [this](const char *key, const QByteArray &value) {
         if (!value.isEmpty()) {
-            keys.push_back(key);
-            values.push_back(value.constData());
+            m_keys.emplace_back(key);
+            m_values.push_back(value);
         }
     };
-    add("host", host);
-    add("user", user);
-    add("password", password);
+    add("dbname", params.alias.trimmed().toUtf8());
+    add("application_name", "quelvo");
+    add("client_encoding", "UTF8");
+    add("options", kSessionOptions);
+    add("connect_timeout", "10");
+    add("host", params.host.trimmed().toUtf8());
+    add("user", params.user.trimmed().toUtf8());
+    add("password", params.password.toUtf8());
     if (params.port > 0)
-        add("port", port);
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    m_conn = PQconnectdbParams(keys.data(), values.data(), 0);
-    if (PQstatus(m_conn) != CONNECTION_OK) {
-        const QString why = m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : QStringLiteral("out of memory");
-        PQfinish(m_conn);
-        m_conn = nullptr;
-        throw core::ServerError(QStringLiteral("Cannot connect to the PostgreSQL database '%1': %2")
-                                    .arg(params.alias, why));
-    }
-    // Notices (such as "there is no transaction in progress") are not errors and have no reader.
-    PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
-    for (const Wrapper &wrapper : kWrappers) {
-        Result result(PQprepare(m_conn, wrapper.name, wrapper.sql, 0, nullptr));
-        if (result.status() != PGRES_COMMAND_OK) {
-            const QString why = messageOf(result.get());
-            PQfinish(m_conn);
-            m_conn = nullptr;
-            throw core::ServerError(QStringLiteral("Cannot prepare the server's statements on the PostgreSQL database "
-                                                   "'%1': %2").arg(params.alias, why));
-        }
-    }
+        add("port", QByteArray::number(params.port));
+    connect(kCannotConnect);
 }
 
 PostgresBackend::~PostgresBackend()
 {
-    PQfinish(m_conn);
+    disconnect();
 }
 
 QString PostgresBackend::engineName() const
@@ -191,16 +185,107 @@ QString PostgresBackend::engineName() const
     return QStringLiteral("PostgreSQL");
 }
 
-void PostgresBackend::raiseConnectionError() const
+void PostgresBackend::connect(const QString &failure)
 {
-    throw core::ServerError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+    std::vector<const char *> keys, values;
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        keys.push_back(m_keys[i].constData());
+        values.push_back(m_values[i].constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    m_conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    if (!m_conn)
+        throw ConnectionError(failure.arg(m_database, QStringLiteral("out of memory")));
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString why = connectionReason();
+        disconnect();
+        throw ConnectionError(failure.arg(m_database, why));
+    }
+    // Notices (such as "there is no transaction in progress") are not errors and have no reader.
+    PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+    for (const Wrapper &wrapper : kWrappers) {
+        const QByteArray sql = qstrcmp(wrapper.name, kClientTimeout.name) == 0 ? clientTimeoutSql() : QByteArray(wrapper.sql);
+        Result result(PQprepare(m_conn, wrapper.name, sql.constData(), 0, nullptr));
+        if (!sessionUsable()) {
+            const QString why = connectionReason();
+            disconnect();
+            throw ConnectionError(failure.arg(m_database, why));
+        }
+        if (result.status() != PGRES_COMMAND_OK) {
+            const QString why = messageOf(result.get());
+            disconnect();
+            throw core::ServerError(QStringLiteral("Cannot prepare the server's statements on the PostgreSQL database "
+                                                   "'%1': %2").arg(m_database, why));
+        }
+    }
 }
 
-void PostgresBackend::simple(const char *sql)
+void PostgresBackend::disconnect() noexcept
 {
-    Result result(PQexec(m_conn, sql));
-    if (!result.get())
-        raiseConnectionError();
+    PQfinish(m_conn);
+    m_conn = nullptr;
+    // Prepared statements die with their session.
+    m_clientStatements.clear();
+    m_ownStatements.clear();
+}
+
+bool PostgresBackend::sessionUsable() const
+{
+    return m_conn && PQstatus(m_conn) == CONNECTION_OK;
+}
+
+QString PostgresBackend::connectionReason() const
+{
+    return m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).simplified() : QStringLiteral("the session has ended");
+}
+
+void PostgresBackend::ensureSession(Activity activity)
+{
+    if (sessionUsable())
+        return;
+    disconnect();
+    connect(activity == Activity::Saving ? kNotSaved : kNoConnection);
+}
+
+template <typename Call>
+auto PostgresBackend::againIfLost(Activity activity, Call &&call) -> decltype(call())
+{
+    ensureSession(activity);
+    try {
+        return call();
+    } catch (const ConnectionError &) {
+        // Nothing of it is left on the server: the session died before the statement reached
+        // it, or under a statement that only reads. A new session, once.
+        ensureSession(activity);
+        return call();
+    }
+}
+
+void PostgresBackend::raiseLost(Activity activity, const QString &reason)
+{
+    if (activity != Activity::Reading)
+        m_lostReason = reason;
+    disconnect();
+    const QString &text =
+        activity == Activity::Committing ? kCommitUnknown : activity == Activity::Saving ? kNotSaved : kNoConnection;
+    throw ConnectionError(text.arg(m_database, reason));
+}
+
+PGresult *PostgresBackend::checked(PGresult *result, Activity activity)
+{
+    if (!sessionUsable()) {
+        PQclear(result);
+        raiseLost(activity, connectionReason());
+    }
+    if (!result)
+        throw core::ServerError(connectionReason());
+    return result;
+}
+
+void PostgresBackend::simple(const char *sql, Activity activity)
+{
+    Result result(checked(PQexec(m_conn, sql), activity));
     if (result.status() != PGRES_COMMAND_OK)
         raiseResult(result.get());
 }
@@ -209,9 +294,8 @@ PostgresBackend::Prepared PostgresBackend::prepareRaw(const QString &numbered)
 {
     Prepared prepared;
     prepared.name = "quelvo_" + QByteArray::number(++m_prepareCount);
-    Result result(PQprepare(m_conn, prepared.name.constData(), numbered.toUtf8().constData(), 0, nullptr));
-    if (!result.get())
-        raiseConnectionError();
+    Result result(checked(PQprepare(m_conn, prepared.name.constData(), numbered.toUtf8().constData(), 0, nullptr),
+                          activity()));
     if (result.status() != PGRES_COMMAND_OK)
         raiseResult(result.get());
     return prepared;
@@ -220,7 +304,7 @@ PostgresBackend::Prepared PostgresBackend::prepareRaw(const QString &numbered)
 void PostgresBackend::deallocate(const QByteArray &name) noexcept
 {
     // Outside a failed transaction this cannot fail; inside one the statement simply stays
-    // on the server until the connection ends.
+    // on the server until the connection ends. A session lost here is found by the next call.
     PQclear(PQexec(m_conn, ("DEALLOCATE " + name).constData()));
 }
 
@@ -288,17 +372,20 @@ PGresult *PostgresBackend::run(const Prepared &statement, const std::vector<QVar
                                const std::vector<db::FieldType> &types)
 {
     const WireValues wire(values, types);
-    PGresult *result = PQexecPrepared(m_conn, statement.name.constData(), wire.count(), wire.pointers(),
-                                      wire.lengths(), wire.formats(), 0);
-    if (!result)
-        raiseConnectionError();
-    return result;
+    return checked(PQexecPrepared(m_conn, statement.name.constData(), wire.count(), wire.pointers(), wire.lengths(),
+                                  wire.formats(), 0),
+                   Activity::Saving);
 }
 
 db::RowSet PostgresBackend::selectForClient(const QString &sql, const db::Params &params)
 {
     if (m_inWrite)
         throw core::ServerError(QStringLiteral("a client query cannot run inside a save"));
+    return againIfLost(Activity::Reading, [&] { return selectOnce(sql, params); });
+}
+
+db::RowSet PostgresBackend::selectOnce(const QString &sql, const db::Params &params)
+{
     const Prepared &statement = prepareClientText(sql);
     std::vector<QVariant> values;
     std::vector<db::FieldType> types;
@@ -317,13 +404,16 @@ PGresult *PostgresBackend::runWrapped(const char *const *before, int beforeCount
                                       const std::vector<QVariant> &values, const std::vector<db::FieldType> &types,
                                       const char *const *after, int afterCount)
 {
+    // Never inside a save: these run in transactions of their own.
+    if (!sessionUsable())
+        raiseLost(Activity::Reading, connectionReason());
     // The statement and its wrapping go in one round trip.
     const WireValues wire(values, types);
     const auto sendWrapper = [this](const char *wrapper) {
         return PQsendQueryPrepared(m_conn, wrapper, 0, nullptr, nullptr, nullptr, 0) == 1;
     };
     if (PQenterPipelineMode(m_conn) != 1)
-        raiseConnectionError();
+        raiseLost(Activity::Reading, connectionReason());
     bool sent = true;
     for (int i = 0; i < beforeCount; ++i)
         sent = sent && sendWrapper(before[i]);
@@ -332,21 +422,24 @@ PGresult *PostgresBackend::runWrapped(const char *const *before, int beforeCount
     for (int i = 0; i < afterCount; ++i)
         sent = sent && sendWrapper(after[i]);
     sent = sent && PQpipelineSync(m_conn) == 1;
-    if (!sent)
-        raiseConnectionError();
 
     constexpr int kMostCommands = 6;
     const int commands = beforeCount + 1 + afterCount;
     Q_ASSERT(commands <= kMostCommands);
     Result results[kMostCommands];
-    for (int i = 0; i < commands; ++i) {
-        results[i].reset(PQgetResult(m_conn));
-        PQclear(PQgetResult(m_conn)); // the null that ends each command's results
+    bool complete = sent;
+    if (sent) {
+        for (int i = 0; i < commands; ++i) {
+            results[i].reset(PQgetResult(m_conn));
+            PQclear(PQgetResult(m_conn)); // the null that ends each command's results
+        }
+        Result sync(PQgetResult(m_conn));
+        complete = results[commands - 1].get() && sync.get() && sync.status() == PGRES_PIPELINE_SYNC;
     }
-    Result sync(PQgetResult(m_conn));
-    if (!results[commands - 1].get() || !sync.get() || sync.status() != PGRES_PIPELINE_SYNC)
-        raiseConnectionError();
-    PQexitPipelineMode(m_conn);
+    // Results missing or out of step with the commands: the session is gone, or could not be
+    // trusted with another statement. Closed, never left half-way in pipeline mode.
+    if (!complete || PQexitPipelineMode(m_conn) != 1)
+        raiseLost(Activity::Reading, connectionReason());
 
     Result &result = results[beforeCount];
     for (int i = 0; i < commands; ++i) {
@@ -399,19 +492,26 @@ void PostgresBackend::setClientTimeLimit(std::chrono::milliseconds limit)
 {
     if (limit.count() <= 0)
         throw core::Error(QStringLiteral("A client's time limit must be positive, not %1 ms").arg(limit.count()));
+    m_clientTimeLimit = limit;
+    if (!sessionUsable())
+        return; // the next session prepares the wrapper with it
     // The wrapper is prepared again with the value (a number of ours, not outside text).
-    simple((QByteArray("DEALLOCATE ") + kClientTimeout.name).constData());
-    const QByteArray sql = "SET LOCAL statement_timeout = " + QByteArray::number(qint64(limit.count()));
-    Result result(PQprepare(m_conn, kClientTimeout.name, sql.constData(), 0, nullptr));
-    if (!result.get())
-        raiseConnectionError();
+    simple((QByteArray("DEALLOCATE ") + kClientTimeout.name).constData(), Activity::Reading);
+    Result result(checked(PQprepare(m_conn, kClientTimeout.name, clientTimeoutSql().constData(), 0, nullptr),
+                          Activity::Reading));
     if (result.status() != PGRES_COMMAND_OK)
         raiseResult(result.get());
 }
 
+QByteArray PostgresBackend::clientTimeoutSql() const
+{
+    return "SET LOCAL statement_timeout = " + QByteArray::number(qint64(m_clientTimeLimit.count()));
+}
+
 void PostgresBackend::beginWrite(int companyCode)
 {
-    simple("BEGIN; SET LOCAL search_path = quelvo_server, public");
+    // Nothing of the save is on the server yet: a session found gone is replaced at once.
+    againIfLost(Activity::Saving, [this] { simple(kBeginSave, Activity::Saving); });
     m_inWrite = true;
     if (companyCode == 0)
         return; // nothing numbered: the rows' own locks are enough
@@ -427,12 +527,18 @@ void PostgresBackend::beginWrite(int companyCode)
     }
 }
 
+void PostgresBackend::checkSaveSession()
+{
+    // A save whose session has ended: nothing more of it runs, on a new session least of all.
+    if (!m_conn)
+        raiseLost(Activity::Saving, m_lostReason);
+}
+
 void PostgresBackend::commit()
 {
+    checkSaveSession();
     m_inWrite = false;
-    Result result(PQexec(m_conn, "COMMIT"));
-    if (!result.get())
-        raiseConnectionError();
+    Result result(checked(PQexec(m_conn, "COMMIT"), Activity::Committing));
     if (result.status() != PGRES_COMMAND_OK)
         raiseResult(result.get());
     // COMMIT of a transaction that failed answers ROLLBACK.
@@ -443,13 +549,20 @@ void PostgresBackend::commit()
 void PostgresBackend::rollback() noexcept
 {
     m_inWrite = false;
-    if (PQtransactionStatus(m_conn) != PQTRANS_IDLE)
-        PQclear(PQexec(m_conn, "ROLLBACK"));
+    if (!sessionUsable() || PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+        return;
+    PQclear(PQexec(m_conn, "ROLLBACK"));
+    if (!sessionUsable())
+        disconnect(); // found gone: the next action opens a new session
 }
 
 qint64 PostgresBackend::execute(const QString &sql, const std::vector<QVariant> &values,
                                 const std::vector<db::FieldType> &types)
 {
+    if (m_inWrite)
+        checkSaveSession();
+    else
+        ensureSession(Activity::Reading);
     Result result(runOwn(prepareOwnText(sql), values, types));
     if (result.status() != PGRES_COMMAND_OK && result.status() != PGRES_TUPLES_OK)
         raiseResult(result.get());
@@ -457,6 +570,15 @@ qint64 PostgresBackend::execute(const QString &sql, const std::vector<QVariant> 
 }
 
 db::RowSet PostgresBackend::query(const QString &sql, const std::vector<QVariant> &values)
+{
+    if (m_inWrite) {
+        checkSaveSession();
+        return queryOnce(sql, values);
+    }
+    return againIfLost(Activity::Reading, [&] { return queryOnce(sql, values); });
+}
+
+db::RowSet PostgresBackend::queryOnce(const QString &sql, const std::vector<QVariant> &values)
 {
     Result result(runOwn(prepareOwnText(sql), values, {}));
     if (result.status() != PGRES_TUPLES_OK)

@@ -8,7 +8,12 @@
 // The database's access objects (suite/demo/PostgresAccess.h) are expected: the server's own
 // statements see the schema quelvo_server first (its login view and its numbering lock);
 // every statement ends within 30 s.
-// Threading: one thread at a time. Ownership: owns its connection and its prepared statements.
+// A session that ends under a statement (the server restarted, the network went away) leaves
+// the connection closed, never half-way; the next action opens a new session with the same
+// settings, and a read or the start of a save that found its session gone runs once more on
+// a new one. While the server cannot be reached, every action raises ConnectionError.
+// Threading: one thread at a time. Ownership: owns its connection, its prepared statements
+// and the connection values (the password too, for reconnecting; never logged).
 #include "suite/server/Backend.h"
 
 #include <QHash>
@@ -26,7 +31,7 @@ inline constexpr char kPostgresReadingRole[] = "quelvo_reader";
 
 class SERVER_EXPORT PostgresBackend final : public Backend {
 public:
-    // Raises core::ServerError naming the database when the connection fails.
+    // Raises ConnectionError naming the database when the connection fails.
     explicit PostgresBackend(const ConnectionParams &params);
     ~PostgresBackend() override;
     PostgresBackend(const PostgresBackend &) = delete;
@@ -71,6 +76,30 @@ private:
         QHash<QString, std::list<Entry>::iterator> m_byText;
     };
 
+    // What the connection was doing when its session ended: the user is told what became of it.
+    enum class Activity { Reading, Saving, Committing };
+
+    // A new session with the connection values and the server's wrapping statements; raises
+    // ConnectionError with `failure` (%1 the database, %2 libpq's reason) when there is none.
+    void connect(const QString &failure);
+    // Ends the session and forgets what lived in it: its prepared statements.
+    void disconnect() noexcept;
+    bool sessionUsable() const;
+    // Before a statement outside a save: a closed or lost connection is opened again.
+    void ensureSession(Activity activity);
+    // Before a statement of a save in progress: raises when the save's session has ended.
+    void checkSaveSession();
+    // Runs a call that may run twice: once more on a new session when the first found its
+    // session gone (a server restarted while the desktop was idle).
+    template <typename Call>
+    auto againIfLost(Activity activity, Call &&call) -> decltype(call());
+    // Closes the connection and raises ConnectionError saying what became of the activity.
+    [[noreturn]] void raiseLost(Activity activity, const QString &reason);
+    // The result of a libpq call that returns one (PQexec, PQprepare, ...): a session found
+    // gone raises ConnectionError, a missing result core::ServerError.
+    pg_result *checked(pg_result *result, Activity activity);
+    QString connectionReason() const;
+
     const Prepared &prepareClientText(const QString &sql);
     const Prepared &prepareOwnText(const QString &sql);
     Prepared prepareRaw(const QString &numbered);
@@ -79,22 +108,32 @@ private:
                    const std::vector<db::FieldType> &types);
     // The statement between statements prepared at connection (by name) in one pipeline; its
     // result, which the caller frees. A wrapper that fails raises; a statement that fails is
-    // rolled back and returned.
+    // rolled back and returned. However it ends, pipeline mode is left with every result read,
+    // or the connection is closed.
     pg_result *runWrapped(const char *const *before, int beforeCount, const Prepared &statement,
                           const std::vector<QVariant> &values, const std::vector<db::FieldType> &types,
                           const char *const *after, int afterCount);
     // Session-level advisory locks a client's statement took, released when it failed (the
     // pipeline's own release was skipped with the rest of it).
     void releaseSessionLocks() noexcept;
+    db::RowSet selectOnce(const QString &sql, const db::Params &params);
+    db::RowSet queryOnce(const QString &sql, const std::vector<QVariant> &values);
+    // The text the client's time-limit wrapper is prepared with, for the limit now set.
+    QByteArray clientTimeoutSql() const;
     db::RowSet runClientStatement(const Prepared &statement, const std::vector<QVariant> &values,
                                   const std::vector<db::FieldType> &types);
     // Inside a save on its transaction; otherwise in one of its own, with the server's schema.
     pg_result *runOwn(const Prepared &statement, const std::vector<QVariant> &values,
                       const std::vector<db::FieldType> &types);
-    void simple(const char *sql);
-    [[noreturn]] void raiseConnectionError() const;
+    void simple(const char *sql, Activity activity);
+    Activity activity() const { return m_inWrite ? Activity::Saving : Activity::Reading; }
 
+    // The connection values, as libpq's keyword arrays take them.
+    std::vector<QByteArray> m_keys, m_values;
+    QString m_database;
     pg_conn *m_conn = nullptr;
+    std::chrono::milliseconds m_clientTimeLimit = kClientTimeLimit; // prepared again on every new session
+    QString m_lostReason; // why the session of a save in progress ended
     Cache m_clientStatements;
     Cache m_ownStatements;
     qint64 m_prepareCount = 0;

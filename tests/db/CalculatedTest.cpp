@@ -83,6 +83,86 @@ TEST_F(Calculated, KeptPerRowUntilInvalidated)
     EXPECT_EQ(ds.displayTextAt(1, *etiqueta), QStringLiteral("GAR*"));
 }
 
+// A handler that cannot compute (its server is away): the row keeps what it showed, the one
+// who asked hears of it once, and the row is computed again before it is stored.
+class FailingCalculation : public Calculated {
+protected:
+    void SetUp() override
+    {
+        Calculated::SetUp();
+        const db::DataSet::Event compute = ds.onCalcFields;
+        ds.onCalcFields = [this, compute](DataSet &d) {
+            if (failing)
+                throw core::Error(QStringLiteral("sin servidor"));
+            compute(d);
+        };
+    }
+    bool failing = false;
+};
+
+TEST_F(FailingCalculation, AChangedRowKeepsTheValuesItHadAndIsNotAskedAgain)
+{
+    ds.edit();
+    failing = true;
+    const size_t runs = seen.size();
+    EXPECT_EQ(errorOf([&] { ds.fieldByName(QStringLiteral("DIS_PORC")).setAsFloat(5); }), QStringLiteral("sin servidor"));
+
+    // The value is kept as set; the names are not blanked.
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("DIS_PORC")).asFloat(), 5.0);
+    EXPECT_EQ(etiqueta->asString(), QStringLiteral("ANA"));
+    EXPECT_EQ(ds.displayTextAt(0, *etiqueta), QStringLiteral("ANA"));
+    EXPECT_EQ(doble->asFloat(), 120.0);
+    EXPECT_EQ(seen.size(), runs); // reading them asked nothing
+    EXPECT_EQ(ds.state(), db::DataSetState::Edit);
+}
+
+TEST_F(FailingCalculation, APostComputesTheRowAgainFirst)
+{
+    ds.edit();
+    failing = true;
+    errorOf([&] { ds.fieldByName(QStringLiteral("DIS_PORC")).setAsFloat(5); });
+    bool stored = false;
+    ds.afterPost = [&](DataSet &) { stored = true; };
+
+    EXPECT_EQ(errorOf([&] { ds.post(); }), QStringLiteral("sin servidor"));
+    EXPECT_EQ(ds.state(), db::DataSetState::Edit);
+    EXPECT_FALSE(stored);
+
+    failing = false;
+    ds.post();
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(doble->asFloat(), 10.0);
+    // Computed: the next read asks nothing more.
+    const size_t runs = seen.size();
+    EXPECT_EQ(doble->asFloat(), 10.0);
+    EXPECT_EQ(seen.size(), runs);
+}
+
+TEST_F(FailingCalculation, ACancelGivesBackTheValuesOfBeforeTheEditWithoutComputing)
+{
+    ds.edit();
+    ds.fieldByName(QStringLiteral("NOMBRE")).setAsString(QStringLiteral("Beto"));
+    EXPECT_EQ(etiqueta->asString(), QStringLiteral("BETO"));
+    failing = true;
+
+    EXPECT_EQ(errorOf([&] { ds.cancel(); }), QString());
+    EXPECT_EQ(ds.state(), db::DataSetState::Browse);
+    EXPECT_EQ(etiqueta->asString(), QStringLiteral("ANA"));
+    EXPECT_EQ(doble->asFloat(), 120.0);
+}
+
+TEST_F(FailingCalculation, ARowNeverComputedShowsEmptyValuesAfterOneReport)
+{
+    failing = true;
+    EXPECT_EQ(errorOf([&] { ds.valueAt(2, *etiqueta); }), QStringLiteral("sin servidor"));
+    EXPECT_EQ(ds.displayTextAt(2, *etiqueta), QString());
+    EXPECT_TRUE(ds.valueAt(2, *doble).isNull());
+    // Read again from scratch, it is asked again.
+    failing = false;
+    ds.invalidateCalculated();
+    EXPECT_EQ(ds.displayTextAt(2, *etiqueta), QStringLiteral("GARCÍA"));
+}
+
 TEST_F(Calculated, StoredFieldsCannotBeWrittenWhileCalculating)
 {
     ds.onCalcFields = [](DataSet &d) { d.fieldByName(QStringLiteral("NOMBRE")).setAsString(QStringLiteral("x")); };

@@ -46,6 +46,38 @@ TEST_F(StartedScreenTest, RefusedChangeLeavesTheScreenInTheOldCompany)
     EXPECT_EQ(companiesOf(rows()), std::set<int>{5});
 }
 
+// The way back to the old company fails too (the server away, say): one box for the change.
+struct FailedReturnCase {
+    const char *name;
+    const char *intoTheNew;
+    const char *backToTheOld;
+    const char *shown;
+};
+
+void PrintTo(const FailedReturnCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class FailedReturn : public StartedScreenTest, public ::testing::WithParamInterface<FailedReturnCase> {};
+
+TEST_P(FailedReturn, ShowsOneBox)
+{
+    const FailedReturnCase &c = GetParam();
+    screen().refusedWith = {{20, QString::fromUtf8(c.intoTheNew)}, {5, QString::fromUtf8(c.backToTheOld)}};
+    screen().cmbEmpresa->setItemIndex(1);
+    EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(c.shown)});
+    EXPECT_EQ(ui::application().tag(), 5);
+    EXPECT_EQ(screen().cmbEmpresa->itemIndex(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Framework, FailedReturn,
+    ::testing::Values(FailedReturnCase{"ForTheSameReasonSaysItOnce", "Sin servidor", "Sin servidor", "Sin servidor"},
+                      FailedReturnCase{"ForAnotherReasonSaysBoth", "Empresa rechazada!!!", "Sin servidor",
+                                       "Empresa rechazada!!!\nSin servidor"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(StartedScreenTest, RowBeingEditedIsSavedBeforeTheChange)
 {
     rows().first();

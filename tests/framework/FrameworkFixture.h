@@ -18,6 +18,7 @@
 
 #include <QPointer>
 #include <QTemporaryDir>
+#include <map>
 #include <set>
 #include <gtest/gtest.h>
 
@@ -55,12 +56,15 @@ public:
                       .arg(QryNmDiZem.isActive() ? QStringLiteral("with rows") : QStringLiteral("before rows"));
         if (refuseCompany == ui::application().tag())
             throw core::Error(QStringLiteral("Empresa rechazada!!!"));
+        if (const auto refusal = refusedWith.find(ui::application().tag()); refusal != refusedWith.end())
+            throw core::Error(refusal->second);
     }
 
     SClientDataSet QryNmDiZem;
     QStringList events;
     quint8 parametro = kParametroAbrirFilas | kParametroFiltrarEmpresa;
     int refuseCompany = -1; // cmbEmpresaChange refuses this company
+    std::map<int, QString> refusedWith; // and these, each with its text
 };
 
 class FrameworkTest : public ::testing::Test {

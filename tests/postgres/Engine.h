@@ -18,6 +18,15 @@ inline const char *engineName(Engine engine)
 
 inline void PrintTo(Engine engine, std::ostream *out) { *out << engineName(engine); }
 
+// Where a PostgreSQL cluster listens and the role that administers it (trusted on loopback).
+struct Cluster {
+    QString host;
+    int port = 0;
+    QString admin;
+    // The test run's cluster: QUELVO_PG_HOST, QUELVO_PG_PORT, QUELVO_PG_ADMIN.
+    static Cluster ofRun();
+};
+
 // Empty when a PostgreSQL cluster is configured for the run; otherwise why the cases skip.
 QString postgresUnavailable();
 

@@ -11,13 +11,14 @@
 
 namespace enginetest {
 
-EngineDatabase::EngineDatabase(Engine engine, Contents contents, const QString &demoPassword) : m_engine(engine)
+EngineDatabase::EngineDatabase(Engine engine, Contents contents, const QString &demoPassword, const Cluster &cluster)
+    : m_engine(engine)
 {
     if (engine == Engine::PostgreSQL) {
         m_postgres = std::make_unique<PostgresDatabase>(contents == Contents::DemoData
                                                             ? PostgresDatabase::Contents::DemoData
                                                             : PostgresDatabase::Contents::Schema,
-                                                        demoPassword);
+                                                        demoPassword, cluster);
         return;
     }
     m_dir = std::make_unique<QTemporaryDir>();

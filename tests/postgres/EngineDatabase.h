@@ -18,9 +18,10 @@ class PostgresDatabase;
 class EngineDatabase {
 public:
     enum class Contents { Schema, DemoData };
-    // Raises core::Error when the database cannot be made (for PostgreSQL: no cluster).
+    // Raises core::Error when the database cannot be made (for PostgreSQL: no cluster). A
+    // PostgreSQL database is made on the given cluster, the run's by default.
     explicit EngineDatabase(Engine engine, Contents contents = Contents::Schema,
-                            const QString &demoPassword = QStringLiteral("x"));
+                            const QString &demoPassword = QStringLiteral("x"), const Cluster &cluster = Cluster::ofRun());
     ~EngineDatabase();
     EngineDatabase(const EngineDatabase &) = delete;
     EngineDatabase &operator=(const EngineDatabase &) = delete;

@@ -15,22 +15,18 @@ namespace {
 // The roles the tests sign in with, beside the screen's group role.
 const QStringList kLoginRoles = {QStringLiteral("DEMO"), QStringLiteral("NOMINA")};
 
-QString host() { return qEnvironmentVariable("QUELVO_PG_HOST"); }
-QString port() { return qEnvironmentVariable("QUELVO_PG_PORT"); }
-QString admin() { return qEnvironmentVariable("QUELVO_PG_ADMIN"); }
-
-QString connectionTo(const QString &database)
+QString connectionTo(const Cluster &cluster, const QString &database)
 {
-    return QStringLiteral("host=%1 port=%2 user=%3 dbname=%4").arg(host(), port(), admin(), database);
+    return QStringLiteral("host=%1 port=%2 user=%3 dbname=%4").arg(cluster.host).arg(cluster.port).arg(cluster.admin, database);
 }
 
-server::ConnectionParams ownerParams(const QString &database)
+server::ConnectionParams ownerParams(const Cluster &cluster, const QString &database)
 {
     server::ConnectionParams params;
     params.protocol = QStringLiteral("postgres");
-    params.host = host();
-    params.port = port().toInt();
-    params.user = admin();
+    params.host = cluster.host;
+    params.port = cluster.port;
+    params.user = cluster.admin;
     params.alias = database;
     return params;
 }
@@ -55,9 +51,9 @@ bool rolesReady(server::Backend &maintenance)
 // Roles are the cluster's, shared by the tests running at once: the first test of the run
 // makes them, one test at a time under a lock of the maintenance database; later tests only
 // look (so that nothing else alters a role while quelvo-demo's test sets its password).
-void ensureRoles(demo::PostgresSink &maintenance)
+void ensureRoles(const Cluster &cluster, demo::PostgresSink &maintenance)
 {
-    const std::unique_ptr<server::Backend> reader = server::openBackend(ownerParams(QStringLiteral("postgres")));
+    const std::unique_ptr<server::Backend> reader = server::openBackend(ownerParams(cluster, QStringLiteral("postgres")));
     if (rolesReady(*reader))
         return;
     maintenance.execute(QStringLiteral("SELECT pg_advisory_lock(7412, 1)"));
@@ -84,9 +80,16 @@ QString freshName()
 
 } // namespace
 
+Cluster Cluster::ofRun()
+{
+    return {qEnvironmentVariable("QUELVO_PG_HOST"), qEnvironmentVariable("QUELVO_PG_PORT").toInt(),
+            qEnvironmentVariable("QUELVO_PG_ADMIN")};
+}
+
 QString postgresUnavailable()
 {
-    if (host().isEmpty() || port().isEmpty() || admin().isEmpty())
+    const Cluster run = Cluster::ofRun();
+    if (run.host.isEmpty() || run.port == 0 || run.admin.isEmpty())
         return QStringLiteral("no PostgreSQL cluster for this run (QUELVO_PG_HOST, QUELVO_PG_PORT and "
                               "QUELVO_PG_ADMIN are set by make test); the PostgreSQL case is skipped");
     return {};
@@ -98,13 +101,14 @@ QString testRolePassword()
     return password.isEmpty() ? QStringLiteral("quelvo") : password;
 }
 
-PostgresDatabase::PostgresDatabase(Contents contents, const QString &demoPassword) : m_name(freshName())
+PostgresDatabase::PostgresDatabase(Contents contents, const QString &demoPassword, const Cluster &cluster)
+    : m_cluster(cluster), m_name(freshName())
 {
-    if (const QString why = postgresUnavailable(); !why.isEmpty())
-        throw core::Error(why);
+    if (m_cluster.host.isEmpty() || m_cluster.port == 0 || m_cluster.admin.isEmpty())
+        throw core::Error(postgresUnavailable());
     {
-        demo::PostgresSink maintenance(connectionTo(QStringLiteral("postgres")));
-        ensureRoles(maintenance);
+        demo::PostgresSink maintenance(connectionTo(m_cluster, QStringLiteral("postgres")));
+        ensureRoles(m_cluster, maintenance);
         maintenance.execute(QStringLiteral("CREATE DATABASE %1").arg(m_name));
     }
     demo::PostgresSink sink(ownerConnection());
@@ -121,14 +125,14 @@ PostgresDatabase::PostgresDatabase(Contents contents, const QString &demoPasswor
         sink.execute(statement);
     sink.commit();
 
-    m_owner = server::openBackend(ownerParams(m_name));
+    m_owner = server::openBackend(ownerParams(m_cluster, m_name));
 }
 
 PostgresDatabase::~PostgresDatabase()
 {
     m_owner.reset();
     try {
-        demo::PostgresSink maintenance(connectionTo(QStringLiteral("postgres")));
+        demo::PostgresSink maintenance(connectionTo(m_cluster, QStringLiteral("postgres")));
         maintenance.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
     } catch (const core::Error &error) {
         // The cluster goes away after the run with whatever is left in it.
@@ -140,8 +144,8 @@ server::ConnectionParams PostgresDatabase::connectionParams(const QString &role)
 {
     server::ConnectionParams params;
     params.protocol = QStringLiteral("postgres");
-    params.host = host();
-    params.port = port().toInt();
+    params.host = m_cluster.host;
+    params.port = m_cluster.port;
     params.alias = m_name;
     params.user = role;
     params.password = testRolePassword();
@@ -150,7 +154,7 @@ server::ConnectionParams PostgresDatabase::connectionParams(const QString &role)
 
 QString PostgresDatabase::ownerConnection() const
 {
-    return connectionTo(m_name);
+    return connectionTo(m_cluster, m_name);
 }
 
 } // namespace enginetest

@@ -39,6 +39,17 @@ QpxWindowHandle loadScreen(const QString &path, const QString &user, const QStri
                                      wide(company), wide(none), wide(version));
 }
 
+QpxWindowHandle loadScreenOnPostgres(const QString &host, int port, const QString &database, const QString &user,
+                                     const QString &password, const QString &company)
+{
+    qputenv("PGPORT", QByteArray::number(port));
+    const QString protocol = QStringLiteral("postgres");
+    const QString none;
+    const QString version = QStringLiteral("20.0.1.1;01/03/2024");
+    return SCREEN_ENTRY(QOpLoadDllW)(0, wide(protocol), wide(database), wide(host), wide(user), wide(password),
+                                     wide(company), wide(none), wide(version));
+}
+
 void unloadScreen()
 {
     SCREEN_ENTRY(QOpUnLoadDll)();

@@ -23,6 +23,10 @@ void createDemo(const QString &path);
 // The load entry with the database file as alias; returns the window handle.
 QpxWindowHandle loadScreen(const QString &path, const QString &user, const QString &company,
                            const QString &password = kPassword);
+// The load entry as the host calls it for a PostgreSQL server: server, database, role and its
+// password; the port goes through PGPORT, as the host hands it to libpq for the whole process.
+QpxWindowHandle loadScreenOnPostgres(const QString &host, int port, const QString &database, const QString &user,
+                                     const QString &password, const QString &company);
 void unloadScreen();
 
 // One demo database and one loaded screen for a whole suite of read-only checks.

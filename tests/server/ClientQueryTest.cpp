@@ -236,7 +236,7 @@ TEST(ServerConnection, AMissingPostgresDatabaseIsNamed)
 
     const QString message = serverErrorOf([&] { server::connectServer(params); });
 
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot connect to the PostgreSQL database '%1': ").arg(params.alias)))
+    EXPECT_TRUE(message.startsWith(QStringLiteral("No se puede conectar con la base de datos PostgreSQL '%1': ").arg(params.alias)))
         << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("does not exist"))) << message.toStdString();
 }

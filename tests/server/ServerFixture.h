@@ -65,11 +65,24 @@ class ServerFixture : public ::testing::Test {
 protected:
     virtual Engine engine() const = 0;
 
+    // The test's database, on the run's cluster for PostgreSQL.
+    virtual std::unique_ptr<enginetest::EngineDatabase> makeDatabase()
+    {
+        return std::make_unique<enginetest::EngineDatabase>(engine());
+    }
+
+    // Why the test cannot run here, or empty.
+    virtual QString unavailable() const
+    {
+        return engine() == Engine::PostgreSQL ? enginetest::postgresUnavailable() : QString();
+    }
+
     // Subclasses that set up more return early when this skipped (IsSkipped()).
     void SetUp() override
     {
-        SKIP_WITHOUT_ENGINE(engine());
-        database = std::make_unique<enginetest::EngineDatabase>(engine());
+        if (const QString why = unavailable(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        database = makeDatabase();
         server = server::connectServer(database->connectionParams());
         database->execute(QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR, INI_EMPR) VALUES (5, 'Cinco S.A.', 'CINCO')"));
         database->execute(QStringLiteral("INSERT INTO NM_PARIC (COD_EMPR, DIS_CCOS, EXC_SUSE) VALUES (5, 'N', 'S')"));
