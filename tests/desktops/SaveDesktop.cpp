@@ -4,12 +4,13 @@
 // barrier opens, so that two desktops have worked out the same running number and the same
 // share total before either stores its row.
 //
-// quelvo-test-desktop [--protocol postgres] [--attempts N] DATABASE COMPANY IDENTIFICATION CONTRACT SHARE BARRIER
+// quelvo-test-desktop [--protocol postgres] [--attempts N] [--rows N] DATABASE COMPANY IDENTIFICATION CONTRACT SHARE BARRIER
 //
 // DATABASE is a SQLite file, or with --protocol postgres the name of a database of the test
 // run's cluster (QUELVO_PG_HOST, QUELVO_PG_PORT), signed in as DEMO with the password in
 // QUELVO_PASSWORD ("quelvo" when unset), as the host signs in. --attempts: saves tried at most (3),
-// as a user who saves again after a refusal.
+// as a user who saves again after a refusal. --rows: new rows saved one after another, each as
+// the first (1). BARRIER "-": no barrier, each save goes ahead at once.
 // Prints one line per attempt: "attempt N refused <message>" or "attempt N stored RMT_DISE=<n>",
 // the number the row shows once stored.
 // Exit code: 0 stored; 2 every attempt refused, the last by the share rule; 1 any other error.
@@ -42,6 +43,7 @@ const QString kShareAbove = QStringLiteral(u"El Porcentaje de Proporción Sobrep
 struct Arguments {
     bool postgres = false;
     int attempts = kDefaultAttempts;
+    int rows = 1;
     QString database;
     int company = 0;
     double person = 0;
@@ -58,12 +60,14 @@ Arguments readArguments(QStringList args)
             a.postgres = true;
         else if (args[1] == QLatin1String("--attempts"))
             a.attempts = static_cast<int>(core::textToInteger(args[2]));
+        else if (args[1] == QLatin1String("--rows"))
+            a.rows = static_cast<int>(core::textToInteger(args[2]));
         else
             throw core::Error(QStringLiteral("unknown option %1 %2").arg(args[1], args[2]));
         args.remove(1, 2);
     }
     if (args.size() != 7)
-        throw core::Error(QStringLiteral("usage: quelvo-test-desktop [--protocol postgres] [--attempts N] DATABASE "
+        throw core::Error(QStringLiteral("usage: quelvo-test-desktop [--protocol postgres] [--attempts N] [--rows N] DATABASE "
                                          "COMPANY IDENTIFICATION CONTRACT SHARE BARRIER"));
     a.database = args[1];
     a.company = static_cast<int>(core::textToInteger(args[2]));
@@ -158,29 +162,36 @@ int main(int argc, char **argv)
         rows.setSql({QStringLiteral("SELECT * FROM NM_DIZEM WHERE COD_EMPR = ") + core::plainDigits(qint64(a.company))});
         rows.open();
         // The module's checks (running number, share total) run first; the apply waits.
-        const auto checks = rows.beforePost;
-        rows.beforePost = [&checks, &a](db::DataSet &dataSet) {
-            checks(dataSet);
-            waitForBarrier(a.barrier);
-        };
-
-        rows.append();
-        fillRow(rows, a);
-        QString lastRefusal;
-        for (int attempt = 1; attempt <= a.attempts; ++attempt) {
-            try {
-                rows.post();
-            } catch (const core::Error &refusal) {
-                lastRefusal = refusal.message();
-                printLine(QStringLiteral("attempt %1 refused %2").arg(attempt).arg(lastRefusal));
-                continue;
-            }
-            printLine(QStringLiteral("attempt %1 stored RMT_DISE=%2")
-                          .arg(attempt)
-                          .arg(rows.fieldByName(QStringLiteral("RMT_DISE")).asInteger()));
-            return 0;
+        if (a.barrier != QLatin1String("-")) {
+            const auto checks = rows.beforePost;
+            rows.beforePost = [checks, &a](db::DataSet &dataSet) {
+                checks(dataSet);
+                waitForBarrier(a.barrier);
+            };
         }
-        return lastRefusal == kShareAbove ? 2 : 1;
+
+        for (int row = 1; row <= a.rows; ++row) {
+            rows.append();
+            fillRow(rows, a);
+            QString lastRefusal;
+            bool stored = false;
+            for (int attempt = 1; attempt <= a.attempts && !stored; ++attempt) {
+                try {
+                    rows.post();
+                } catch (const core::Error &refusal) {
+                    lastRefusal = refusal.message();
+                    printLine(QStringLiteral("attempt %1 refused %2").arg(attempt).arg(lastRefusal));
+                    continue;
+                }
+                printLine(QStringLiteral("attempt %1 stored RMT_DISE=%2")
+                              .arg(attempt)
+                              .arg(rows.fieldByName(QStringLiteral("RMT_DISE")).asInteger()));
+                stored = true;
+            }
+            if (!stored)
+                return lastRefusal == kShareAbove ? 2 : 1;
+        }
+        return 0;
     } catch (const std::exception &error) { // core::Error, or the barrier's failure
         std::fprintf(stderr, "quelvo-test-desktop: %s\n", error.what());
     }
