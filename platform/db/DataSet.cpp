@@ -145,14 +145,21 @@ void DataSet::open()
     if (isActive())
         return;
     fire(beforeOpen);
-    adopt(fetchRows(), true);
-    m_cursor = m_rows.empty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_rows.empty();
-    setState(DataSetState::Browse);
-    if (m_derivedCount > 0 && m_cursor >= 0)
-        derivedValues(m_cursor);
-    notify(LinkEvent::DataSetChanged);
+    try {
+        adopt(fetchRows(), true);
+        m_cursor = m_rows.empty() ? -1 : 0;
+        m_bof = true;
+        m_eof = m_rows.empty();
+        setState(DataSetState::Browse);
+        if (m_derivedCount > 0 && m_cursor >= 0)
+            derivedValues(m_cursor);
+        notify(LinkEvent::DataSetChanged);
+    } catch (...) {
+        // Whatever failed before after-open (the first row's calculation, a view), the open
+        // did not happen: closed, as a missing column leaves it, so the next open starts anew.
+        deactivate();
+        throw;
+    }
     fire(afterOpen);
     fire(afterScroll);
 }
@@ -242,12 +249,17 @@ void DataSet::close()
     if (!isActive())
         return;
     fire(beforeClose);
+    deactivate();
+    fire(afterClose);
+}
+
+void DataSet::deactivate()
+{
     const DataSetState old = m_state;
     m_state = DataSetState::Inactive;
     releaseRows();
     m_state = old; // so that setState tells the views what changed
     setState(DataSetState::Inactive);
-    fire(afterClose);
 }
 
 void DataSet::reopen()

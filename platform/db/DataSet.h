@@ -146,6 +146,8 @@ private:
     void adopt(RowSet &&packet, bool createFields);
     void mapFields(bool createFields);
     void releaseRows();
+    // Rows and created fields dropped, state inactive, views told; no events.
+    void deactivate();
     void setState(DataSetState state);
     void checkEditing() const;
     void checkRequired() const;

@@ -1,5 +1,6 @@
 #include "DbTestSupport.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 #include "platform/core/Error.h"
 
 #include <gtest/gtest.h>
@@ -266,5 +267,110 @@ TEST(DataSetBookmarks, SurviveInsertsAndDeletesElsewhere)
     EXPECT_FALSE(d.ds.bookmarkValid(garcia));
     EXPECT_EQ(errorOf([&] { d.ds.gotoBookmark(garcia); }), QStringLiteral("Record not found"));
 }
+
+} // namespace
+
+namespace {
+
+// An open that fails before after-open leaves the dataset closed, with the fields of a failed
+// open, and the next open, the cause mended, opens it.
+struct FailedOpenCase {
+    const char *name;
+    // Sets the cause on a dataset over the sample packet and the lookup dataset beside it.
+    std::function<void(DataSet &ds, DataSet &companies, db::DataSource &view)> cause;
+    // Runs once the sample packet is set again; may set another.
+    std::function<void(DataSet &ds, db::DataSource &view)> mend;
+    const char *error;
+    int fieldsAfterFailure;
+};
+
+void PrintTo(const FailedOpenCase &c, std::ostream *os) { *os << c.name; }
+
+class FailedOpen : public ::testing::TestWithParam<FailedOpenCase> {};
+
+TEST_P(FailedOpen, LeavesTheDataSetClosedAndTheNextOpenWorks)
+{
+    const FailedOpenCase &c = GetParam();
+    DataSet companies;
+    companies.setRowSet(db::RowSet{{{QStringLiteral("COD_EMPR"), FieldType::SmallInt, 0}}, {{1}}});
+    companies.open();
+    DataSet ds;
+    db::DataSource view(&ds);
+    c.cause(ds, companies, view);
+    int afterOpen = 0;
+    ds.afterOpen = [&afterOpen](DataSet &) { ++afterOpen; };
+    ds.setRowSet(dbtest::sampleRows());
+
+    EXPECT_EQ(errorOf([&] { ds.open(); }), QString::fromUtf8(c.error));
+    EXPECT_FALSE(ds.isActive());
+    EXPECT_EQ(ds.recordCount(), 0);
+    EXPECT_EQ(ds.fields().count(), c.fieldsAfterFailure);
+    EXPECT_EQ(afterOpen, 0);
+    EXPECT_EQ(view.state(), DataSetState::Inactive);
+
+    ds.setRowSet(dbtest::sampleRows());
+    c.mend(ds, view);
+    ds.open();
+    EXPECT_TRUE(ds.isActive());
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(afterOpen, 1);
+}
+
+void withPersistentFields(DataSet &ds)
+{
+    ds.addField(QStringLiteral("COD_EMPR"), FieldType::SmallInt);
+    ds.addField(QStringLiteral("NOMBRE"), FieldType::String, 20);
+}
+
+db::Field &companyLookup(DataSet &ds, DataSet &companies, const QString &keyField)
+{
+    db::Field &lookup = ds.addField(QStringLiteral("DtfEmpresa"), FieldType::SmallInt, 0, db::FieldKind::Lookup);
+    lookup.setKeyFields(keyField);
+    lookup.setLookupDataSet(&companies);
+    lookup.setLookupKeyFields(QStringLiteral("COD_EMPR"));
+    lookup.setLookupResultField(QStringLiteral("COD_EMPR"));
+    return lookup;
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, FailedOpen,
+    ::testing::Values(
+        FailedOpenCase{"missingColumn",
+                       [](DataSet &ds, DataSet &, db::DataSource &) {
+                           withPersistentFields(ds);
+                           ds.addField(QStringLiteral("ARB_CSUC"), FieldType::FixedChar, 15);
+                       },
+                       [](DataSet &ds, db::DataSource &) {
+                           db::RowSet rows = dbtest::sampleRows();
+                           rows.columns.push_back({QStringLiteral("ARB_CSUC"), FieldType::FixedChar, 15});
+                           for (db::Row &row : rows.rows)
+                               row.push_back(QStringLiteral("S1"));
+                           ds.setRowSet(std::move(rows));
+                       },
+                       "Field 'ARB_CSUC' not found", 3},
+        FailedOpenCase{"calculationOfTheFirstRowThrows",
+                       [](DataSet &ds, DataSet &, db::DataSource &) {
+                           withPersistentFields(ds);
+                           ds.addField(QStringLiteral("DtfNombre"), FieldType::String, 20, db::FieldKind::Calculated);
+                           ds.onCalcFields = [](DataSet &) { throw core::Error(QStringLiteral("sin nombre")); };
+                       },
+                       [](DataSet &ds, db::DataSource &) { ds.onCalcFields = nullptr; },
+                       "sin nombre", 3},
+        FailedOpenCase{"lookupNamesAMissingKeyField",
+                       [](DataSet &ds, DataSet &companies, db::DataSource &) {
+                           withPersistentFields(ds);
+                           companyLookup(ds, companies, QStringLiteral("COD_EMPRESA"));
+                       },
+                       [](DataSet &ds, db::DataSource &) {
+                           ds.fieldByName(QStringLiteral("DtfEmpresa")).setKeyFields(QStringLiteral("COD_EMPR"));
+                       },
+                       "Field 'COD_EMPRESA' not found", 3},
+        // Without persistent fields: those made by the failed open go again.
+        FailedOpenCase{"aViewRefusesTheRows",
+                       [](DataSet &, DataSet &, db::DataSource &view) {
+                           view.onDataChange = [](db::Field *) { throw core::Error(QStringLiteral("vista")); };
+                       },
+                       [](DataSet &, db::DataSource &view) { view.onDataChange = nullptr; },
+                       "vista", 0}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
