@@ -255,6 +255,8 @@ void DataSet::close()
 
 void DataSet::deactivate()
 {
+    if (m_disableCount > 0)
+        m_closedWhileDisabled = true; // the views hear of it only when enabled
     const DataSetState old = m_state;
     m_state = DataSetState::Inactive;
     releaseRows();
@@ -685,8 +687,9 @@ void DataSet::dropDerived(int row)
 void DataSet::invalidateCalculated()
 {
     m_derived.clear();
+    // Closed and opened again meanwhile: the fields made at open are new ones.
     if (isActive())
-        notify(LinkEvent::DataSetChanged);
+        notify(std::exchange(m_closedWhileDisabled, false) ? LinkEvent::LayoutChanged : LinkEvent::DataSetChanged);
 }
 
 QVariant DataSet::lookupValue(const Field &field)
@@ -793,6 +796,7 @@ void DataSet::disableControls()
     if (m_disableCount++ == 0) {
         m_activeWhenDisabled = isActive();
         m_editingWhenDisabled = isEditing(m_state);
+        m_closedWhileDisabled = false;
     }
 }
 
@@ -804,8 +808,9 @@ void DataSet::enableControls()
         notify(LinkEvent::ActiveChanged);
     if (m_editingWhenDisabled != isEditing(m_state))
         notify(LinkEvent::EditingChanged);
+    // Closed and opened again meanwhile: the fields made at open are new ones.
     if (isActive())
-        notify(LinkEvent::DataSetChanged);
+        notify(std::exchange(m_closedWhileDisabled, false) ? LinkEvent::LayoutChanged : LinkEvent::DataSetChanged);
 }
 
 void DataSet::notify(LinkEvent event, Field *field)

@@ -90,7 +90,9 @@ public:
     bool bookmarkValid(Bookmark bookmark) const { return rowIndexOf(bookmark) >= 0; }
     void gotoBookmark(Bookmark bookmark); // raises "Record not found" for a row no longer held
 
-    // While disabled (counted), data sources are told nothing; enabling tells them once.
+    // While disabled (counted), data sources are told nothing; enabling tells them once: of
+    // the state when it changed, then of the rows, or of a new layout when the dataset was
+    // closed meanwhile (its fields may be new ones).
     void disableControls();
     void enableControls();
     bool controlsDisabled() const { return m_disableCount > 0; }
@@ -201,6 +203,7 @@ private:
     int m_disableCount = 0;
     bool m_activeWhenDisabled = false;
     bool m_editingWhenDisabled = false;
+    bool m_closedWhileDisabled = false;
 };
 
 } // namespace db

@@ -21,6 +21,7 @@ protected:
     void activeChanged() override { m_log.push_back("active"); }
     void editingChanged() override { m_log.push_back("editing"); }
     void dataSetChanged() override { m_log.push_back("dataSet"); }
+    void layoutChanged() override { m_log.push_back("layout"); }
     void recordChanged(db::Field *f) override { m_log.push_back("record " + (f ? dbtest::text(f->fieldName()) : std::string("*"))); }
     void updateData() override
     {
@@ -103,6 +104,30 @@ TEST_F(DataSourceTest, DisabledControlsHearOnceWhenEnabled)
     EXPECT_TRUE(log.empty());
     ds.enableControls();
     EXPECT_EQ(log, (Names{"editing", "dataSet"}));
+}
+
+// Closed and opened while disabled, the dataset made its fields anew: views hear of a new
+// layout, not just of new rows; closed and left closed, of the state alone.
+TEST_F(DataSourceTest, AReopenWhileDisabledIsANewLayout)
+{
+    ds.disableControls();
+    ds.close();
+    ds.setRowSet(dbtest::sampleRows());
+    ds.open();
+    ds.enableControls();
+    EXPECT_EQ(log, (Names{"layout"}));
+
+    log.clear();
+    ds.disableControls();
+    ds.next();
+    ds.enableControls();
+    EXPECT_EQ(log, (Names{"dataSet"})) << "a later enable without a close is the rows again";
+
+    log.clear();
+    ds.disableControls();
+    ds.close();
+    ds.enableControls();
+    EXPECT_EQ(log, (Names{"active"}));
 }
 
 TEST(DataSourceLifetime, EachSideDetachesItselfWhenDestroyed)

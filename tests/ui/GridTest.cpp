@@ -199,3 +199,47 @@ TEST_F(GridTest, WithoutColumnsEveryFieldIsAColumn)
 }
 
 } // namespace
+
+namespace {
+
+// A dataset without persistent fields reopened while its controls are disabled (a report's
+// walk, a query run again) has new fields: the grid finds its columns' fields again instead
+// of reading those the close destroyed.
+TEST_F(GridTest, AReopenWhileDisabledBindsTheNewFields)
+{
+    const auto packet = [](QString first, QString second) {
+        db::RowSet rs;
+        rs.columns = {{first, db::FieldType::String, 10}, {second, db::FieldType::String, 10}};
+        rs.rows = {{first + u'1', second + u'1'}, {first + u'2', second + u'2'}};
+        return rs;
+    };
+    db::DataSet plain;
+    db::DataSource plainSource(&plain);
+    plain.setRowSet(packet(QStringLiteral("COD_CCOS"), QStringLiteral("NOM_CCOS")));
+    plain.open();
+    ui::GridModel named;
+    QAbstractItemModelTester namedTester(&named, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    named.setColumns({{QStringLiteral("NOM_CCOS"), {}, 0}});
+    named.setDataSource(&plainSource);
+    ui::GridModel everyField;
+    QAbstractItemModelTester everyFieldTester(&everyField, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    everyField.setDataSource(&plainSource);
+    ASSERT_EQ(named.index(1, 0).data().toString(), QStringLiteral("NOM_CCOS2"));
+    ASSERT_EQ(everyField.index(0, 0).data().toString(), QStringLiteral("COD_CCOS1"));
+
+    // As many rows, the columns the other way round.
+    plain.disableControls();
+    plain.close();
+    plain.setRowSet(packet(QStringLiteral("NOM_CCOS"), QStringLiteral("COD_CCOS")));
+    plain.open();
+    plain.enableControls();
+
+    EXPECT_EQ(named.fieldAt(0), plain.findField(QStringLiteral("NOM_CCOS")));
+    EXPECT_EQ(named.index(1, 0).data().toString(), QStringLiteral("NOM_CCOS2"));
+    EXPECT_EQ(everyField.headerData(0, Qt::Horizontal).toString(), QStringLiteral("NOM_CCOS"));
+    EXPECT_EQ(everyField.index(0, 0).data().toString(), QStringLiteral("NOM_CCOS1"));
+    EXPECT_EQ(everyField.index(0, 1).data().toString(), QStringLiteral("COD_CCOS1"));
+    EXPECT_TRUE(boxes->texts().isEmpty());
+}
+
+} // namespace
