@@ -46,8 +46,9 @@ public:
     // The change log: every posted insert and edit and every delete, not yet applied.
     int changeCount() const { return static_cast<int>(m_log.size()); }
     Delta delta() const;
-    // Sends the log to the provider (posting a pending edit first). On success the log is
-    // emptied; on failure the error propagates and log, rows and values stay as they were.
+    // Sends the log to the provider (a pending row settled first, as before a move). On
+    // success the log is emptied; on failure the error propagates and log, rows and values
+    // stay as they were.
     void applyUpdates();
     // Each post and delete sends its own change at once; a refused change fails the post
     // (the row stays in edit or insert) or the delete (the row stays).

@@ -327,8 +327,13 @@ void DataSet::checkEditing() const
 void DataSet::checkBrowseMode()
 {
     checkActive();
-    if (isEditing(m_state))
+    if (!isEditing(m_state))
+        return;
+    notify(LinkEvent::UpdateData); // text typed into an editor is a change too
+    if (m_modified)
         post();
+    else
+        cancel();
 }
 
 // ---- moving -----------------------------------------------------------------------------
@@ -396,6 +401,11 @@ Bookmark DataSet::bookmark() const
     return isActive() && m_cursor >= 0 ? m_rowIds[static_cast<size_t>(m_cursor)] : 0;
 }
 
+Bookmark DataSet::bookmarkAt(int row) const
+{
+    return isActive() && row >= 0 && row < recordCount() ? m_rowIds[static_cast<size_t>(row)] : 0;
+}
+
 int DataSet::rowIndexOf(Bookmark bookmark) const
 {
     if (bookmark == 0)
@@ -442,6 +452,7 @@ void DataSet::beginInsert(bool atEnd)
         derivedValues(at);
     notify(LinkEvent::DataSetChanged);
     fire(onNewRecord);
+    m_modified = false; // the new row's defaults are not a change: left alone, the row goes away
     fire(afterInsert);
     fire(afterScroll);
 }

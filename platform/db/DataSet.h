@@ -59,6 +59,9 @@ public:
     virtual void refresh();
     void reopen();
 
+    // Every move (first, last, next, prior, moveBy, locate, gotoBookmark, insert, append) and
+    // refresh settle a row in edit or insert first: editors write their pending text, then the
+    // row is posted when modified and cancelled when not.
     void first();
     void last();
     void next() { moveBy(1); }
@@ -76,10 +79,13 @@ public:
     void post();
     void cancel();
     void deleteRecord();
-    bool modified() const { return m_modified; }
+    // The row in edit or insert holds a change: a data field set since the edit began (the
+    // after-edit handler's writes count) or since the new-row handler ended (its defaults do not).
+    bool isModified() const { return m_modified; }
+    bool modified() const { return m_modified; } // the toolkit's name
 
-    // Moves to the first row whose fields (";"-separated) match the values; posts a
-    // pending edit first. Text compares without the trailing blanks of fixed-length text;
+    // Moves to the first row whose fields (";"-separated) match the values; settles a
+    // pending row first, as every move. Text compares without the trailing blanks of fixed-length text;
     // PartialKey matches text that begins with the value; numbers compare by value.
     bool locate(const QString &fieldNames, const QVariantList &values, LocateOptions options = {});
     // The resultField of the first row whose key fields equal the values exactly, without
@@ -87,6 +93,7 @@ public:
     QVariant lookup(const QString &keyFields, const QVariantList &values, const QString &resultField);
 
     Bookmark bookmark() const;
+    Bookmark bookmarkAt(int row) const; // any row's, by index; 0 for none
     bool bookmarkValid(Bookmark bookmark) const { return rowIndexOf(bookmark) >= 0; }
     void gotoBookmark(Bookmark bookmark); // raises "Record not found" for a row no longer held
 
@@ -129,7 +136,7 @@ protected:
     // The row's values as last stored (an edited row: as before the edit).
     const Row &storedValuesAt(int row) const;
     void checkActive() const;
-    // A row in edit or insert is posted first.
+    // A row in edit or insert is settled first: posted when modified, cancelled when not.
     void checkBrowseMode();
     // "<name>: <message>" for a named dataset.
     QString qualified(const QString &message) const;

@@ -65,7 +65,8 @@ protected:
     virtual void layoutChanged() { dataSetChanged(); }
     // A field's value changed (nullptr: the whole current row).
     virtual void recordChanged(Field *field) { (void)field; }
-    // Before a post: write pending editor text into the field.
+    // Before a post, and before a move settles a pending row: write pending editor text
+    // into the field (that makes the row modified).
     virtual void updateData() {}
 
 private:

@@ -165,6 +165,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangeLog,
                 {ChangeKind::Delete}, 60.0, QVariant()},
         LogCase{"cancelledEditLeavesNothing", [](ClientDataSet &ds) { ds.edit(); setShare(ds, 70); ds.cancel(); }, {},
                 QVariant(), QVariant()},
+        // A new row left by a move before anything was set in it is no row at all.
+        LogCase{"untouchedInsertLeftByAMoveLeavesNothing",
+                [](ClientDataSet &ds) {
+                    ds.onNewRecord = [](db::DataSet &d) { d.fieldByName(QStringLiteral("COD_EMPR")).setAsInteger(1); };
+                    ds.append();
+                    ds.first();
+                },
+                {}, QVariant(), QVariant()},
+        LogCase{"changedInsertLeftByAMoveIsAnInsert",
+                [](ClientDataSet &ds) { ds.append(); setShare(ds, 5); ds.first(); },
+                {ChangeKind::Insert}, QVariant(), 5.0},
+        LogCase{"untouchedInsertLeftByApplyUpdatesSendsNothing",
+                [](ClientDataSet &ds) { ds.append(); ds.applyUpdates(); },
+                {}, QVariant(), QVariant()},
         LogCase{"changesKeepTheirOrder",
                 [](ClientDataSet &ds) { ds.last(); ds.deleteRecord(); ds.first(); ds.edit(); setShare(ds, 1); ds.post(); },
                 {ChangeKind::Delete, ChangeKind::Modify}, QVariant(), QVariant()}),

@@ -374,3 +374,97 @@ INSTANTIATE_TEST_SUITE_P(Causes, FailedOpen,
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Before a move a row in edit or insert is posted when it was modified and cancelled when
+// not; the new-row handler's defaults are no modification, writes after it are.
+struct PendingCase {
+    const char *name;
+    std::function<void(Distribution &)> pend; // leaves a row in edit or insert
+    bool modified;
+};
+
+struct MoveCase {
+    const char *name;
+    std::function<void(DataSet &)> move;
+};
+
+void PrintTo(const PendingCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const MoveCase &c, std::ostream *os) { *os << c.name; }
+
+class Settling : public ::testing::TestWithParam<std::tuple<PendingCase, MoveCase>> {};
+
+TEST_P(Settling, PostsAModifiedRowAndCancelsAnUntouchedOne)
+{
+    const auto &[pending, move] = GetParam();
+    Distribution d;
+    d.f("COD_EMPR").setRequired(true); // an untouched new row would not pass a post
+    d.ds.open();
+    d.ds.next();
+    const db::Bookmark current = d.ds.bookmark();
+    int posts = 0;
+    int cancels = 0;
+    d.ds.afterPost = [&posts](DataSet &) { ++posts; };
+    d.ds.afterCancel = [&cancels](DataSet &) { ++cancels; };
+    pending.pend(d);
+    const bool inserting = d.ds.state() == DataSetState::Insert;
+    d.ds.onNewRecord = nullptr;
+    d.ds.afterInsert = nullptr;
+    d.ds.afterEdit = nullptr;
+    EXPECT_EQ(d.ds.isModified(), pending.modified);
+
+    EXPECT_EQ(errorOf([&] { move.move(d.ds); }), QString());
+    EXPECT_EQ(posts, pending.modified ? 1 : 0);
+    EXPECT_EQ(cancels, pending.modified ? 0 : 1);
+    const bool movedIntoAnInsert = d.ds.state() == DataSetState::Insert;
+    EXPECT_EQ(d.ds.recordCount(), 4 + (inserting && pending.modified ? 1 : 0) + (movedIntoAnInsert ? 1 : 0));
+    EXPECT_TRUE(d.ds.bookmarkValid(current));
+    if (!pending.modified && !inserting)
+        EXPECT_EQ(d.ds.lookup(QStringLiteral("NRO_CONT"), {QStringLiteral("C2")}, QStringLiteral("NOMBRE")).toString(),
+                  QStringLiteral("gar")) << "the untouched edit keeps the stored values";
+}
+
+void setName(Distribution &d) { d.f("NOMBRE").setAsString(QStringLiteral("otro")); }
+
+INSTANTIATE_TEST_SUITE_P(PendingRowsAndMoves, Settling,
+    ::testing::Combine(
+        ::testing::Values(
+            PendingCase{"untouchedEdit", [](Distribution &d) { d.ds.edit(); }, false},
+            PendingCase{"editWithAFieldSet", [](Distribution &d) { d.ds.edit(); setName(d); }, true},
+            // Setting the value a field already holds is a change all the same.
+            PendingCase{"editWithAFieldSetToItsValue",
+                        [](Distribution &d) { d.ds.edit(); d.f("NOMBRE").setAsString(QStringLiteral("gar")); }, true},
+            PendingCase{"editWhoseAfterEditWrites",
+                        [](Distribution &d) { d.ds.afterEdit = [&d](DataSet &) { setName(d); }; d.ds.edit(); }, true},
+            PendingCase{"untouchedInsert", [](Distribution &d) { d.ds.insert(); }, false},
+            PendingCase{"insertWithTheNewRowDefaults",
+                        [](Distribution &d) {
+                            d.ds.onNewRecord = [&d](DataSet &) { d.f("COD_EMPR").setAsInteger(1); setName(d); };
+                            d.ds.insert();
+                        },
+                        false},
+            PendingCase{"insertWhoseAfterInsertWrites",
+                        [](Distribution &d) {
+                            d.ds.afterInsert = [&d](DataSet &) { d.f("COD_EMPR").setAsInteger(1); };
+                            d.ds.insert();
+                        },
+                        true},
+            PendingCase{"appendWithAFieldSet",
+                        [](Distribution &d) { d.ds.append(); d.f("COD_EMPR").setAsInteger(1); }, true}),
+        ::testing::Values(
+            MoveCase{"first", [](DataSet &ds) { ds.first(); }},
+            MoveCase{"last", [](DataSet &ds) { ds.last(); }},
+            MoveCase{"next", [](DataSet &ds) { ds.next(); }},
+            MoveCase{"prior", [](DataSet &ds) { ds.prior(); }},
+            MoveCase{"moveBy", [](DataSet &ds) { ds.moveBy(2); }},
+            MoveCase{"locate", [](DataSet &ds) { ds.locate(QStringLiteral("NOMBRE"), {QStringLiteral("Garza")}); }},
+            MoveCase{"gotoBookmark", [](DataSet &ds) { ds.gotoBookmark(ds.bookmarkAt(3)); }},
+            MoveCase{"insert", [](DataSet &ds) { ds.insert(); }},
+            MoveCase{"append", [](DataSet &ds) { ds.append(); }},
+            MoveCase{"refresh", [](DataSet &ds) { ds.refresh(); }})),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+} // namespace

@@ -70,6 +70,24 @@ TEST_F(DataSourceTest, PendingEditorTextIsWrittenBeforeTheBeforePost)
     EXPECT_EQ(seenByBeforePost, "tecleado");
 }
 
+// Text typed into an editor and not yet written is a change: a move writes it and posts.
+TEST_F(DataSourceTest, AMoveWritesPendingEditorTextAndPostsTheRow)
+{
+    int posts = 0;
+    ds.afterPost = [&posts](DataSet &) { ++posts; };
+    ds.edit();
+    link.pending = QStringLiteral("tecleado");
+    ds.next();
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(ds.lookup(QStringLiteral("NRO_CONT"), {QStringLiteral("C1")}, QStringLiteral("NOMBRE")).toString(),
+              QStringLiteral("tecleado"));
+
+    ds.edit();
+    ds.next(); // nothing typed: the edit is cancelled
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(ds.recNo(), 3);
+}
+
 TEST_F(DataSourceTest, AnEditorTextThatDoesNotConvertStopsThePost)
 {
     link.fieldName = QStringLiteral("DIS_PORC");

@@ -5,6 +5,7 @@
 #include "store/DNmDiZem.h"
 #include "suite/server/AppServer.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DBRadioGroup.h"
 
 #include <QApplication>
@@ -255,6 +256,37 @@ TEST_F(Editing, CambiarTipoWithAnotherValueChangesNothing)
     gotoRow(5);
     form().CambiarTipo(2);
     EXPECT_EQ(typeControlsShown(), kThirdPartyControls);
+}
+
+// The clerk presses insert, then thinks better of it and clicks another row of the grid: the
+// new row with only its defaults goes away without a word, the row clicked becomes current and
+// its layout is shown; nothing reaches the database.
+TEST_F(Editing, AnUntouchedNewRowGoesAwayWhenAnotherRowIsClicked)
+{
+    open("5"); // its cost-centre switch empties nothing: the new row keeps only its defaults
+    const qint64 stored = rowsInDatabase(5);
+    const int count = rows().recordCount();
+    gotoRow(1); // an employee
+    press(TQNavegador::nbInsert);
+    ASSERT_EQ(rows().state(), db::DataSetState::Insert);
+    ASSERT_EQ(field("TIP_TERC").asString(), QStringLiteral("E"));
+    ui::DBGrid &grid = *form().DBGFrm;
+    int thirdParty = -1; // the grid's row of running number 5, below the new one
+    for (int row = 0; row < grid.gridModel().rowCount() && thirdParty < 0; ++row)
+        if (rows().valueAt(row, field("RMT_DISE")).toInt() == 5)
+            thirdParty = row;
+    ASSERT_GT(thirdParty, rows().recNo() - 1);
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.gridModel().index(thirdParty, 0)).center());
+    QApplication::processEvents();
+
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows().state(), db::DataSetState::Browse);
+    EXPECT_EQ(rows().recordCount(), count);
+    EXPECT_EQ(field("RMT_DISE").asInteger(), 5);
+    EXPECT_EQ(typeControlsShown(), kThirdPartyControls);
+    EXPECT_EQ(rows().changeCount(), 0);
+    EXPECT_EQ(rowsInDatabase(5), stored);
 }
 
 // ---- the typical road -------------------------------------------------------------------

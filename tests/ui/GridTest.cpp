@@ -146,11 +146,39 @@ TEST_F(GridTest, ARefusedMoveKeepsTheCursorsRow)
     showWindow();
     ds.beforePost = [](db::DataSet &) { throw core::Error(QStringLiteral("Field 'Sucursal' must have a value")); };
     ds.edit();
+    field("TIP_TERC").setAsString(QStringLiteral("T")); // a changed row is posted before the move
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model().index(3, 0)).center());
     QApplication::processEvents(); // the view goes back once the click is done
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("Field 'Sucursal' must have a value")});
     EXPECT_EQ(ds.recNo(), 1);
     EXPECT_EQ(grid->currentIndex().row(), 0);
+}
+
+// A new row the clerk never touched goes away quietly when another row is clicked, and the
+// cursor lands on the row clicked, though the rows below the new one moved up.
+TEST_F(GridTest, AClickLeavesAnUntouchedNewRowForTheRowClicked)
+{
+    showWindow();
+    field("ARB_CSUC").setRequired(true);
+    ds.onNewRecord = [this](db::DataSet &) { field("TIP_TERC").setAsString(QStringLiteral("E")); };
+    QStringList scrolledTo;
+    ds.afterScroll = [this, &scrolledTo](db::DataSet &) { scrolledTo << field("ARB_CSUC").asString().trimmed(); };
+    ds.next();
+    ds.insert(); // before C2
+    ASSERT_EQ(model().rowCount(), 5);
+    scrolledTo.clear();
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model().index(3, 0)).center()); // C3
+    QApplication::processEvents();
+
+    EXPECT_TRUE(boxes->texts().isEmpty()) << text(boxes->texts().join(u'\n'));
+    EXPECT_EQ(ds.state(), db::DataSetState::Browse);
+    EXPECT_EQ(ds.recordCount(), 4);
+    EXPECT_EQ(field("ARB_CSUC").asString().trimmed(), QStringLiteral("C3"));
+    EXPECT_EQ(scrolledTo, (QStringList{QStringLiteral("C2"), QStringLiteral("C3")})) << "the cancel's, then the move's";
+    EXPECT_EQ(model().rowCount(), 4);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_EQ(cell(2, 0), QStringLiteral("C3"));
 }
 
 TEST_F(GridTest, AFailingCalculationIsShownOnceAfterPainting)
