@@ -89,6 +89,8 @@ DataSet::DataSet() = default;
 
 DataSet::~DataSet()
 {
+    for (Field *field : m_lookupFields)
+        field->m_lookupDataSet = nullptr;
     const std::vector<DataSource *> sources = m_sources;
     for (DataSource *source : sources) {
         source->m_dataSet = nullptr;

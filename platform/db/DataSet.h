@@ -3,7 +3,8 @@
 // data-aware order (see README.md beside this file for the order of each operation).
 // Threading: one thread, the user-interface thread.
 // Ownership: the dataset owns its rows and fields; data sources, lookup datasets and the
-// handlers' captures are not owned.
+// handlers' captures are not owned. Destroyed, it leaves no pointer to itself behind: its
+// data sources and the lookup fields of other datasets that read it are told to forget it.
 #include "platform/db/Field.h"
 #include "platform/db/Packet.h"
 
@@ -207,6 +208,7 @@ private:
     QVariant m_proposed;
 
     std::vector<DataSource *> m_sources;
+    std::vector<Field *> m_lookupFields; // fields of any dataset that look their values up here
     int m_disableCount = 0;
     bool m_activeWhenDisabled = false;
     bool m_editingWhenDisabled = false;

@@ -2,6 +2,7 @@
 #include "platform/db/ClientDataSet.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -81,6 +82,31 @@ TEST_F(ClientDataSetTest, OpenNeedsAServerAndAProvider)
     ds.setRemoteServer(nullptr);
     EXPECT_EQ(errorOf([&] { ds.open(); }), QStringLiteral("QryNmDiZem: Missing remote server"));
     EXPECT_FALSE(ds.isActive());
+}
+
+// A server that goes first leaves its datasets without one; a dataset that goes first is no
+// longer known to the server.
+TEST(ClientDataSetServer, EitherSideMayGoFirst)
+{
+    auto server = std::make_unique<dbtest::FakeServer>();
+    ClientDataSet kept;
+    kept.setProviderName(QStringLiteral("DtsPNmDiZem"));
+    kept.setRemoteServer(server.get());
+    {
+        ClientDataSet gone;
+        gone.setRemoteServer(server.get());
+    }
+    ClientDataSet moved;
+    moved.setRemoteServer(server.get());
+    dbtest::FakeServer other;
+    moved.setRemoteServer(&other);
+    kept.open();
+
+    server.reset();
+    EXPECT_EQ(kept.remoteServer(), nullptr);
+    EXPECT_EQ(moved.remoteServer(), &other);
+    kept.close();
+    EXPECT_EQ(errorOf([&] { kept.open(); }), QStringLiteral("Missing remote server"));
 }
 
 TEST_F(ClientDataSetTest, ReQueryFillsParamsInCommandOrderAndReopens)
