@@ -8,6 +8,7 @@
 #include "capture/Export.h"
 #include "suite/controls/SClientDataSet.h"
 #include "platform/db/DataSource.h"
+#include "platform/ui/OwnerToken.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -38,7 +39,7 @@ public:
     explicit TCaptura(QObject *owner);
     ~TCaptura() override;
 
-    QObject *owner() const { return m_owner; }
+    QObject *owner() const { return m_ownerToken.owner(); }
 
     // Search line.
     ui::Label *Label3 = nullptr;
@@ -96,7 +97,6 @@ protected:
 private:
     void bindHandlers();
     void writeDestination(TQPField &component, qsizetype line, const QString &value);
-    class Ownership;
 
     void buildSearchLine();
     void buildRows();
@@ -106,8 +106,7 @@ private:
     QPushButton *panelButton(const char *name, const QString &caption, int top);
     void closeWith(QPushButton *button, DialogCode result);
 
-    QObject *m_owner;
-    Ownership *m_ownership = nullptr;
+    ui::OwnerToken m_ownerToken;
 };
 
 // The module-wide instance; null while none exists.

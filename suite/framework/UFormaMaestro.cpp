@@ -44,30 +44,8 @@ QToolButton *speedButton(QWidget *parent, const char *name, const QString &text)
 
 } // namespace
 
-// A QWidget cannot have a plain QObject as Qt parent, so the owner holds this token
-// instead: releasing the token releases the form, and a form deleted first takes its
-// token with it.
-class TfrmFormaMaestro::Ownership final : public QObject {
-public:
-    Ownership(QObject *owner, TfrmFormaMaestro *form) : QObject(owner), m_form(form) {}
-    ~Ownership() override
-    {
-        if (TfrmFormaMaestro *form = m_form) {
-            form->m_ownership = nullptr;
-            delete form;
-        }
-    }
-    void forget() { m_form = nullptr; }
-
-private:
-    TfrmFormaMaestro *m_form;
-};
-
-TfrmFormaMaestro::TfrmFormaMaestro(QObject *owner) : QWidget(nullptr), m_owner(owner)
+TfrmFormaMaestro::TfrmFormaMaestro(QObject *owner) : QWidget(nullptr), m_ownerToken(owner, this)
 {
-    if (owner)
-        m_ownership = new Ownership(owner, this);
-
     CdsGnEmpre.setName(QStringLiteral("CdsGnEmpre"));
     CdsGnEmpre.setProviderName(QStringLiteral("DtsPGnEmpre"));
     CdsGnEmpre.setRemoteServer(DCOMCnction.server());
@@ -85,13 +63,7 @@ TfrmFormaMaestro::TfrmFormaMaestro(QObject *owner) : QWidget(nullptr), m_owner(o
     layout->addWidget(PnlFrmPrncpal, 1);
 }
 
-TfrmFormaMaestro::~TfrmFormaMaestro()
-{
-    if (m_ownership) {
-        m_ownership->forget();
-        delete m_ownership;
-    }
-}
+TfrmFormaMaestro::~TfrmFormaMaestro() = default;
 
 void TfrmFormaMaestro::buildMenu()
 {

@@ -17,6 +17,7 @@
 #include "suite/controls/TQsCmbCodigo.h"
 #include "suite/controls/TQuelvoDBgrid.h"
 #include "platform/db/DataSource.h"
+#include "platform/ui/OwnerToken.h"
 
 #include <QList>
 #include <QPointer>
@@ -44,7 +45,7 @@ public:
     explicit TfrmFormaMaestro(QObject *owner);
     ~TfrmFormaMaestro() override;
 
-    QObject *owner() const { return m_owner; }
+    QObject *owner() const { return m_ownerToken.owner(); }
 
     // The base start-up: connection, login check and session globals, the user's companies
     // in the selector, the Tag and cmbEmpresaChange() for the start company, then the main
@@ -117,7 +118,6 @@ public:
     QLabel *StbRegistro = nullptr;
 
 private:
-    class Ownership;
     void buildMenu();
     void buildBand();
     void buildMainPanel();
@@ -132,8 +132,6 @@ private:
     void ajustarAreaEdicion();
     void mostrarRegistro();
 
-    QObject *m_owner;
-    Ownership *m_ownership = nullptr;
     QWidget *m_areaEdicion = nullptr;
     std::vector<CompanyItem> m_empresas;
     int m_indiceEmpresa = -1;
@@ -142,4 +140,6 @@ private:
     QString m_sqlPrincipal;
     bool m_filtraEmpresa = false;
     QList<QPointer<QObject>> m_reportHolders;
+    // Last, so that it goes first: the owner's token goes as soon as the form's own parts do.
+    ui::OwnerToken m_ownerToken;
 };
