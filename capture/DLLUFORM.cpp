@@ -322,6 +322,14 @@ void EjecutarCaptura(TQPField &componente)
     if (!Captura)
         throw core::Error(QStringLiteral("EjecutarCaptura: the capture dialog Captura does not exist"));
     TCaptura &dialog = *Captura;
+    // What the run borrows from the button and its screen it hands back when it ends, however
+    // it ends: the screen goes before the dialog at the unload.
+    const auto handBack = qScopeGuard([&dialog] {
+        dialog.CdsTmp.setRemoteServer(nullptr);
+        dialog.FDataSet = nullptr;
+        g_componente = nullptr;
+        g_titulos = nullptr;
+    });
 
     dialog.FBoAbrir = componente.tag() == 0;
     g_componente = &componente;

@@ -67,7 +67,8 @@ public:
     SClientDataSet CdsTmp;
     db::DataSource Datos1;
 
-    // State of the current run.
+    // State of the current run. FDataSet and CdsTmp's server are the lookup button's, held
+    // only while the run lasts.
     bool FBoAbrir = false;
     std::unique_ptr<QStringList> FVariables;
     std::unique_ptr<QStringList> FDestino;
@@ -114,5 +115,6 @@ extern CAPTURE_EXPORT TCaptura *Captura;
 
 // Runs one capture for the lookup button, whose SQL its click handler has filled: the dialog
 // lists the query's rows and writes the chosen one's columns into the button's destination.
+// The dialog keeps nothing of the button or its screen once the run is over.
 // Raises core::Error when no dialog exists, and what opening the query raises.
 CAPTURE_EXPORT void EjecutarCaptura(TQPField &componente);

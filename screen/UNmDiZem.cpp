@@ -172,10 +172,21 @@ TFrmNmDiZem::~TFrmNmDiZem()
         button->onClick = nullptr;
     for (ui::DBEdit *editor : {DBEdtARB_SUCU, DBEdtARB_CSUC, DBEdtARB_PROY, DBEdtARB_CPRO, DBEdtARB_AREA, DBEdtARB_CARE})
         editor->onExit = nullptr;
-    if (DtmNmDiZem && DtmNmDiZem->screen() == this)
-        DtmNmDiZem->setScreen(nullptr);
+    takeBackFromDataModule();
     if (FrmNmDiZem == this)
         FrmNmDiZem = nullptr;
+}
+
+// The data module outlives the form at the unload: what the form lent it goes back before the
+// form's members go. A module already freed (its owner went first) is not touched.
+void TFrmNmDiZem::takeBackFromDataModule()
+{
+    if (DtmNmDiZem != &m_data)
+        return;
+    if (m_data.screen() == this)
+        m_data.setScreen(nullptr);
+    if (m_data.companyDataSet() == &CdsGnEmpre)
+        m_data.setCompanyDataSet(nullptr); // the name lookup and the report with it
 }
 
 // One line of the accounting tree on the screen: its two editors, its node list, and what
