@@ -700,9 +700,8 @@ void DataSet::dropDerived(int row)
 void DataSet::invalidateCalculated()
 {
     m_derived.clear();
-    // Closed and opened again meanwhile: the fields made at open are new ones.
     if (isActive())
-        notify(std::exchange(m_closedWhileDisabled, false) ? LinkEvent::LayoutChanged : LinkEvent::DataSetChanged);
+        notify(LinkEvent::DataSetChanged);
 }
 
 QVariant DataSet::lookupValue(const Field &field)

@@ -132,6 +132,7 @@ TEST_F(DataSourceTest, AReopenWhileDisabledIsANewLayout)
     ds.close();
     ds.setRowSet(dbtest::sampleRows());
     ds.open();
+    ds.invalidateCalculated(); // told nothing while disabled, and changes nothing of that
     ds.enableControls();
     EXPECT_EQ(log, (Names{"layout"}));
 
