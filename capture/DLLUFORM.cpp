@@ -118,24 +118,6 @@ QFrame *loweredPanel(QWidget *parent, const char *name, const QRect &place)
 
 } // namespace
 
-// A QDialog cannot have a plain QObject as Qt parent, so the owner holds this token instead:
-// releasing the token releases the dialog, and a dialog deleted first takes its token along.
-class TCaptura::Ownership final : public QObject {
-public:
-    Ownership(QObject *owner, TCaptura *dialog) : QObject(owner), m_dialog(dialog) {}
-    ~Ownership() override
-    {
-        if (TCaptura *dialog = m_dialog) {
-            dialog->m_ownership = nullptr;
-            delete dialog;
-        }
-    }
-    void forget() { m_dialog = nullptr; }
-
-private:
-    TCaptura *m_dialog;
-};
-
 TCaptura::TCaptura(QObject *owner)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       CdsTmp(QStringLiteral("CdsTmp")),
@@ -143,11 +125,8 @@ TCaptura::TCaptura(QObject *owner)
       FVariables(std::make_unique<QStringList>()),
       FDestino(std::make_unique<QStringList>()),
       FValores(std::make_unique<QStringList>()),
-      m_owner(owner)
+      m_ownerToken(owner, this)
 {
-    if (owner)
-        m_ownership = new Ownership(owner, this);
-
     setObjectName(QStringLiteral("Captura"));
     setWindowTitle(QStringLiteral(";"));
     setFont(dialogFont());
@@ -182,10 +161,6 @@ TCaptura::~TCaptura()
     FValores.reset();
     FDestino.reset();
     FVariables.reset();
-    if (m_ownership) {
-        m_ownership->forget();
-        delete m_ownership;
-    }
 }
 
 int TCaptura::modalResult(const QPushButton &button)
@@ -347,6 +322,14 @@ void EjecutarCaptura(TQPField &componente)
     if (!Captura)
         throw core::Error(QStringLiteral("EjecutarCaptura: the capture dialog Captura does not exist"));
     TCaptura &dialog = *Captura;
+    // What the run borrows from the button and its screen it hands back when it ends, however
+    // it ends: the screen goes before the dialog at the unload.
+    const auto handBack = qScopeGuard([&dialog] {
+        dialog.CdsTmp.setRemoteServer(nullptr);
+        dialog.FDataSet = nullptr;
+        g_componente = nullptr;
+        g_titulos = nullptr;
+    });
 
     dialog.FBoAbrir = componente.tag() == 0;
     g_componente = &componente;

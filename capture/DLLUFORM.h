@@ -8,6 +8,7 @@
 #include "capture/Export.h"
 #include "suite/controls/SClientDataSet.h"
 #include "platform/db/DataSource.h"
+#include "platform/ui/OwnerToken.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -38,7 +39,7 @@ public:
     explicit TCaptura(QObject *owner);
     ~TCaptura() override;
 
-    QObject *owner() const { return m_owner; }
+    QObject *owner() const { return m_ownerToken.owner(); }
 
     // Search line.
     ui::Label *Label3 = nullptr;
@@ -66,7 +67,8 @@ public:
     SClientDataSet CdsTmp;
     db::DataSource Datos1;
 
-    // State of the current run.
+    // State of the current run. FDataSet and CdsTmp's server are the lookup button's, held
+    // only while the run lasts.
     bool FBoAbrir = false;
     std::unique_ptr<QStringList> FVariables;
     std::unique_ptr<QStringList> FDestino;
@@ -96,7 +98,6 @@ protected:
 private:
     void bindHandlers();
     void writeDestination(TQPField &component, qsizetype line, const QString &value);
-    class Ownership;
 
     void buildSearchLine();
     void buildRows();
@@ -108,8 +109,7 @@ private:
     // The focus on the first control and Aceptar the default button, as at the first opening.
     void startAsFirstOpened();
 
-    QObject *m_owner;
-    Ownership *m_ownership = nullptr;
+    ui::OwnerToken m_ownerToken;
 };
 
 // The module-wide instance; null while none exists.
@@ -117,5 +117,6 @@ extern CAPTURE_EXPORT TCaptura *Captura;
 
 // Runs one capture for the lookup button, whose SQL its click handler has filled: the dialog
 // lists the query's rows and writes the chosen one's columns into the button's destination.
+// The dialog keeps nothing of the button or its screen once the run is over.
 // Raises core::Error when no dialog exists, and what opening the query raises.
 CAPTURE_EXPORT void EjecutarCaptura(TQPField &componente);

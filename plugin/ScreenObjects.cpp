@@ -12,10 +12,37 @@ namespace cnmdizem {
 
 namespace {
 
-constexpr std::array<ScreenSlot, 4> creationOrder{ScreenSlot::DataModule, ScreenSlot::GenericDataModule,
-                                                  ScreenSlot::Form, ScreenSlot::Capture};
-constexpr std::array<ScreenSlot, 4> releaseOrder{ScreenSlot::Form, ScreenSlot::Capture, ScreenSlot::DataModule,
-                                                 ScreenSlot::GenericDataModule};
+// The screen objects in creation order, each with its step in the release. The data modules
+// come first, so that the windows' creation handlers find them; the windows go first, the form
+// before the dialog, so that nothing is freed while a window still uses it.
+struct SlotOrder {
+    ScreenSlot slot;
+    int releaseStep; // 1: released first
+};
+constexpr std::array<SlotOrder, 4> kScreenOrder{{
+    {ScreenSlot::DataModule, 3},
+    {ScreenSlot::GenericDataModule, 4},
+    {ScreenSlot::Form, 1},
+    {ScreenSlot::Capture, 2},
+}};
+
+constexpr std::array<ScreenSlot, 4> releaseOrder()
+{
+    std::array<ScreenSlot, 4> order{};
+    for (const SlotOrder &entry : kScreenOrder)
+        order[std::size_t(entry.releaseStep - 1)] = entry.slot;
+    return order;
+}
+
+constexpr bool eachStepOnce()
+{
+    std::array<int, 4> taken{};
+    for (const SlotOrder &entry : kScreenOrder)
+        if (entry.releaseStep < 1 || entry.releaseStep > 4 || taken[std::size_t(entry.releaseStep - 1)]++ > 0)
+            return false;
+    return true;
+}
+static_assert(eachStepOnce(), "every screen object has its own step in the release");
 
 qint32 toInt32(const QString &text)
 {
@@ -45,8 +72,8 @@ QObject *ScreenObjects::instance(ScreenSlot slot) const
 void ScreenObjects::create(QObject *owner)
 {
     release();
-    for (ScreenSlot slot : creationOrder) {
-        Entry &e = entry(slot);
+    for (const SlotOrder &order : kScreenOrder) {
+        Entry &e = entry(order.slot);
         if (!e.factory.construct)
             continue;
         std::unique_ptr<QObject> created(e.factory.construct(owner));
@@ -71,7 +98,7 @@ void ScreenObjects::create(QObject *owner)
 
 void ScreenObjects::release()
 {
-    for (ScreenSlot slot : releaseOrder)
+    for (ScreenSlot slot : releaseOrder())
         releaseSlot(slot);
 }
 

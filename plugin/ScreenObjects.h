@@ -25,7 +25,8 @@ struct ScreenFactory {
     std::function<void(QObject *instance)> close;
 };
 
-// In creation order.
+// The four screen objects; the order in which they are created and released is one table in
+// ScreenObjects.cpp.
 enum class ScreenSlot { DataModule, GenericDataModule, Form, Capture };
 
 class ScreenObjects {
@@ -33,13 +34,13 @@ public:
     // A slot without a factory stays empty.
     void setFactory(ScreenSlot slot, ScreenFactory factory);
 
-    // Creates the slots in order, each with owner. When one fails, its reference is unset, its
-    // instance freed, the earlier ones kept, and the error passed on. Instances left by an
-    // earlier create are released first.
+    // Creates the slots in creation order, each with owner. When one fails, its reference is
+    // unset, its instance freed, the earlier ones kept, and the error passed on. Instances left
+    // by an earlier create are released first.
     void create(QObject *owner);
-    // Closes and frees the form, then frees the capture dialog, the data module and the generic
-    // data module, each only when set, and unsets their references. An error of a closing is
-    // shown, and its instance freed all the same: nothing of the plug-in outlives the release.
+    // Frees the instances in release order, each only when set (a window is closed first, its
+    // closing handlers run), and unsets their references. An error of a closing is shown, and
+    // its instance freed all the same: nothing of the plug-in outlives the release.
     void release();
 
     QObject *instance(ScreenSlot slot) const;

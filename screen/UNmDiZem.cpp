@@ -172,10 +172,21 @@ TFrmNmDiZem::~TFrmNmDiZem()
         button->onClick = nullptr;
     for (ui::DBEdit *editor : {DBEdtARB_SUCU, DBEdtARB_CSUC, DBEdtARB_PROY, DBEdtARB_CPRO, DBEdtARB_AREA, DBEdtARB_CARE})
         editor->onExit = nullptr;
-    if (DtmNmDiZem && DtmNmDiZem->screen() == this)
-        DtmNmDiZem->setScreen(nullptr);
+    takeBackFromDataModule();
     if (FrmNmDiZem == this)
         FrmNmDiZem = nullptr;
+}
+
+// The data module outlives the form at the unload: what the form lent it goes back before the
+// form's members go. A module already freed (its owner went first) is not touched.
+void TFrmNmDiZem::takeBackFromDataModule()
+{
+    if (DtmNmDiZem != &m_data)
+        return;
+    if (m_data.screen() == this)
+        m_data.setScreen(nullptr);
+    if (m_data.companyDataSet() == &CdsGnEmpre)
+        m_data.setCompanyDataSet(nullptr); // the name lookup and the report with it
 }
 
 // One line of the accounting tree on the screen: its two editors, its node list, and what
@@ -697,8 +708,11 @@ void TFrmNmDiZem::ActivarCentrodeCosto(bool pBoActivar)
     }
     for (QWidget *control : std::initializer_list<QWidget *>{Lblcod_ccos, DBEdtCOD_CCOS, DBEdtDtfNmbCodCcos, QPFldCOD_CCOS})
         control->setVisible(shown);
-    if (!shown && rowIsBeingEdited())
-        m_data.QryNmDiZem.fieldByName(QStringLiteral("COD_CCOS")).clear();
+    // Emptying an empty cost centre is left out: it would count as a change of the row, and a
+    // new row with only its defaults would then be saved, not dropped, when the user moves away.
+    db::Field &costCentre = m_data.QryNmDiZem.fieldByName(QStringLiteral("COD_CCOS"));
+    if (!shown && rowIsBeingEdited() && !costCentre.isNull())
+        costCentre.clear();
 }
 
 QString TFrmNmDiZem::getCodiUsua() const

@@ -4,7 +4,9 @@
 // QryNmDiZem to the base form and sets the company context at every change of company.
 // Threading: the user-interface thread.
 // Ownership: as the base form (its owner releases it, or it is deleted first); widgets are Qt
-// children; the data module and the generic data module are the plug-in's, not the form's.
+// children; the data module and the generic data module are the plug-in's, not the form's, and
+// outlive it at the unload: what the form lent the data module (its company rows, itself as
+// the screen) it takes back when it goes, and its connection leaves the datasets on going.
 #include "screen/Export.h"
 #include "store/DistributionScreen.h"
 #include "suite/framework/UFormaMaestro.h"
@@ -169,6 +171,8 @@ private:
     void capturar(TQPField &button, const QStringList &lines);
     QStringList consultaArbol(int tarCodi) const;
     bool rowIsBeingEdited() const;
+
+    void takeBackFromDataModule();
 
     void pedirPathProgramas();
     void crearLlavesInformacion();

@@ -214,6 +214,7 @@ void TDtmNmDiZem::setRemoteServer(db::RemoteServer *server)
 void TDtmNmDiZem::setCompanyDataSet(db::DataSet *companies)
 {
     QryNmDiZem.fieldByName(QStringLiteral("DtfNmbEmpresa")).setLookupDataSet(companies);
+    m_companies = companies;
     m_report.reset();
     if (companies)
         m_report = std::make_unique<report::Report>(makeNmDiZemReport(

@@ -4,7 +4,9 @@
 // parameters and process periods. Every dataset runs through a provider of the application
 // server that the form hands over (setRemoteServer); nothing is opened at creation.
 // Threading: the user-interface thread. Ownership: Qt parent = owner; the module owns its
-// datasets; the remote server and the company dataset are the form's.
+// datasets; the remote server and the company dataset are the form's, and the form goes first
+// at the unload: a server that goes leaves the datasets without one, and the form takes its
+// company dataset (and itself as the screen) back as it goes.
 #include "store/DistributionScreen.h"
 #include "store/Export.h"
 #include "suite/controls/SClientDataSet.h"
@@ -29,8 +31,10 @@ public:
 
     // The connection's application server, for every dataset of the module.
     void setRemoteServer(db::RemoteServer *server);
-    // The form's company dataset (CdsGnEmpre), where DtfNmbEmpresa looks up INI_EMPR.
+    // The form's company dataset (CdsGnEmpre), where DtfNmbEmpresa looks up INI_EMPR and the
+    // report reads the company row; nullptr takes it back (no report then).
     void setCompanyDataSet(db::DataSet *companies);
+    db::DataSet *companyDataSet() const { return m_companies; }
     // The screen whose editors and switches the handlers use; nullptr when it goes away.
     // A handler that needs the screen while none is registered raises core::Error.
     void setScreen(DistributionScreen *screen) { m_screen = screen; }
@@ -124,6 +128,7 @@ private:
     void buildReferences();
 
     DistributionScreen *m_screen = nullptr;
+    db::DataSet *m_companies = nullptr;
     std::unique_ptr<report::Report> m_report;
 };
 

@@ -21,7 +21,22 @@ bool sameRow(const Row &a, const Row &b)
 } // namespace
 
 ClientDataSet::ClientDataSet() = default;
-ClientDataSet::~ClientDataSet() = default;
+
+ClientDataSet::~ClientDataSet()
+{
+    setRemoteServer(nullptr);
+}
+
+void ClientDataSet::setRemoteServer(RemoteServer *server)
+{
+    if (server == m_server)
+        return;
+    if (m_server)
+        std::erase(m_server->m_clients, this);
+    m_server = server;
+    if (m_server)
+        m_server->m_clients.push_back(this);
+}
 
 void ClientDataSet::setCommandText(const QString &text)
 {

@@ -1,8 +1,9 @@
 #pragma once
 // A dataset whose rows come from a provider of the application server, with a command
 // text, named parameters and a change log of what was posted and deleted.
-// Threading: the user-interface thread. Ownership: the remote server is not owned; the
-// dataset owns its parameters and its change log.
+// Threading: the user-interface thread. Ownership: the remote server is not owned (a server
+// destroyed first leaves the dataset without one); the dataset owns its parameters and its
+// change log.
 #include "platform/db/DataSet.h"
 #include "platform/db/Params.h"
 #include "platform/db/RemoteServer.h"
@@ -33,7 +34,7 @@ public:
     const QString &providerName() const { return m_providerName; }
     void setProviderName(const QString &name) { m_providerName = name; }
     RemoteServer *remoteServer() const { return m_server; }
-    void setRemoteServer(RemoteServer *server) { m_server = server; }
+    void setRemoteServer(RemoteServer *server);
 
     // Fills the parameters by position, in the order they appear in the command, and
     // reopens. Raises core::Error for more values than parameters; a value that does not
@@ -46,9 +47,10 @@ public:
     // The change log: every posted insert and edit and every delete, not yet applied.
     int changeCount() const { return static_cast<int>(m_log.size()); }
     Delta delta() const;
-    // Sends the log to the provider (posting a pending edit first). On success the log is
-    // emptied and the rows hold what the server stored (a value it gave a row in place of the
-    // one sent); on failure the error propagates and log, rows and values stay as they were.
+    // Sends the log to the provider (a pending row settled first, as before a move). On success
+    // the log is emptied and the rows hold what the server stored (a value it gave a row in
+    // place of the one sent); on failure the error propagates and log, rows and values stay as
+    // they were.
     void applyUpdates();
     // Each post and delete sends its own change at once; a refused change fails the post
     // (the row stays in edit or insert) or the delete (the row stays). A posted row holds
@@ -64,6 +66,7 @@ protected:
     void rowsReleased() override { m_log.clear(); }
 
 private:
+    friend class RemoteServer;
     struct LoggedChange {
         Bookmark row;
         Change change;

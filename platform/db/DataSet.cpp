@@ -89,6 +89,8 @@ DataSet::DataSet() = default;
 
 DataSet::~DataSet()
 {
+    for (Field *field : m_lookupFields)
+        field->m_lookupDataSet = nullptr;
     const std::vector<DataSource *> sources = m_sources;
     for (DataSource *source : sources) {
         source->m_dataSet = nullptr;
@@ -145,14 +147,21 @@ void DataSet::open()
     if (isActive())
         return;
     fire(beforeOpen);
-    adopt(fetchRows(), true);
-    m_cursor = m_rows.empty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_rows.empty();
-    setState(DataSetState::Browse);
-    if (m_derivedCount > 0 && m_cursor >= 0)
-        derivedValues(m_cursor);
-    notify(LinkEvent::DataSetChanged);
+    try {
+        adopt(fetchRows(), true);
+        m_cursor = m_rows.empty() ? -1 : 0;
+        m_bof = true;
+        m_eof = m_rows.empty();
+        setState(DataSetState::Browse);
+        if (m_derivedCount > 0 && m_cursor >= 0)
+            derivedValues(m_cursor);
+        notify(LinkEvent::DataSetChanged);
+    } catch (...) {
+        // Whatever failed before after-open (the first row's calculation, a view), the open
+        // did not happen: closed, as a missing column leaves it, so the next open starts anew.
+        deactivate();
+        throw;
+    }
     fire(afterOpen);
     fire(afterScroll);
 }
@@ -242,12 +251,19 @@ void DataSet::close()
     if (!isActive())
         return;
     fire(beforeClose);
+    deactivate();
+    fire(afterClose);
+}
+
+void DataSet::deactivate()
+{
+    if (m_disableCount > 0)
+        m_closedWhileDisabled = true; // the views hear of it only when enabled
     const DataSetState old = m_state;
     m_state = DataSetState::Inactive;
     releaseRows();
     m_state = old; // so that setState tells the views what changed
     setState(DataSetState::Inactive);
-    fire(afterClose);
 }
 
 void DataSet::reopen()
@@ -313,8 +329,13 @@ void DataSet::checkEditing() const
 void DataSet::checkBrowseMode()
 {
     checkActive();
-    if (isEditing(m_state))
+    if (!isEditing(m_state))
+        return;
+    notify(LinkEvent::UpdateData); // text typed into an editor is a change too
+    if (m_modified)
         post();
+    else
+        cancel();
 }
 
 // ---- moving -----------------------------------------------------------------------------
@@ -382,6 +403,11 @@ Bookmark DataSet::bookmark() const
     return isActive() && m_cursor >= 0 ? m_rowIds[static_cast<size_t>(m_cursor)] : 0;
 }
 
+Bookmark DataSet::bookmarkAt(int row) const
+{
+    return isActive() && row >= 0 && row < recordCount() ? m_rowIds[static_cast<size_t>(row)] : 0;
+}
+
 int DataSet::rowIndexOf(Bookmark bookmark) const
 {
     if (bookmark == 0)
@@ -428,6 +454,7 @@ void DataSet::beginInsert(bool atEnd)
         derivedValues(at);
     notify(LinkEvent::DataSetChanged);
     fire(onNewRecord);
+    m_modified = false; // the new row's defaults are not a change: left alone, the row goes away
     fire(afterInsert);
     fire(afterScroll);
 }
@@ -812,6 +839,7 @@ void DataSet::disableControls()
     if (m_disableCount++ == 0) {
         m_activeWhenDisabled = isActive();
         m_editingWhenDisabled = isEditing(m_state);
+        m_closedWhileDisabled = false;
     }
 }
 
@@ -823,8 +851,9 @@ void DataSet::enableControls()
         notify(LinkEvent::ActiveChanged);
     if (m_editingWhenDisabled != isEditing(m_state))
         notify(LinkEvent::EditingChanged);
+    // Closed and opened again meanwhile: the fields made at open are new ones.
     if (isActive())
-        notify(LinkEvent::DataSetChanged);
+        notify(std::exchange(m_closedWhileDisabled, false) ? LinkEvent::LayoutChanged : LinkEvent::DataSetChanged);
 }
 
 void DataSet::notify(LinkEvent event, Field *field)

@@ -3,7 +3,8 @@
 // data-aware order (see README.md beside this file for the order of each operation).
 // Threading: one thread, the user-interface thread.
 // Ownership: the dataset owns its rows and fields; data sources, lookup datasets and the
-// handlers' captures are not owned.
+// handlers' captures are not owned. Destroyed, it leaves no pointer to itself behind: its
+// data sources and the lookup fields of other datasets that read it are told to forget it.
 #include "platform/db/Field.h"
 #include "platform/db/Packet.h"
 
@@ -60,6 +61,9 @@ public:
     virtual void refresh();
     void reopen();
 
+    // Every move (first, last, next, prior, moveBy, locate, gotoBookmark, insert, append) and
+    // refresh settle a row in edit or insert first: editors write their pending text, then the
+    // row is posted when modified and cancelled when not.
     void first();
     void last();
     void next() { moveBy(1); }
@@ -77,10 +81,13 @@ public:
     void post();
     void cancel();
     void deleteRecord();
-    bool modified() const { return m_modified; }
+    // The row in edit or insert holds a change: a data field set since the edit began (the
+    // after-edit handler's writes count) or since the new-row handler ended (its defaults do not).
+    bool isModified() const { return m_modified; }
+    bool modified() const { return m_modified; } // the toolkit's name
 
-    // Moves to the first row whose fields (";"-separated) match the values; posts a
-    // pending edit first. Text compares without the trailing blanks of fixed-length text;
+    // Moves to the first row whose fields (";"-separated) match the values; settles a
+    // pending row first, as every move. Text compares without the trailing blanks of fixed-length text;
     // PartialKey matches text that begins with the value; numbers compare by value.
     bool locate(const QString &fieldNames, const QVariantList &values, LocateOptions options = {});
     // The resultField of the first row whose key fields equal the values exactly, without
@@ -88,10 +95,13 @@ public:
     QVariant lookup(const QString &keyFields, const QVariantList &values, const QString &resultField);
 
     Bookmark bookmark() const;
+    Bookmark bookmarkAt(int row) const; // any row's, by index; 0 for none
     bool bookmarkValid(Bookmark bookmark) const { return rowIndexOf(bookmark) >= 0; }
     void gotoBookmark(Bookmark bookmark); // raises "Record not found" for a row no longer held
 
-    // While disabled (counted), data sources are told nothing; enabling tells them once.
+    // While disabled (counted), data sources are told nothing; enabling tells them once: of
+    // the state when it changed, then of the rows, or of a new layout when the dataset was
+    // closed meanwhile (its fields may be new ones).
     void disableControls();
     void enableControls();
     bool controlsDisabled() const { return m_disableCount > 0; }
@@ -133,7 +143,7 @@ protected:
     // out again. Views are told here in browse state; within a post, the post tells them.
     void replaceStoredRow(int row, Row values);
     void checkActive() const;
-    // A row in edit or insert is posted first.
+    // A row in edit or insert is settled first: posted when modified, cancelled when not.
     void checkBrowseMode();
     // "<name>: <message>" for a named dataset.
     QString qualified(const QString &message) const;
@@ -152,6 +162,8 @@ private:
     void adopt(RowSet &&packet, bool createFields);
     void mapFields(bool createFields);
     void releaseRows();
+    // Rows and created fields dropped, state inactive, views told; no events.
+    void deactivate();
     void setState(DataSetState state);
     void checkEditing() const;
     void checkRequired() const;
@@ -210,9 +222,11 @@ private:
     QVariant m_proposed;
 
     std::vector<DataSource *> m_sources;
+    std::vector<Field *> m_lookupFields; // fields of any dataset that look their values up here
     int m_disableCount = 0;
     bool m_activeWhenDisabled = false;
     bool m_editingWhenDisabled = false;
+    bool m_closedWhileDisabled = false;
 };
 
 } // namespace db

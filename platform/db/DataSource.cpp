@@ -46,6 +46,7 @@ void DataSource::dispatch(LinkEvent event, Field *field)
         case LinkEvent::ActiveChanged: link->activeChanged(); break;
         case LinkEvent::EditingChanged: link->editingChanged(); break;
         case LinkEvent::DataSetChanged: link->dataSetChanged(); break;
+        case LinkEvent::LayoutChanged: link->layoutChanged(); break;
         case LinkEvent::RecordChanged: link->recordChanged(field); break;
         case LinkEvent::UpdateData: link->updateData(); break;
         }
@@ -57,6 +58,7 @@ void DataSource::dispatch(LinkEvent event, Field *field)
             onStateChange();
         break;
     case LinkEvent::DataSetChanged:
+    case LinkEvent::LayoutChanged:
         if (onDataChange)
             onDataChange(nullptr);
         break;

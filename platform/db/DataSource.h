@@ -12,7 +12,7 @@ namespace db {
 
 class DataLink;
 
-enum class LinkEvent { ActiveChanged, EditingChanged, DataSetChanged, RecordChanged, UpdateData };
+enum class LinkEvent { ActiveChanged, EditingChanged, DataSetChanged, LayoutChanged, RecordChanged, UpdateData };
 
 class DB_EXPORT DataSource {
 public:
@@ -60,9 +60,13 @@ protected:
     virtual void editingChanged() {}
     // The rows as a whole: open, scroll, refresh, insert, delete, cancel.
     virtual void dataSetChanged() {}
+    // The fields may be others than before (the dataset was closed and opened while its
+    // controls were disabled): a view that keeps Field pointers finds its fields again.
+    virtual void layoutChanged() { dataSetChanged(); }
     // A field's value changed (nullptr: the whole current row).
     virtual void recordChanged(Field *field) { (void)field; }
-    // Before a post: write pending editor text into the field.
+    // Before a post, and before a move settles a pending row: write pending editor text
+    // into the field (that makes the row modified).
     virtual void updateData() {}
 
 private:

@@ -18,6 +18,22 @@ Field::Field(DataSet &dataSet, QString name, FieldType type, int size, FieldKind
 {
 }
 
+Field::~Field()
+{
+    setLookupDataSet(nullptr);
+}
+
+void Field::setLookupDataSet(DataSet *dataSet)
+{
+    if (dataSet == m_lookupDataSet)
+        return;
+    if (m_lookupDataSet)
+        std::erase(m_lookupDataSet->m_lookupFields, this);
+    m_lookupDataSet = dataSet;
+    if (m_lookupDataSet)
+        m_lookupDataSet->m_lookupFields.push_back(this);
+}
+
 const QVariant &Field::cell() const
 {
     return m_dataSet->activeCell(*this);

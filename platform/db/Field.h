@@ -21,6 +21,7 @@ class DataSet;
 class DB_EXPORT Field {
 public:
     Field(DataSet &dataSet, QString name, FieldType type, int size, FieldKind kind);
+    ~Field();
     Field(const Field &) = delete;
     Field &operator=(const Field &) = delete;
 
@@ -49,11 +50,12 @@ public:
 
     // Lookup fields: the value is lookupResultField of the lookupDataSet row whose
     // lookupKeyFields equal this dataset's keyFields (names ";"-separated). The lookup
-    // dataset is not owned and its cursor is not moved.
+    // dataset is not owned and its cursor is not moved; destroyed first, it leaves the field
+    // without one (the value reads null).
     const QString &keyFields() const { return m_keyFields; }
     void setKeyFields(const QString &names) { m_keyFields = names; }
     DataSet *lookupDataSet() const { return m_lookupDataSet; }
-    void setLookupDataSet(DataSet *dataSet) { m_lookupDataSet = dataSet; }
+    void setLookupDataSet(DataSet *dataSet);
     const QString &lookupKeyFields() const { return m_lookupKeyFields; }
     void setLookupKeyFields(const QString &names) { m_lookupKeyFields = names; }
     const QString &lookupResultField() const { return m_lookupResultField; }

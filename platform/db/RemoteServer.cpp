@@ -1,5 +1,12 @@
 #include "platform/db/RemoteServer.h"
+#include "platform/db/ClientDataSet.h"
 
 namespace db {
-RemoteServer::~RemoteServer() = default;
+
+RemoteServer::~RemoteServer()
+{
+    for (ClientDataSet *client : m_clients)
+        client->m_server = nullptr;
+}
+
 } // namespace db

@@ -2,16 +2,23 @@
 // What a client dataset asks of the application server. The server lives in the same
 // process (it is a library), so packets are handed over by move, never serialised.
 // Threading: one thread, the user-interface thread. Ownership: the connection that
-// creates the server owns it; datasets only point to it.
+// creates the server owns it; client datasets only point to it, and a server that goes
+// first leaves them without one (they are never left pointing at it).
 #include "platform/db/Packet.h"
 #include "platform/db/Params.h"
 
 #include <QVariantList>
+#include <vector>
 
 namespace db {
 
+class ClientDataSet;
+
 class DB_EXPORT RemoteServer {
 public:
+    RemoteServer() = default;
+    RemoteServer(const RemoteServer &) = delete;
+    RemoteServer &operator=(const RemoteServer &) = delete;
     virtual ~RemoteServer();
 
     // Runs the command through the named provider and returns its rows. Raises
@@ -27,6 +34,10 @@ public:
     // A late-bound method of the server, by name. Arguments passed by reference come back
     // changed in args. Raises core::ServerError for an unknown method.
     virtual QVariant call(const QString &method, QVariantList &args) = 0;
+
+private:
+    friend class ClientDataSet;
+    std::vector<ClientDataSet *> m_clients; // the datasets pointing here
 };
 
 } // namespace db

@@ -90,8 +90,10 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
         return;
     db::DataSet *ds = dataSource() ? dataSource()->dataSet() : nullptr;
     if (ds && ds->isActive()) {
-        const int target = current.row();
-        guarded([ds, target] { ds->moveBy(target - (ds->recNo() - 1)); });
+        // By the row's identity: settling a pending row first may drop it (an untouched
+        // insert), and the rows after it move up.
+        const db::Bookmark target = ds->bookmarkAt(current.row());
+        guarded([ds, target] { ds->gotoBookmark(target); });
     }
     // The move may have been refused (a pending row not posted): show where the cursor is.
     if (current.row() != m_model->currentRow())

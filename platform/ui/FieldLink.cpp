@@ -50,6 +50,12 @@ void FieldLink::dataSetChanged()
     show();
 }
 
+// The field is found by name at each use; a new one may be read-only or sized otherwise.
+void FieldLink::layoutChanged()
+{
+    activeChanged();
+}
+
 void FieldLink::recordChanged(db::Field *changed)
 {
     // Derived fields are filled again after any change of the row, without a notice of their own.

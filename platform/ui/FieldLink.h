@@ -36,6 +36,7 @@ protected:
     void activeChanged() override;
     void editingChanged() override;
     void dataSetChanged() override;
+    void layoutChanged() override;
     void recordChanged(db::Field *field) override;
     void updateData() override;
 

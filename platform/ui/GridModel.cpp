@@ -15,6 +15,7 @@ public:
 protected:
     void activeChanged() override { m_model.resetAll(); }
     void dataSetChanged() override { m_model.rowsChanged(); }
+    void layoutChanged() override { m_model.resetAll(); } // the fields found before may be gone
     void recordChanged(db::Field *) override { m_model.rowChanged(m_model.m_current); }
 
 private:

@@ -1,8 +1,9 @@
 #pragma once
 // A table model over a dataset's rows and a list of its fields. Cells are read with
 // DataSet::displayTextAt, so derived fields are computed only for the rows a view asks for.
-// The model follows the dataset through a DataLink: reset at open, close and refresh, rows
-// inserted and removed one at a time, a row changed when its values change.
+// The model follows the dataset through a DataLink: reset at open, close, a new layout and a
+// refresh with another row count, rows inserted and removed one at a time, a row changed when
+// its values change.
 // Threading: the user-interface thread. Ownership: Qt parent; the data source is not owned.
 #include "platform/db/DataSource.h"
 #include "platform/ui/Export.h"

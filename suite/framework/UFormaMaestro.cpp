@@ -67,30 +67,8 @@ QToolButton *speedButton(QWidget *parent, const char *name, const QString &text)
 
 } // namespace
 
-// A QWidget cannot have a plain QObject as Qt parent, so the owner holds this token
-// instead: releasing the token releases the form, and a form deleted first takes its
-// token with it.
-class TfrmFormaMaestro::Ownership final : public QObject {
-public:
-    Ownership(QObject *owner, TfrmFormaMaestro *form) : QObject(owner), m_form(form) {}
-    ~Ownership() override
-    {
-        if (TfrmFormaMaestro *form = m_form) {
-            form->m_ownership = nullptr;
-            delete form;
-        }
-    }
-    void forget() { m_form = nullptr; }
-
-private:
-    TfrmFormaMaestro *m_form;
-};
-
-TfrmFormaMaestro::TfrmFormaMaestro(QObject *owner) : QWidget(nullptr), m_owner(owner)
+TfrmFormaMaestro::TfrmFormaMaestro(QObject *owner) : QWidget(nullptr), m_ownerToken(owner, this)
 {
-    if (owner)
-        m_ownership = new Ownership(owner, this);
-
     CdsGnEmpre.setName(QStringLiteral("CdsGnEmpre"));
     CdsGnEmpre.setProviderName(QStringLiteral("DtsPGnEmpre"));
     CdsGnEmpre.setRemoteServer(DCOMCnction.server());
@@ -108,13 +86,7 @@ TfrmFormaMaestro::TfrmFormaMaestro(QObject *owner) : QWidget(nullptr), m_owner(o
     layout->addWidget(PnlFrmPrncpal, 1);
 }
 
-TfrmFormaMaestro::~TfrmFormaMaestro()
-{
-    if (m_ownership) {
-        m_ownership->forget();
-        delete m_ownership;
-    }
-}
+TfrmFormaMaestro::~TfrmFormaMaestro() = default;
 
 void TfrmFormaMaestro::buildMenu()
 {
@@ -442,6 +414,15 @@ bool TfrmFormaMaestro::filaEnEdicion() const
     return state == db::DataSetState::Edit || state == db::DataSetState::Insert;
 }
 
+// A row in edit or insert that nobody changed holds no typed work: it goes without a
+// question, as it does when the user moves to another row.
+bool TfrmFormaMaestro::descartarFilaSinCambios()
+{
+    if (filaEnEdicion() && dtsFrm.dataSet() && !dtsFrm.dataSet()->isModified())
+        descartarFila();
+    return !filaEnEdicion();
+}
+
 QMessageBox::StandardButton TfrmFormaMaestro::preguntarGuardar(QMessageBox::StandardButtons buttons) const
 {
     return ui::dialogs().question(kGuardarCambios, buttons, QMessageBox::Save, windowTitle(), kBotonesGuardar);
@@ -461,7 +442,7 @@ void TfrmFormaMaestro::descartarFila()
 
 bool TfrmFormaMaestro::FormCloseQuery()
 {
-    if (!filaEnEdicion())
+    if (descartarFilaSinCambios())
         return true;
     switch (preguntarGuardar(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)) {
     case QMessageBox::Save:
@@ -478,6 +459,7 @@ bool TfrmFormaMaestro::FormCloseQuery()
 
 void TfrmFormaMaestro::cerrarAlDescargar()
 {
+    descartarFilaSinCambios();
     while (filaEnEdicion()) {
         if (preguntarGuardar(QMessageBox::Save | QMessageBox::Discard) != QMessageBox::Save) {
             // What the user chose to drop goes with the form, also if the cancel failed.

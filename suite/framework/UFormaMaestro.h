@@ -17,6 +17,7 @@
 #include "suite/controls/TQsCmbCodigo.h"
 #include "suite/controls/TQuelvoDBgrid.h"
 #include "platform/db/DataSource.h"
+#include "platform/ui/OwnerToken.h"
 
 #include <QList>
 #include <QMessageBox>
@@ -45,7 +46,7 @@ public:
     explicit TfrmFormaMaestro(QObject *owner);
     ~TfrmFormaMaestro() override;
 
-    QObject *owner() const { return m_owner; }
+    QObject *owner() const { return m_ownerToken.owner(); }
 
     // The base start-up: connection, login check and session globals, the user's companies
     // in the selector, the Tag and cmbEmpresaChange() for the start company, then the main
@@ -57,8 +58,8 @@ public:
     virtual void cmbEmpresaChange();
     // Data change of dtsFrm (nullptr: the row as a whole). The base shows the row's number.
     virtual void dtsFrmDataChange(db::Field *field);
-    // May the form close? A row of dtsFrm in edit or insert is the user's typed work: the
-    // user saves it (the navigator's save, with all its checks), drops it, or stays. A
+    // May the form close? A row of dtsFrm in edit or insert that was modified is the user's
+    // typed work (an untouched one is cancelled without a word): the user saves it (the navigator's save, with all its checks), drops it, or stays. A
     // refused save is shown and keeps the row as typed and the form open. The form's close
     // event (its own close, the host's window closing) asks this through the guard.
     virtual bool FormCloseQuery();
@@ -130,7 +131,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    class Ownership;
     void buildMenu();
     void buildBand();
     void buildMainPanel();
@@ -145,12 +145,12 @@ private:
     void ajustarAreaEdicion();
     void mostrarRegistro();
     bool filaEnEdicion() const;
+    // Cancels a row in edit or insert that was not modified; true when no row is left in edit.
+    bool descartarFilaSinCambios();
     QMessageBox::StandardButton preguntarGuardar(QMessageBox::StandardButtons buttons) const;
     void guardarFila();
     void descartarFila();
 
-    QObject *m_owner;
-    Ownership *m_ownership = nullptr;
     QWidget *m_areaEdicion = nullptr;
     std::vector<CompanyItem> m_empresas;
     int m_indiceEmpresa = -1;
@@ -160,4 +160,6 @@ private:
     bool m_filtraEmpresa = false;
     QList<QPointer<QObject>> m_reportHolders;
     bool m_cerrandoAlDescargar = false;
+    // Last, so that it goes first: the owner's token goes as soon as the form's own parts do.
+    ui::OwnerToken m_ownerToken;
 };

@@ -2,6 +2,7 @@
 #include "platform/db/DataSet.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -214,6 +215,40 @@ TEST_F(Lookup, LookupReturnsTheResultFieldAsItReads)
               QStringLiteral("DOS       "));
     EXPECT_FALSE(empresas.lookup(QStringLiteral("COD_EMPR"), {7}, QStringLiteral("INI_EMPR")).isValid());
     EXPECT_EQ(empresas.recNo(), 1);
+}
+
+// Either side may go first: the lookup dataset leaves the field without one (it reads null,
+// never the freed rows), and a field that goes first is no longer known to the lookup dataset.
+TEST(LookupLifetime, EitherSideMayGoFirst)
+{
+    auto companies = std::make_unique<DataSet>();
+    companies->setRowSet(db::RowSet{{{QStringLiteral("COD_EMPR"), FieldType::SmallInt, 0},
+                                     {QStringLiteral("INI_EMPR"), FieldType::String, 10}},
+                                    {{1, QStringLiteral("UNO")}}});
+    companies->open();
+    const auto rowsLookingUp = [&companies] {
+        auto rows = std::make_unique<DataSet>();
+        rows->addField(QStringLiteral("COD_EMPR"), FieldType::SmallInt);
+        db::Field &name = rows->addField(QStringLiteral("DtfNmbEmpresa"), FieldType::String, 10, FieldKind::Lookup);
+        name.setKeyFields(QStringLiteral("COD_EMPR"));
+        name.setLookupDataSet(companies.get());
+        name.setLookupKeyFields(QStringLiteral("COD_EMPR"));
+        name.setLookupResultField(QStringLiteral("INI_EMPR"));
+        rows->setRowSet(dbtest::sampleRows());
+        rows->open();
+        return rows;
+    };
+    auto first = rowsLookingUp();
+    auto second = rowsLookingUp();
+    db::Field &name = second->fieldByName(QStringLiteral("DtfNmbEmpresa"));
+    ASSERT_EQ(name.asString(), QStringLiteral("UNO"));
+
+    first.reset();
+    EXPECT_EQ(second->displayTextAt(1, name), QStringLiteral("UNO"));
+    companies.reset();
+    EXPECT_EQ(name.lookupDataSet(), nullptr);
+    second->invalidateCalculated();
+    EXPECT_TRUE(name.isNull());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/db/ClientDataSet.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -81,6 +82,31 @@ TEST_F(ClientDataSetTest, OpenNeedsAServerAndAProvider)
     ds.setRemoteServer(nullptr);
     EXPECT_EQ(errorOf([&] { ds.open(); }), QStringLiteral("QryNmDiZem: Missing remote server"));
     EXPECT_FALSE(ds.isActive());
+}
+
+// A server that goes first leaves its datasets without one; a dataset that goes first is no
+// longer known to the server.
+TEST(ClientDataSetServer, EitherSideMayGoFirst)
+{
+    auto server = std::make_unique<dbtest::FakeServer>();
+    ClientDataSet kept;
+    kept.setProviderName(QStringLiteral("DtsPNmDiZem"));
+    kept.setRemoteServer(server.get());
+    {
+        ClientDataSet gone;
+        gone.setRemoteServer(server.get());
+    }
+    ClientDataSet moved;
+    moved.setRemoteServer(server.get());
+    dbtest::FakeServer other;
+    moved.setRemoteServer(&other);
+    kept.open();
+
+    server.reset();
+    EXPECT_EQ(kept.remoteServer(), nullptr);
+    EXPECT_EQ(moved.remoteServer(), &other);
+    kept.close();
+    EXPECT_EQ(errorOf([&] { kept.open(); }), QStringLiteral("Missing remote server"));
 }
 
 TEST_F(ClientDataSetTest, ReQueryFillsParamsInCommandOrderAndReopens)
@@ -165,6 +191,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangeLog,
                 {ChangeKind::Delete}, 60.0, QVariant()},
         LogCase{"cancelledEditLeavesNothing", [](ClientDataSet &ds) { ds.edit(); setShare(ds, 70); ds.cancel(); }, {},
                 QVariant(), QVariant()},
+        // A new row left by a move before anything was set in it is no row at all.
+        LogCase{"untouchedInsertLeftByAMoveLeavesNothing",
+                [](ClientDataSet &ds) {
+                    ds.onNewRecord = [](db::DataSet &d) { d.fieldByName(QStringLiteral("COD_EMPR")).setAsInteger(1); };
+                    ds.append();
+                    ds.first();
+                },
+                {}, QVariant(), QVariant()},
+        LogCase{"changedInsertLeftByAMoveIsAnInsert",
+                [](ClientDataSet &ds) { ds.append(); setShare(ds, 5); ds.first(); },
+                {ChangeKind::Insert}, QVariant(), 5.0},
+        LogCase{"untouchedInsertLeftByApplyUpdatesSendsNothing",
+                [](ClientDataSet &ds) { ds.append(); ds.applyUpdates(); },
+                {}, QVariant(), QVariant()},
         LogCase{"changesKeepTheirOrder",
                 [](ClientDataSet &ds) { ds.last(); ds.deleteRecord(); ds.first(); ds.edit(); setShare(ds, 1); ds.post(); },
                 {ChangeKind::Delete, ChangeKind::Modify}, QVariant(), QVariant()}),

@@ -1,5 +1,6 @@
 #include "DbTestSupport.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 #include "platform/core/Error.h"
 
 #include <gtest/gtest.h>
@@ -266,5 +267,204 @@ TEST(DataSetBookmarks, SurviveInsertsAndDeletesElsewhere)
     EXPECT_FALSE(d.ds.bookmarkValid(garcia));
     EXPECT_EQ(errorOf([&] { d.ds.gotoBookmark(garcia); }), QStringLiteral("Record not found"));
 }
+
+} // namespace
+
+namespace {
+
+// An open that fails before after-open leaves the dataset closed, with the fields of a failed
+// open, and the next open, the cause mended, opens it.
+struct FailedOpenCase {
+    const char *name;
+    // Sets the cause on a dataset over the sample packet and the lookup dataset beside it.
+    std::function<void(DataSet &ds, DataSet &companies, db::DataSource &view)> cause;
+    // Runs once the sample packet is set again; may set another.
+    std::function<void(DataSet &ds, db::DataSource &view)> mend;
+    const char *error;
+    int fieldsAfterFailure;
+};
+
+void PrintTo(const FailedOpenCase &c, std::ostream *os) { *os << c.name; }
+
+class FailedOpen : public ::testing::TestWithParam<FailedOpenCase> {};
+
+TEST_P(FailedOpen, LeavesTheDataSetClosedAndTheNextOpenWorks)
+{
+    const FailedOpenCase &c = GetParam();
+    DataSet companies;
+    companies.setRowSet(db::RowSet{{{QStringLiteral("COD_EMPR"), FieldType::SmallInt, 0}}, {{1}}});
+    companies.open();
+    DataSet ds;
+    db::DataSource view(&ds);
+    c.cause(ds, companies, view);
+    int afterOpen = 0;
+    ds.afterOpen = [&afterOpen](DataSet &) { ++afterOpen; };
+    ds.setRowSet(dbtest::sampleRows());
+
+    EXPECT_EQ(errorOf([&] { ds.open(); }), QString::fromUtf8(c.error));
+    EXPECT_FALSE(ds.isActive());
+    EXPECT_EQ(ds.recordCount(), 0);
+    EXPECT_EQ(ds.fields().count(), c.fieldsAfterFailure);
+    EXPECT_EQ(afterOpen, 0);
+    EXPECT_EQ(view.state(), DataSetState::Inactive);
+
+    ds.setRowSet(dbtest::sampleRows());
+    c.mend(ds, view);
+    ds.open();
+    EXPECT_TRUE(ds.isActive());
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(afterOpen, 1);
+}
+
+void withPersistentFields(DataSet &ds)
+{
+    ds.addField(QStringLiteral("COD_EMPR"), FieldType::SmallInt);
+    ds.addField(QStringLiteral("NOMBRE"), FieldType::String, 20);
+}
+
+db::Field &companyLookup(DataSet &ds, DataSet &companies, const QString &keyField)
+{
+    db::Field &lookup = ds.addField(QStringLiteral("DtfEmpresa"), FieldType::SmallInt, 0, db::FieldKind::Lookup);
+    lookup.setKeyFields(keyField);
+    lookup.setLookupDataSet(&companies);
+    lookup.setLookupKeyFields(QStringLiteral("COD_EMPR"));
+    lookup.setLookupResultField(QStringLiteral("COD_EMPR"));
+    return lookup;
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, FailedOpen,
+    ::testing::Values(
+        FailedOpenCase{"missingColumn",
+                       [](DataSet &ds, DataSet &, db::DataSource &) {
+                           withPersistentFields(ds);
+                           ds.addField(QStringLiteral("ARB_CSUC"), FieldType::FixedChar, 15);
+                       },
+                       [](DataSet &ds, db::DataSource &) {
+                           db::RowSet rows = dbtest::sampleRows();
+                           rows.columns.push_back({QStringLiteral("ARB_CSUC"), FieldType::FixedChar, 15});
+                           for (db::Row &row : rows.rows)
+                               row.push_back(QStringLiteral("S1"));
+                           ds.setRowSet(std::move(rows));
+                       },
+                       "Field 'ARB_CSUC' not found", 3},
+        FailedOpenCase{"calculationOfTheFirstRowThrows",
+                       [](DataSet &ds, DataSet &, db::DataSource &) {
+                           withPersistentFields(ds);
+                           ds.addField(QStringLiteral("DtfNombre"), FieldType::String, 20, db::FieldKind::Calculated);
+                           ds.onCalcFields = [](DataSet &) { throw core::Error(QStringLiteral("sin nombre")); };
+                       },
+                       [](DataSet &ds, db::DataSource &) { ds.onCalcFields = nullptr; },
+                       "sin nombre", 3},
+        FailedOpenCase{"lookupNamesAMissingKeyField",
+                       [](DataSet &ds, DataSet &companies, db::DataSource &) {
+                           withPersistentFields(ds);
+                           companyLookup(ds, companies, QStringLiteral("COD_EMPRESA"));
+                       },
+                       [](DataSet &ds, db::DataSource &) {
+                           ds.fieldByName(QStringLiteral("DtfEmpresa")).setKeyFields(QStringLiteral("COD_EMPR"));
+                       },
+                       "Field 'COD_EMPRESA' not found", 3},
+        // Without persistent fields: those made by the failed open go again.
+        FailedOpenCase{"aViewRefusesTheRows",
+                       [](DataSet &, DataSet &, db::DataSource &view) {
+                           view.onDataChange = [](db::Field *) { throw core::Error(QStringLiteral("vista")); };
+                       },
+                       [](DataSet &, db::DataSource &view) { view.onDataChange = nullptr; },
+                       "vista", 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Before a move a row in edit or insert is posted when it was modified and cancelled when
+// not; the new-row handler's defaults are no modification, writes after it are.
+struct PendingCase {
+    const char *name;
+    std::function<void(Distribution &)> pend; // leaves a row in edit or insert
+    bool modified;
+};
+
+struct MoveCase {
+    const char *name;
+    std::function<void(DataSet &)> move;
+};
+
+void PrintTo(const PendingCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const MoveCase &c, std::ostream *os) { *os << c.name; }
+
+class Settling : public ::testing::TestWithParam<std::tuple<PendingCase, MoveCase>> {};
+
+TEST_P(Settling, PostsAModifiedRowAndCancelsAnUntouchedOne)
+{
+    const auto &[pending, move] = GetParam();
+    Distribution d;
+    d.f("COD_EMPR").setRequired(true); // an untouched new row would not pass a post
+    d.ds.open();
+    d.ds.next();
+    const db::Bookmark current = d.ds.bookmark();
+    int posts = 0;
+    int cancels = 0;
+    d.ds.afterPost = [&posts](DataSet &) { ++posts; };
+    d.ds.afterCancel = [&cancels](DataSet &) { ++cancels; };
+    pending.pend(d);
+    const bool inserting = d.ds.state() == DataSetState::Insert;
+    d.ds.onNewRecord = nullptr;
+    d.ds.afterInsert = nullptr;
+    d.ds.afterEdit = nullptr;
+    EXPECT_EQ(d.ds.isModified(), pending.modified);
+
+    EXPECT_EQ(errorOf([&] { move.move(d.ds); }), QString());
+    EXPECT_EQ(posts, pending.modified ? 1 : 0);
+    EXPECT_EQ(cancels, pending.modified ? 0 : 1);
+    const bool movedIntoAnInsert = d.ds.state() == DataSetState::Insert;
+    EXPECT_EQ(d.ds.recordCount(), 4 + (inserting && pending.modified ? 1 : 0) + (movedIntoAnInsert ? 1 : 0));
+    EXPECT_TRUE(d.ds.bookmarkValid(current));
+    if (!pending.modified && !inserting)
+        EXPECT_EQ(d.ds.lookup(QStringLiteral("NRO_CONT"), {QStringLiteral("C2")}, QStringLiteral("NOMBRE")).toString(),
+                  QStringLiteral("gar")) << "the untouched edit keeps the stored values";
+}
+
+void setName(Distribution &d) { d.f("NOMBRE").setAsString(QStringLiteral("otro")); }
+
+INSTANTIATE_TEST_SUITE_P(PendingRowsAndMoves, Settling,
+    ::testing::Combine(
+        ::testing::Values(
+            PendingCase{"untouchedEdit", [](Distribution &d) { d.ds.edit(); }, false},
+            PendingCase{"editWithAFieldSet", [](Distribution &d) { d.ds.edit(); setName(d); }, true},
+            // Setting the value a field already holds is a change all the same.
+            PendingCase{"editWithAFieldSetToItsValue",
+                        [](Distribution &d) { d.ds.edit(); d.f("NOMBRE").setAsString(QStringLiteral("gar")); }, true},
+            PendingCase{"editWhoseAfterEditWrites",
+                        [](Distribution &d) { d.ds.afterEdit = [&d](DataSet &) { setName(d); }; d.ds.edit(); }, true},
+            PendingCase{"untouchedInsert", [](Distribution &d) { d.ds.insert(); }, false},
+            PendingCase{"insertWithTheNewRowDefaults",
+                        [](Distribution &d) {
+                            d.ds.onNewRecord = [&d](DataSet &) { d.f("COD_EMPR").setAsInteger(1); setName(d); };
+                            d.ds.insert();
+                        },
+                        false},
+            PendingCase{"insertWhoseAfterInsertWrites",
+                        [](Distribution &d) {
+                            d.ds.afterInsert = [&d](DataSet &) { d.f("COD_EMPR").setAsInteger(1); };
+                            d.ds.insert();
+                        },
+                        true},
+            PendingCase{"appendWithAFieldSet",
+                        [](Distribution &d) { d.ds.append(); d.f("COD_EMPR").setAsInteger(1); }, true}),
+        ::testing::Values(
+            MoveCase{"first", [](DataSet &ds) { ds.first(); }},
+            MoveCase{"last", [](DataSet &ds) { ds.last(); }},
+            MoveCase{"next", [](DataSet &ds) { ds.next(); }},
+            MoveCase{"prior", [](DataSet &ds) { ds.prior(); }},
+            MoveCase{"moveBy", [](DataSet &ds) { ds.moveBy(2); }},
+            MoveCase{"locate", [](DataSet &ds) { ds.locate(QStringLiteral("NOMBRE"), {QStringLiteral("Garza")}); }},
+            MoveCase{"gotoBookmark", [](DataSet &ds) { ds.gotoBookmark(ds.bookmarkAt(3)); }},
+            MoveCase{"insert", [](DataSet &ds) { ds.insert(); }},
+            MoveCase{"append", [](DataSet &ds) { ds.append(); }},
+            MoveCase{"refresh", [](DataSet &ds) { ds.refresh(); }})),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 } // namespace

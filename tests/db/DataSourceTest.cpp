@@ -21,6 +21,7 @@ protected:
     void activeChanged() override { m_log.push_back("active"); }
     void editingChanged() override { m_log.push_back("editing"); }
     void dataSetChanged() override { m_log.push_back("dataSet"); }
+    void layoutChanged() override { m_log.push_back("layout"); }
     void recordChanged(db::Field *f) override { m_log.push_back("record " + (f ? dbtest::text(f->fieldName()) : std::string("*"))); }
     void updateData() override
     {
@@ -69,6 +70,24 @@ TEST_F(DataSourceTest, PendingEditorTextIsWrittenBeforeTheBeforePost)
     EXPECT_EQ(seenByBeforePost, "tecleado");
 }
 
+// Text typed into an editor and not yet written is a change: a move writes it and posts.
+TEST_F(DataSourceTest, AMoveWritesPendingEditorTextAndPostsTheRow)
+{
+    int posts = 0;
+    ds.afterPost = [&posts](DataSet &) { ++posts; };
+    ds.edit();
+    link.pending = QStringLiteral("tecleado");
+    ds.next();
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(ds.lookup(QStringLiteral("NRO_CONT"), {QStringLiteral("C1")}, QStringLiteral("NOMBRE")).toString(),
+              QStringLiteral("tecleado"));
+
+    ds.edit();
+    ds.next(); // nothing typed: the edit is cancelled
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(ds.recNo(), 3);
+}
+
 TEST_F(DataSourceTest, AnEditorTextThatDoesNotConvertStopsThePost)
 {
     link.fieldName = QStringLiteral("DIS_PORC");
@@ -103,6 +122,31 @@ TEST_F(DataSourceTest, DisabledControlsHearOnceWhenEnabled)
     EXPECT_TRUE(log.empty());
     ds.enableControls();
     EXPECT_EQ(log, (Names{"editing", "dataSet"}));
+}
+
+// Closed and opened while disabled, the dataset made its fields anew: views hear of a new
+// layout, not just of new rows; closed and left closed, of the state alone.
+TEST_F(DataSourceTest, AReopenWhileDisabledIsANewLayout)
+{
+    ds.disableControls();
+    ds.close();
+    ds.setRowSet(dbtest::sampleRows());
+    ds.open();
+    ds.invalidateCalculated(); // told nothing while disabled, and changes nothing of that
+    ds.enableControls();
+    EXPECT_EQ(log, (Names{"layout"}));
+
+    log.clear();
+    ds.disableControls();
+    ds.next();
+    ds.enableControls();
+    EXPECT_EQ(log, (Names{"dataSet"})) << "a later enable without a close is the rows again";
+
+    log.clear();
+    ds.disableControls();
+    ds.close();
+    ds.enableControls();
+    EXPECT_EQ(log, (Names{"active"}));
 }
 
 TEST(DataSourceLifetime, EachSideDetachesItselfWhenDestroyed)

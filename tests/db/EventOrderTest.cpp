@@ -51,6 +51,8 @@ Names then(Names a, const Names &b)
 const Names insertOrder = {"beforeInsert@browse", "beforeScroll@browse", "onNewRecord@insert",
                            "afterInsert@insert", "afterScroll@insert"};
 const Names scroll = {"beforeScroll@browse", "afterScroll@browse"};
+const Names cancelEdit = {"beforeCancel@edit", "afterCancel@browse"};
+const Names cancelInsert = {"beforeCancel@insert", "beforeScroll@insert", "afterCancel@browse", "afterScroll@browse"};
 
 INSTANTIATE_TEST_SUITE_P(Operations, EventOrder,
     ::testing::Values(
@@ -70,15 +72,28 @@ INSTANTIATE_TEST_SUITE_P(Operations, EventOrder,
         OrderCase{"post", editName, [](DataSet &ds) { ds.post(); }, postEdit},
         OrderCase{"postInsert", [](DataSet &ds) { ds.insert(); }, [](DataSet &ds) { ds.post(); },
                   {"beforePost@insert", "afterPost@browse"}},
-        OrderCase{"cancelEdit", editName, [](DataSet &ds) { ds.cancel(); }, {"beforeCancel@edit", "afterCancel@browse"}},
-        OrderCase{"cancelInsert", [](DataSet &ds) { ds.insert(); }, [](DataSet &ds) { ds.cancel(); },
-                  {"beforeCancel@insert", "beforeScroll@insert", "afterCancel@browse", "afterScroll@browse"}},
+        OrderCase{"cancelEdit", editName, [](DataSet &ds) { ds.cancel(); }, cancelEdit},
+        OrderCase{"cancelInsert", [](DataSet &ds) { ds.insert(); }, [](DataSet &ds) { ds.cancel(); }, cancelInsert},
         OrderCase{"delete", nullptr, [](DataSet &ds) { ds.deleteRecord(); },
                   {"beforeDelete@browse", "beforeScroll@browse", "afterDelete@browse", "afterScroll@browse"}},
         OrderCase{"next", nullptr, [](DataSet &ds) { ds.next(); }, scroll},
         OrderCase{"prior", [](DataSet &ds) { ds.last(); }, [](DataSet &ds) { ds.prior(); }, scroll},
         OrderCase{"last", nullptr, [](DataSet &ds) { ds.last(); }, scroll},
         OrderCase{"nextPostsThePendingEdit", editName, [](DataSet &ds) { ds.next(); }, then(postEdit, scroll)},
+        // A row left untouched is cancelled, with the cancel's own events, and the move
+        // goes on from the row the cancel leaves current.
+        OrderCase{"nextCancelsAnUntouchedEdit", [](DataSet &ds) { ds.edit(); }, [](DataSet &ds) { ds.next(); },
+                  then(cancelEdit, scroll)},
+        OrderCase{"nextCancelsAnUntouchedInsert", [](DataSet &ds) { ds.insert(); }, [](DataSet &ds) { ds.next(); },
+                  then(cancelInsert, scroll)},
+        OrderCase{"insertCancelsAnUntouchedInsert", [](DataSet &ds) { ds.insert(); }, [](DataSet &ds) { ds.insert(); },
+                  then(cancelInsert, insertOrder)},
+        // The cancel already brought the cursor back to the row: no second scroll.
+        OrderCase{"firstCancelsAnUntouchedInsertOnTheFirstRow", [](DataSet &ds) { ds.insert(); },
+                  [](DataSet &ds) { ds.first(); }, cancelInsert},
+        OrderCase{"nextPostsAnInsertChangedAfterItsDefaults",
+                  [](DataSet &ds) { ds.insert(); ds.fieldByName(QStringLiteral("NOMBRE")).setAsString(QStringLiteral("x")); },
+                  [](DataSet &ds) { ds.next(); }, then({"beforePost@insert", "afterPost@browse"}, scroll)},
         // The row does not change: no scroll events at all.
         OrderCase{"nextOnTheLastRow", [](DataSet &ds) { ds.last(); }, [](DataSet &ds) { ds.next(); }, {}},
         OrderCase{"firstOnTheFirstRow", nullptr, [](DataSet &ds) { ds.first(); }, {}},

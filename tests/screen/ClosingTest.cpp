@@ -181,6 +181,24 @@ TEST_F(Closing, AfterStayingTheRowIsSavedAsTyped)
     EXPECT_EQ(rowsAdded(), 1);
 }
 
+// An insert pressed and left untouched is no typed work: the window and the unload let it go
+// without a question, as a move to another row does.
+TEST_F(Closing, AnUntouchedNewRowGoesWithoutAQuestion)
+{
+    open();
+    press(TQNavegador::nbInsert);
+    ASSERT_EQ(rows().state(), db::DataSetState::Insert);
+    EXPECT_TRUE(window()->close());
+    EXPECT_TRUE(dialogs->boxes().empty()) << dialogs->texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows().state(), db::DataSetState::Browse);
+
+    press(TQNavegador::nbInsert);
+    unload();
+    EXPECT_EQ(FrmNmDiZem, nullptr);
+    EXPECT_TRUE(dialogs->boxes().empty()) << dialogs->texts().join(u'\n').toStdString();
+    EXPECT_EQ(rowsAdded(), 0);
+}
+
 TEST_F(Closing, DiscardingAnEditPutsTheStoredValuesBack)
 {
     open();

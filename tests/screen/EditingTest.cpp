@@ -5,6 +5,7 @@
 #include "store/DNmDiZem.h"
 #include "suite/server/AppServer.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DBRadioGroup.h"
 
 #include <QApplication>
@@ -294,6 +295,56 @@ TEST_F(Editing, CambiarTipoWithAnotherValueChangesNothing)
     form().CambiarTipo(2);
     EXPECT_EQ(typeControlsShown(), kThirdPartyControls);
 }
+
+// The clerk presses insert, then thinks better of it and clicks another row of the grid: the
+// new row with only its defaults goes away without a word, the row clicked becomes current and
+// its layout is shown; nothing reaches the database. In company 20 (DIS_CCOS "N") the cost-centre
+// switch empties the new row's cost centre, which is empty already: that is no change either.
+struct UntouchedCase {
+    const char *name;
+    const char *company;
+    int employeeRow;   // running number of an employee's row
+    int thirdPartyRow; // running number of a third party's row, below it in the grid
+};
+
+void PrintTo(const UntouchedCase &c, std::ostream *out) { *out << c.name; }
+
+class UntouchedNewRow : public Editing, public ::testing::WithParamInterface<UntouchedCase> {};
+
+TEST_P(UntouchedNewRow, GoesAwayWhenAnotherRowIsClicked)
+{
+    const UntouchedCase &c = GetParam();
+    open(c.company);
+    const int company = QString::fromLatin1(c.company).toInt();
+    const qint64 stored = rowsInDatabase(company);
+    const int count = rows().recordCount();
+    gotoRow(c.employeeRow);
+    press(TQNavegador::nbInsert);
+    ASSERT_EQ(rows().state(), db::DataSetState::Insert);
+    ASSERT_EQ(field("TIP_TERC").asString(), QStringLiteral("E"));
+    ui::DBGrid &grid = *form().DBGFrm;
+    int thirdParty = -1; // the grid's row of the third party, below the new one
+    for (int row = 0; row < grid.gridModel().rowCount() && thirdParty < 0; ++row)
+        if (rows().valueAt(row, field("RMT_DISE")).toInt() == c.thirdPartyRow)
+            thirdParty = row;
+    ASSERT_GT(thirdParty, rows().recNo() - 1);
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.gridModel().index(thirdParty, 0)).center());
+    QApplication::processEvents();
+
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows().state(), db::DataSetState::Browse);
+    EXPECT_EQ(rows().recordCount(), count);
+    EXPECT_EQ(field("RMT_DISE").asInteger(), c.thirdPartyRow);
+    EXPECT_EQ(typeControlsShown(), kThirdPartyControls);
+    EXPECT_EQ(rows().changeCount(), 0);
+    EXPECT_EQ(rowsInDatabase(company), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Companies, UntouchedNewRow,
+                         ::testing::Values(UntouchedCase{"CostCentrePerRow", "5", 1, 5},
+                                           UntouchedCase{"CostCentreOfTheContract", "20", 1, 3}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ---- the typical road -------------------------------------------------------------------
 

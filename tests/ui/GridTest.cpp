@@ -146,11 +146,39 @@ TEST_F(GridTest, ARefusedMoveKeepsTheCursorsRow)
     showWindow();
     ds.beforePost = [](db::DataSet &) { throw core::Error(QStringLiteral("Field 'Sucursal' must have a value")); };
     ds.edit();
+    field("TIP_TERC").setAsString(QStringLiteral("T")); // a changed row is posted before the move
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model().index(3, 0)).center());
     QApplication::processEvents(); // the view goes back once the click is done
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("Field 'Sucursal' must have a value")});
     EXPECT_EQ(ds.recNo(), 1);
     EXPECT_EQ(grid->currentIndex().row(), 0);
+}
+
+// A new row the clerk never touched goes away quietly when another row is clicked, and the
+// cursor lands on the row clicked, though the rows below the new one moved up.
+TEST_F(GridTest, AClickLeavesAnUntouchedNewRowForTheRowClicked)
+{
+    showWindow();
+    field("ARB_CSUC").setRequired(true);
+    ds.onNewRecord = [this](db::DataSet &) { field("TIP_TERC").setAsString(QStringLiteral("E")); };
+    QStringList scrolledTo;
+    ds.afterScroll = [this, &scrolledTo](db::DataSet &) { scrolledTo << field("ARB_CSUC").asString().trimmed(); };
+    ds.next();
+    ds.insert(); // before C2
+    ASSERT_EQ(model().rowCount(), 5);
+    scrolledTo.clear();
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model().index(3, 0)).center()); // C3
+    QApplication::processEvents();
+
+    EXPECT_TRUE(boxes->texts().isEmpty()) << text(boxes->texts().join(u'\n'));
+    EXPECT_EQ(ds.state(), db::DataSetState::Browse);
+    EXPECT_EQ(ds.recordCount(), 4);
+    EXPECT_EQ(field("ARB_CSUC").asString().trimmed(), QStringLiteral("C3"));
+    EXPECT_EQ(scrolledTo, (QStringList{QStringLiteral("C2"), QStringLiteral("C3")})) << "the cancel's, then the move's";
+    EXPECT_EQ(model().rowCount(), 4);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_EQ(cell(2, 0), QStringLiteral("C3"));
 }
 
 TEST_F(GridTest, AFailingCalculationIsShownOnceAfterPainting)
@@ -196,6 +224,50 @@ TEST_F(GridTest, WithoutColumnsEveryFieldIsAColumn)
     other.open();
     EXPECT_EQ(plain->gridModel().columnCount(), 1);
     EXPECT_EQ(plain->gridModel().index(1, 0).data().toString(), QStringLiteral("4"));
+}
+
+} // namespace
+
+namespace {
+
+// A dataset without persistent fields reopened while its controls are disabled (a report's
+// walk, a query run again) has new fields: the grid finds its columns' fields again instead
+// of reading those the close destroyed.
+TEST_F(GridTest, AReopenWhileDisabledBindsTheNewFields)
+{
+    const auto packet = [](QString first, QString second) {
+        db::RowSet rs;
+        rs.columns = {{first, db::FieldType::String, 10}, {second, db::FieldType::String, 10}};
+        rs.rows = {{first + u'1', second + u'1'}, {first + u'2', second + u'2'}};
+        return rs;
+    };
+    db::DataSet plain;
+    db::DataSource plainSource(&plain);
+    plain.setRowSet(packet(QStringLiteral("COD_CCOS"), QStringLiteral("NOM_CCOS")));
+    plain.open();
+    ui::GridModel named;
+    QAbstractItemModelTester namedTester(&named, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    named.setColumns({{QStringLiteral("NOM_CCOS"), {}, 0}});
+    named.setDataSource(&plainSource);
+    ui::GridModel everyField;
+    QAbstractItemModelTester everyFieldTester(&everyField, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    everyField.setDataSource(&plainSource);
+    ASSERT_EQ(named.index(1, 0).data().toString(), QStringLiteral("NOM_CCOS2"));
+    ASSERT_EQ(everyField.index(0, 0).data().toString(), QStringLiteral("COD_CCOS1"));
+
+    // As many rows, the columns the other way round.
+    plain.disableControls();
+    plain.close();
+    plain.setRowSet(packet(QStringLiteral("NOM_CCOS"), QStringLiteral("COD_CCOS")));
+    plain.open();
+    plain.enableControls();
+
+    EXPECT_EQ(named.fieldAt(0), plain.findField(QStringLiteral("NOM_CCOS")));
+    EXPECT_EQ(named.index(1, 0).data().toString(), QStringLiteral("NOM_CCOS2"));
+    EXPECT_EQ(everyField.headerData(0, Qt::Horizontal).toString(), QStringLiteral("NOM_CCOS"));
+    EXPECT_EQ(everyField.index(0, 0).data().toString(), QStringLiteral("NOM_CCOS1"));
+    EXPECT_EQ(everyField.index(0, 1).data().toString(), QStringLiteral("COD_CCOS1"));
+    EXPECT_TRUE(boxes->texts().isEmpty());
 }
 
 } // namespace

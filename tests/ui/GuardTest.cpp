@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/OwnerToken.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 #include <stdexcept>
 
 using uitest::text;
@@ -190,6 +192,39 @@ TEST(Application, OwnsTheScreenObjectsUntilReleased)
     EXPECT_TRUE(module.isNull());
     EXPECT_TRUE(app.owner()->children().isEmpty());
     app.setTag(0);
+}
+
+// A window owned through a token: whichever goes first, the other goes with it, once.
+class OwnedWindow : public QWidget {
+public:
+    OwnedWindow(QObject *owner, int &freed) : m_token(owner, this), m_freed(freed) {}
+    ~OwnedWindow() override { ++m_freed; }
+
+private:
+    ui::OwnerToken m_token;
+    int &m_freed;
+};
+
+TEST(OwnerToken, EitherTheOwnerOrTheWindowMayGoFirst)
+{
+    int freed = 0;
+    auto owner = std::make_unique<QObject>();
+    QPointer<OwnedWindow> released = new OwnedWindow(owner.get(), freed);
+    QPointer<OwnedWindow> deleted = new OwnedWindow(owner.get(), freed);
+    ASSERT_EQ(owner->children().size(), 2);
+
+    delete deleted.data(); // its token goes with it
+    EXPECT_EQ(owner->children().size(), 1);
+    delete owner->children().constFirst(); // the token of the other one: the window goes
+    EXPECT_TRUE(released.isNull());
+    EXPECT_EQ(freed, 2);
+
+    OwnedWindow unowned(nullptr, freed);
+    EXPECT_TRUE(owner->children().isEmpty());
+    QPointer<OwnedWindow> last = new OwnedWindow(owner.get(), freed);
+    owner.reset();
+    EXPECT_TRUE(last.isNull());
+    EXPECT_EQ(freed, 3);
 }
 
 } // namespace
