@@ -7,6 +7,8 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBRadioGroup.h"
 
+#include <QLabel>
+
 #include <QApplication>
 #include <QRadioButton>
 #include <QTest>
@@ -325,6 +327,49 @@ TEST_F(Editing, AContractsDistributionSavedRowByRow)
     EXPECT_EQ(rows().state(), db::DataSetState::Insert);
     EXPECT_EQ(field("DIS_PORC").asFloat(), 1.0);
     EXPECT_EQ(rowsInDatabase(5), before + 2);
+}
+
+// ---- the grid's highlight ----------------------------------------------------------------
+
+// The grid highlights the row the editors and the counter show, after every press of the
+// navigator (each insert used to leave the highlight one row further down).
+TEST_F(Editing, TheGridHighlightsTheRowOfTheEditorsAfterInsertSaveAndCancel)
+{
+    open("5");
+    TQuelvoDBgrid &grid = *form().DBGFrm;
+    QStringList missed;
+    const auto check = [&](const char *step) {
+        QApplication::processEvents();
+        const int row = rows().recNo() - 1;
+        const QModelIndexList selected = grid.selectionModel()->selectedRows();
+        const QString counter = QStringLiteral("%1 / %2").arg(rows().recNo()).arg(rows().recordCount());
+        if (grid.currentIndex().row() != row || selected.size() != 1 || selected.front().row() != row
+            || form().StbRegistro->text() != counter)
+            missed << QStringLiteral("%1: the cursor's row %2, the grid's %3, counter %4")
+                          .arg(QLatin1String(step))
+                          .arg(row)
+                          .arg(grid.currentIndex().row())
+                          .arg(form().StbRegistro->text());
+    };
+    rows().next();
+    check("second row");
+    for (const char *step : {"first insert", "second insert", "third insert"}) {
+        insertRowTyping(QStringLiteral("30"));
+        check(step);
+        press(TQNavegador::nbPost);
+        check("saved");
+    }
+    press(TQNavegador::nbInsert);
+    check("insert");
+    press(TQNavegador::nbCancel);
+    check("cancelled");
+    rows().last();
+    press(TQNavegador::nbEdit);
+    typeInto(editor("DBEdtDIS_PORC"), QStringLiteral("5"));
+    press(TQNavegador::nbCancel);
+    check("edit cancelled");
+    EXPECT_TRUE(missed.isEmpty()) << missed.join(u'\n').toStdString();
+    EXPECT_EQ(rowsInDatabase(5), 10);
 }
 
 // The share typed and saved at once: the save writes the editor's text first.
