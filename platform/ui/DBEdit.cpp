@@ -10,6 +10,13 @@ namespace ui {
 
 namespace {
 
+// Control, Meta and Alt with a key make a command, never a letter of the text: Alt and a
+// letter is a caption's accelerator, and one that no caption has does nothing.
+bool isCommand(const QKeyEvent *event)
+{
+    return event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier);
+}
+
 // Keys that change the text: they need the row in edit first.
 bool changesText(QKeyEvent *event)
 {
@@ -21,8 +28,7 @@ bool changesText(QKeyEvent *event)
     if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
         return true;
     const QString text = event->text();
-    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-    return !command && !text.isEmpty() && text.at(0).isPrint();
+    return !isCommand(event) && !text.isEmpty() && text.at(0).isPrint();
 }
 
 // Focus moved by the window system, not by the user inside the window: no exit.
@@ -91,8 +97,20 @@ void DBEdit::showField()
 
 void DBEdit::keyPressEvent(QKeyEvent *event)
 {
+    // Escape drops what was typed since the field was shown; with nothing typed it is the
+    // window's key (a dialog closes on it).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_modified) {
+        showField();
+        selectAll();
+        event->accept();
+        return;
+    }
     if (!isReadOnly() && changesText(event) && !m_link.startEdit()) {
         event->accept(); // the row could not be edited: the key is refused
+        return;
+    }
+    if (event->modifiers() & Qt::AltModifier && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+        event->ignore(); // the window's, as an accelerator
         return;
     }
     QLineEdit::keyPressEvent(event);

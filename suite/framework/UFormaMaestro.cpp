@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/MnemonicKeys.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -94,6 +95,9 @@ TfrmFormaMaestro::TfrmFormaMaestro(QObject *owner) : QWidget(nullptr), m_owner(o
     layout->addWidget(GridPanel1);
     buildMainPanel();
     layout->addWidget(PnlFrmPrncpal, 1);
+    // The host embeds the form by its window handle: its captions' accelerators must work
+    // while the host's window is the active one.
+    new ui::MnemonicKeys(this);
 }
 
 TfrmFormaMaestro::~TfrmFormaMaestro()

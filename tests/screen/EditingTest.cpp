@@ -8,6 +8,7 @@
 #include "platform/ui/DBRadioGroup.h"
 
 #include <QLabel>
+#include <QMenu>
 
 #include <QApplication>
 #include <QRadioButton>
@@ -296,6 +297,102 @@ TEST_F(Editing, CambiarTipoWithAnotherValueChangesNothing)
     form().CambiarTipo(2);
     EXPECT_EQ(typeControlsShown(), kThirdPartyControls);
 }
+
+// ---- keys ---------------------------------------------------------------------------------
+
+// An accelerator of a caption, pressed while the focus is in the share editor. The form gets
+// its keys as an embedded window does: the application's active window is the host's, so
+// Qt's own shortcuts do not answer them.
+struct AcceleratorCase {
+    const char *name;
+    int runningNumber;
+    Qt::Key key;
+    const char *typeAfter; // TIP_TERC after the key
+    bool rowEdited;
+    bool menuOpen;
+};
+
+void PrintTo(const AcceleratorCase &c, std::ostream *out) { *out << c.name; }
+
+class Accelerator : public Editing, public ::testing::WithParamInterface<AcceleratorCase> {};
+
+TEST_P(Accelerator, WorksWhileTheHostsWindowIsActive)
+{
+    const AcceleratorCase &c = GetParam();
+    open("5");
+    gotoRow(c.runningNumber);
+    QWidget host;
+    host.show();
+    host.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &host);
+    ui::DBEdit *share = editor("DBEdtDIS_PORC");
+    const QString shown = share->text();
+    share->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(share, c.key, Qt::AltModifier);
+
+    EXPECT_EQ(share->text(), shown) << "the letter is not typed";
+    EXPECT_EQ(field("TIP_TERC").asString(), QString::fromLatin1(c.typeAfter));
+    EXPECT_EQ(rows().state(), c.rowEdited ? db::DataSetState::Edit : db::DataSetState::Browse);
+    EXPECT_EQ(form().Archivo1->isVisible(), c.menuOpen);
+    form().Archivo1->close();
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, Accelerator,
+                         ::testing::Values(
+                             // Row 1 is an employee's, row 5 a third party's.
+                             AcceleratorCase{"AltTPicksTercero", 1, Qt::Key_T, "T", true, false},
+                             AcceleratorCase{"AltEPicksEmpleado", 5, Qt::Key_E, "E", true, false},
+                             AcceleratorCase{"AltEOnAnEmployeeChangesNothing", 1, Qt::Key_E, "E", false, false},
+                             AcceleratorCase{"AltAOpensArchivo", 1, Qt::Key_A, "E", false, true},
+                             // No caption has the letter: the key is left to the editor.
+                             AcceleratorCase{"AltWIsNoAccelerator", 1, Qt::Key_W, "E", false, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Typing a wrong value and pressing Escape puts back the stored one: tabbing on checks and
+// refuses nothing, and the row keeps its values.
+struct EscapeCase {
+    const char *name;
+    const char *editorName;
+    const char *typed;
+    const char *fieldName;
+};
+
+void PrintTo(const EscapeCase &c, std::ostream *out) { *out << c.name; }
+
+class EscapeKey : public Editing, public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(EscapeKey, PutsBackTheStoredValue)
+{
+    const EscapeCase &c = GetParam();
+    open("5");
+    gotoRow(1);
+    ui::DBEdit *target = editor(c.editorName);
+    const QString stored = target->text();
+    const QVariant value = field(c.fieldName).value();
+    typeInto(target, QString::fromUtf8(c.typed));
+    ASSERT_EQ(target->text(), QString::fromUtf8(c.typed));
+
+    QTest::keyClick(target, Qt::Key_Escape);
+
+    EXPECT_EQ(target->text(), stored);
+    leave();
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+    EXPECT_EQ(field(c.fieldName).value(), value);
+    // The row stays in edit: the navigator's cancel ends it, as before.
+    EXPECT_EQ(rows().state(), db::DataSetState::Edit);
+    press(TQNavegador::nbCancel);
+    EXPECT_EQ(rows().state(), db::DataSetState::Browse);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, EscapeKey,
+                         ::testing::Values(EscapeCase{"Share", "DBEdtDIS_PORC", "75", "DIS_PORC"},
+                                           // Left with this text, the exit check would refuse it.
+                                           EscapeCase{"BranchCodeOfNoNode", "DBEdtARB_CSUC", "99", "ARB_CSUC"},
+                                           EscapeCase{"ConsecutiveThatIsNoNumber", "DBEdtARB_SUCU", "2x", "ARB_SUCU"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ---- the typical road -------------------------------------------------------------------
 
