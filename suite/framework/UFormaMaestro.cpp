@@ -335,14 +335,30 @@ void TfrmFormaMaestro::cambiarEmpresa(int index)
     try {
         cmbEmpresaChange();
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        // Back to the previous company, and its context for the screen.
-        asignarEmpresa(previous);
-        ui::guarded([this] { cmbEmpresaChange(); });
-        std::rethrow_exception(error);
+        volverAEmpresa(previous, std::current_exception());
     }
     // From here the screen is in the new company; a failed read leaves it with no rows.
     reconsultarPrincipal();
+}
+
+// Back to the previous company, and its context for the screen. Going back may fail as the
+// change did (the same server away): the user is told of the failure once, in one box, and of
+// a different failure on the way back in that same box.
+[[noreturn]] void TfrmFormaMaestro::volverAEmpresa(int index, std::exception_ptr failure)
+{
+    asignarEmpresa(index);
+    try {
+        cmbEmpresaChange();
+    } catch (...) {
+        const QString first = ui::errorText(failure);
+        const QString back = ui::errorText(std::current_exception());
+        if (!back.isEmpty() && back != first) {
+            const QString company = core::plainDigits(static_cast<qint64>(m_empresas[static_cast<size_t>(index)].code));
+            const QString vuelta = QStringLiteral("Al volver a la empresa %1: %2").arg(company, back);
+            throw core::Error(first.isEmpty() ? vuelta : first + QStringLiteral("\n\n") + vuelta);
+        }
+    }
+    std::rethrow_exception(failure);
 }
 
 void TfrmFormaMaestro::reconsultarPrincipal()

@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -141,6 +142,7 @@ private:
     void asignarEmpresa(int index);
     void empresaSeleccionada();
     void cambiarEmpresa(int index);
+    [[noreturn]] void volverAEmpresa(int index, std::exception_ptr failure);
     void reconsultarPrincipal();
     void ajustarAreaEdicion();
     void mostrarRegistro();

@@ -18,6 +18,7 @@
 
 #include <QPointer>
 #include <QTemporaryDir>
+#include <map>
 #include <set>
 #include <gtest/gtest.h>
 
@@ -53,14 +54,14 @@ public:
         events << QStringLiteral("change %1 %2")
                       .arg(ui::application().tag())
                       .arg(QryNmDiZem.isActive() ? QStringLiteral("with rows") : QStringLiteral("before rows"));
-        if (refuseCompany == ui::application().tag())
-            throw core::Error(QStringLiteral("Empresa rechazada!!!"));
+        if (const auto refused = refusals.find(ui::application().tag()); refused != refusals.end())
+            throw core::Error(refused->second);
     }
 
     SClientDataSet QryNmDiZem;
     QStringList events;
     quint8 parametro = kParametroAbrirFilas | kParametroFiltrarEmpresa;
-    int refuseCompany = -1; // cmbEmpresaChange refuses this company
+    std::map<int, QString> refusals; // cmbEmpresaChange refuses these companies with these texts
 };
 
 class FrameworkTest : public ::testing::Test {
