@@ -469,6 +469,29 @@ TEST_F(Editing, TheGridHighlightsTheRowOfTheEditorsAfterInsertSaveAndCancel)
     EXPECT_EQ(rowsInDatabase(5), 10);
 }
 
+// Ana Lucía is an employee of company 5 and, here, a third party of it too: her contract's 50
+// does not count against her shares as a third party (they used to, and 60 was refused).
+TEST_F(Editing, APersonWhoIsBothGetsAThirdPartyRowBesideHerContractsRow)
+{
+    changeDatabase("INSERT INTO GN_TERCE (cod_empr, cod_terc, nom_terc, ape_terc) "
+                   "VALUES (5, 1020304050, 'Ana Lucía', 'Restrepo Vélez')");
+    open("5");
+    insertRowTyping(QStringLiteral("50"));
+    press(TQNavegador::nbPost);
+    ASSERT_EQ(dialogs->texts(), QStringList{kWarning});
+    dialogs->clear();
+
+    insertRowTyping(QStringLiteral("60"));
+    pickType(1); // the third-party lookup then writes her code
+    field("COD_EMPL").setAsFloat(1020304050);
+    press(TQNavegador::nbPost);
+
+    EXPECT_EQ(dialogs->texts(), QStringList{kWarning}); // 60 of 100 as a third party
+    EXPECT_EQ(rows().state(), db::DataSetState::Browse);
+    EXPECT_EQ(field("TIP_TERC").asString(), QStringLiteral("T"));
+    EXPECT_EQ(rowsInDatabase(5), 9);
+}
+
 // The share typed and saved at once: the save writes the editor's text first.
 struct TypedShareCase {
     const char *name;
