@@ -46,7 +46,7 @@ struct QbeTerm {
 
 struct QbeSettings {
     bool baseHasWhere = false;  // the button's Tag: 1 when the base command has a WHERE
-    bool upperCase = false;     // SQLUpperCase: text compared upper-cased on both sides
+    bool upperCase = false;     // SQLUpperCase: text compared upper-cased on both sides, every letter
     QString dateFormat;         // how dates are typed ("dd/MM/yyyy"); blank: the platform's
     QString paramPrefix = QStringLiteral("QBE");
 };

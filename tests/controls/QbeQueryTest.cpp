@@ -119,6 +119,25 @@ TEST_F(QbeOverServer, UpperCaseMatchesTextInAnyCase)
     EXPECT_EQ(rows.recordCount(), 0);
 }
 
+// An accented letter typed in the other case than stored: "GÓMEZ" finds "Gómez", "vélez"
+// and "VÉLEZ" find "Vélez" (the engine's UPPER folded A to Z only, so "Ñ" never met "ñ").
+TEST_F(QbeOverServer, UpperCaseFoldsAccentedLettersToo)
+{
+    execute(QStringLiteral("INSERT INTO BI_EMPLE VALUES (5, 2001, 'ÉRICA', 'MUÑOZ', 'E2001')"));
+    execute(QStringLiteral("INSERT INTO NM_CONTR VALUES (5, 2001, '5-0100', 3, 'A')"));
+    bind(kContractLookup, 1);
+    const std::vector<std::pair<const char *, const char *>> found = {
+        {"GÓMEZ", "Carlos Andrés"}, {"VÉLEZ", "Ana Lucía"}, {"vélez", "Ana Lucía"}, {"muñoz", "ÉRICA"},
+        {"MUÑOZ", "ÉRICA"}};
+    for (const auto &[typed, name] : found) {
+        queryByExample({{QStringLiteral("APE_EMPL"), QbeOperator::Contains, QString::fromUtf8(typed)}});
+        EXPECT_EQ(column("NOM_EMPL"), QStringList{QString::fromUtf8(name)}) << typed;
+    }
+    queryByExample({{QStringLiteral("NOM_EMPL"), QbeOperator::BeginsWith, QStringLiteral(u"éri")}});
+    EXPECT_EQ(column("APE_EMPL"), QStringList{QStringLiteral(u"MUÑOZ")});
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+}
+
 TEST_F(QbeOverServer, TypedQuotesAndSqlMatchOnlyLiterally)
 {
     execute(QStringLiteral("INSERT INTO GN_TERCE VALUES (5, 111, ?1, 'Uno'), (5, 222, ?2, 'Dos')"),
