@@ -137,6 +137,7 @@ QbeCondition buildQbeCondition(const std::vector<QbeColumn> &columns, const std:
         if (qbeOperatorNeedsText(term.op))
             part += QStringLiteral(" ESCAPE '\\'");
         parts << part;
+        condition.columns << (column.label.isEmpty() ? column.name : column.label);
     }
     if (!parts.isEmpty())
         condition.text = (settings.baseHasWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE "))

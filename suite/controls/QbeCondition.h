@@ -54,6 +54,7 @@ struct QbeSettings {
 struct QbeCondition {
     QString text;      // to append to the base command; empty when nothing was stated
     db::Params params; // one per stated value, named <prefix>1, <prefix>2, ...
+    QStringList columns; // the labels of the columns stated, in order (the user is told of them)
     bool isEmpty() const { return text.isEmpty(); }
 };
 

@@ -44,6 +44,8 @@ const QMap<QMessageBox::StandardButton, QString> kBotonesGuardar = {
     {QMessageBox::Cancel, QStringLiteral("Cancelar")},
 };
 
+const QString kQuitarFiltro = QStringLiteral("Quitar filtro");
+
 QToolButton *speedButton(QWidget *parent, const char *name, const QString &text)
 {
     auto *button = new QToolButton(parent);
@@ -144,6 +146,7 @@ void TfrmFormaMaestro::buildBand()
     NotasQuelvo->setObjectName(QStringLiteral("NotasQuelvo"));
     NotasQuelvo->setRemoteServer(DCOMCnction.server());
     PnlFiltQbe = panel(PnlMenu, "PnlFiltQbe");
+    buildFilterPanel();
     QNvgdrFrm = new TQNavegador(PnlMenu);
     QNvgdrFrm->setObjectName(QStringLiteral("QNvgdrFrm"));
     QNvgdrFrm->setDataSource(&dtsFrm);
@@ -164,6 +167,39 @@ void TfrmFormaMaestro::buildBand()
     ImgQuelvo->setAlignment(Qt::AlignCenter);
     logo->addWidget(ImgQuelvo);
     band->addWidget(PnlQuelvo);
+}
+
+// While a query-by-example condition is in force the grid may show few rows or none: the
+// panel says so, and its button brings every row back.
+void TfrmFormaMaestro::buildFilterPanel()
+{
+    auto *filter = new QVBoxLayout(PnlFiltQbe);
+    filter->setContentsMargins(6, 0, 6, 0);
+    filter->setSpacing(0);
+    LblFiltQbe = new QLabel(PnlFiltQbe);
+    LblFiltQbe->setObjectName(QStringLiteral("LblFiltQbe"));
+    QFont bold = LblFiltQbe->font();
+    bold.setBold(true);
+    LblFiltQbe->setFont(bold);
+    spbQuitarFiltro = speedButton(PnlFiltQbe, "spbQuitarFiltro", kQuitarFiltro);
+    spbQuitarFiltro->setToolTip(QStringLiteral("Mostrar todos los registros"));
+    filter->addWidget(LblFiltQbe);
+    filter->addWidget(spbQuitarFiltro);
+    PnlFiltQbe->hide();
+    connect(DBQbe1, &TQSDBQbe::condicionCambiada, this, [this] { mostrarFiltro(); });
+    connect(spbQuitarFiltro, &QToolButton::clicked, this, [this] { ui::guarded([this] { DBQbe1->quitarCondicion(); }); });
+}
+
+void TfrmFormaMaestro::mostrarFiltro()
+{
+    const QStringList &columnas = DBQbe1->columnasCondicion();
+    const QString texto = columnas.isEmpty() ? QStringLiteral("Filtrado")
+                                             : QStringLiteral("Filtrado por ") + columnas.join(QStringLiteral(", "));
+    // The band is narrow: a long list of columns is cut, and shown whole as the tooltip.
+    constexpr int kAnchoFiltro = 220;
+    LblFiltQbe->setText(LblFiltQbe->fontMetrics().elidedText(texto, Qt::ElideRight, kAnchoFiltro));
+    LblFiltQbe->setToolTip(texto);
+    PnlFiltQbe->setVisible(DBQbe1->condicionActiva());
 }
 
 void TfrmFormaMaestro::buildMainPanel()

@@ -108,7 +108,9 @@ public:
     QToolButton *spbPreview = nullptr; // preview
     TQSDBQbe *DBQbe1 = nullptr;
     TQNotas *NotasQuelvo = nullptr;
-    QWidget *PnlFiltQbe = nullptr;
+    QWidget *PnlFiltQbe = nullptr;      // shown while a query-by-example condition is in force
+    QLabel *LblFiltQbe = nullptr;       // "Filtrado por <columns>"
+    QToolButton *spbQuitarFiltro = nullptr; // every row again
     TQNavegador *QNvgdrFrm = nullptr;
     QWidget *PnlQuelvo = nullptr;
     QLabel *ImgQuelvo = nullptr;
@@ -135,6 +137,8 @@ private:
     void buildMenu();
     void buildBand();
     void buildMainPanel();
+    void buildFilterPanel();
+    void mostrarFiltro();
 
     void llenarEmpresas();
     db::ClientDataSet &bindDatasetPrincipal();

@@ -6,6 +6,8 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/ui/RecordingDialogs.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 using controls::QbeOperator;
@@ -136,6 +138,35 @@ TEST_F(QbeOverServer, UpperCaseFoldsAccentedLettersToo)
     queryByExample({{QStringLiteral("NOM_EMPL"), QbeOperator::BeginsWith, QStringLiteral(u"éri")}});
     EXPECT_EQ(column("APE_EMPL"), QStringList{QStringLiteral(u"MUÑOZ")});
     EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+}
+
+// The button knows whether a condition is in force and which columns it states, and tells
+// when that changes, so that the screen can say why its grid shows fewer rows.
+TEST_F(QbeOverServer, TheConditionInForceIsKnownAndTold)
+{
+    bind(kContractLookup, 1); // opened empty by a condition of the capture's own
+    QSignalSpy told(&qbe, &TQSDBQbe::condicionCambiada);
+    queryByExample({{QStringLiteral("NOM_EMPL"), QbeOperator::Contains, QStringLiteral("a")},
+                    {QStringLiteral("NRO_CONT"), QbeOperator::GreaterOrEqual, QStringLiteral("5-0004")}});
+    EXPECT_TRUE(qbe.condicionActiva());
+    // The fields' display labels (a lookup's are its column names as the server gives them).
+    EXPECT_EQ(qbe.columnasCondicion(), (QStringList{rows.fieldByName(QStringLiteral("NOM_EMPL")).displayLabel(),
+                                                    rows.fieldByName(QStringLiteral("NRO_CONT")).displayLabel()}));
+    EXPECT_EQ(told.size(), 1);
+
+    qbe.quitarCondicion();
+    EXPECT_FALSE(qbe.condicionActiva());
+    EXPECT_TRUE(qbe.columnasCondicion().isEmpty());
+    EXPECT_EQ(rows.recordCount(), 6);
+    EXPECT_EQ(told.size(), 2);
+    qbe.Qquery(QString()); // nothing changes: nothing told
+    EXPECT_EQ(told.size(), 2);
+
+    qbe.Qquery(QStringLiteral(" AND B.NRO_CONT = '5-0003'")); // a condition given as text
+    EXPECT_TRUE(qbe.condicionActiva());
+    EXPECT_TRUE(qbe.columnasCondicion().isEmpty());
+    qbe.Inicializar(false);
+    EXPECT_FALSE(qbe.condicionActiva());
 }
 
 TEST_F(QbeOverServer, TypedQuotesAndSqlMatchOnlyLiterally)

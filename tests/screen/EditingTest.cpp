@@ -6,6 +6,7 @@
 #include "suite/server/AppServer.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBRadioGroup.h"
+#include "suite/controls/QbeEntryDialog.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -393,6 +394,43 @@ INSTANTIATE_TEST_SUITE_P(Screen, EscapeKey,
                                            EscapeCase{"BranchCodeOfNoNode", "DBEdtARB_CSUC", "99", "ARB_CSUC"},
                                            EscapeCase{"ConsecutiveThatIsNoNumber", "DBEdtARB_SUCU", "2x", "ARB_SUCU"}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// ---- query by example -------------------------------------------------------------------
+
+// A condition in force is shown above the grid with the way back to every row: a clerk facing
+// an empty grid knows why. It stays through a change of company, which reads the rows again
+// under it.
+TEST_F(Editing, AConditionInForceIsShownWithTheWayToClearIt)
+{
+    open("5");
+    QWidget *panel = component(QStringLiteral("PnlFiltQbe"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isHidden());
+    dialogs->pushModalHandler([](QDialog &entry) {
+        dynamic_cast<QbeEntryDialog &>(entry).state(QStringLiteral("NRO_CONT"), controls::QbeOperator::Equal,
+                                                    QStringLiteral("5-9999"));
+        entry.accept();
+    });
+    form().DBQbe1->click();
+
+    EXPECT_EQ(rows().recordCount(), 0);
+    EXPECT_FALSE(panel->isHidden());
+    auto *label = component<QLabel>(QStringLiteral("LblFiltQbe"));
+    auto *clear = component<QToolButton>(QStringLiteral("spbQuitarFiltro"));
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Filtrado por Nro. Contrato"));
+    EXPECT_EQ(clear->text(), QStringLiteral("Quitar filtro"));
+
+    chooseCompany(20);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(rows().recordCount(), 0);
+
+    clear->click();
+    EXPECT_EQ(rows().recordCount(), rowsInDatabase(20));
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+}
 
 // ---- the typical road -------------------------------------------------------------------
 
