@@ -10,11 +10,12 @@ namespace ui {
 
 namespace {
 
-// Control, Meta and Alt with a key make a command, never a letter of the text: Alt and a
-// letter is a caption's accelerator, and one that no caption has does nothing.
-bool isCommand(const QKeyEvent *event)
+// Alt and a letter is a caption's accelerator, answered by the window, never a letter of the
+// text; one that no caption has does nothing.
+bool isAccelerator(const QKeyEvent *event)
 {
-    return event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier);
+    const QString text = event->text();
+    return (event->modifiers() & Qt::AltModifier) && !text.isEmpty() && text.at(0).isPrint();
 }
 
 // Keys that change the text: they need the row in edit first.
@@ -28,7 +29,8 @@ bool changesText(QKeyEvent *event)
     if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
         return true;
     const QString text = event->text();
-    return !isCommand(event) && !text.isEmpty() && text.at(0).isPrint();
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    return !command && !text.isEmpty() && text.at(0).isPrint();
 }
 
 // Focus moved by the window system, not by the user inside the window: no exit.
@@ -105,12 +107,12 @@ void DBEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (!isReadOnly() && changesText(event) && !m_link.startEdit()) {
-        event->accept(); // the row could not be edited: the key is refused
+    if (isAccelerator(event)) {
+        event->ignore();
         return;
     }
-    if (event->modifiers() & Qt::AltModifier && !event->text().isEmpty() && event->text().at(0).isPrint()) {
-        event->ignore(); // the window's, as an accelerator
+    if (!isReadOnly() && changesText(event) && !m_link.startEdit()) {
+        event->accept(); // the row could not be edited: the key is refused
         return;
     }
     QLineEdit::keyPressEvent(event);

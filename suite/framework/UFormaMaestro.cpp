@@ -44,8 +44,6 @@ const QMap<QMessageBox::StandardButton, QString> kBotonesGuardar = {
     {QMessageBox::Cancel, QStringLiteral("Cancelar")},
 };
 
-const QString kQuitarFiltro = QStringLiteral("Quitar filtro");
-
 QToolButton *speedButton(QWidget *parent, const char *name, const QString &text)
 {
     auto *button = new QToolButton(parent);
@@ -181,7 +179,7 @@ void TfrmFormaMaestro::buildFilterPanel()
     QFont bold = LblFiltQbe->font();
     bold.setBold(true);
     LblFiltQbe->setFont(bold);
-    spbQuitarFiltro = speedButton(PnlFiltQbe, "spbQuitarFiltro", kQuitarFiltro);
+    spbQuitarFiltro = speedButton(PnlFiltQbe, "spbQuitarFiltro", QStringLiteral("Quitar filtro"));
     spbQuitarFiltro->setToolTip(QStringLiteral("Mostrar todos los registros"));
     filter->addWidget(LblFiltQbe);
     filter->addWidget(spbQuitarFiltro);
