@@ -181,6 +181,7 @@ void TfrmFormaMaestro::buildFilterPanel()
     LblFiltQbe->setFont(bold);
     spbQuitarFiltro = speedButton(PnlFiltQbe, "spbQuitarFiltro", QStringLiteral("Quitar filtro"));
     spbQuitarFiltro->setToolTip(QStringLiteral("Mostrar todos los registros"));
+    spbQuitarFiltro->setAutoRaise(false); // a button that looks like one, as "Consultar" beside it
     filter->addWidget(LblFiltQbe);
     filter->addWidget(spbQuitarFiltro);
     PnlFiltQbe->hide();
