@@ -44,7 +44,7 @@ QString TQSDBQbe::sqlBase() const
 
 void TQSDBQbe::Qquery(const QString &condition)
 {
-    runCondition({condition, {}});
+    runCondition({condition, {}, {}});
 }
 
 void TQSDBQbe::runCondition(const controls::QbeCondition &condition)
