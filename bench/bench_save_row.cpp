@@ -173,11 +173,12 @@ public:
         m_highest = m_db.prepare(lines({"SELECT MAX(RMT_DISE) AS MAXIMO FROM NM_DIZEM", "WHERE COD_EMPR = 5"}));
         m_desktopTotal = m_db.prepare(lines({"SELECT SUM(DIS_PORC) AS DIS_PORC FROM NM_DIZEM",
                                              "WHERE COD_EMPR = :CODEMPR", "  AND COD_EMPL = :CODEMPL",
-                                             "  AND NRO_CONT = :NROCONT", "  AND RMT_DISE <> :RMTDISE"}));
+                                             "  AND NRO_CONT = :NROCONT", "  AND TIP_TERC = 'E'",
+                                             "  AND RMT_DISE <> :RMTDISE"}));
         m_begin = m_db.prepare(QStringLiteral("BEGIN IMMEDIATE"));
         m_insert = m_db.prepare(insertCommand(module));
         m_serverTotal = m_db.prepare(QStringLiteral("SELECT SUM(DIS_PORC) FROM NM_DIZEM WHERE COD_EMPR = ?1 AND "
-                                                    "COD_EMPL = ?2 AND NRO_CONT = ?3 AND RMT_DISE <> ?4"));
+                                                    "COD_EMPL = ?2 AND NRO_CONT = ?3 AND TIP_TERC = 'E' AND RMT_DISE <> ?4"));
         m_commit = m_db.prepare(QStringLiteral("COMMIT"));
         m_remove = m_db.prepare(QStringLiteral("DELETE FROM NM_DIZEM WHERE COD_EMPR = ?1 AND RMT_DISE = ?2"));
         m_stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();

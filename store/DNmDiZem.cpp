@@ -130,6 +130,10 @@ bool isEmployee(db::DataSet &row) { return fieldOf(row, "TIP_TERC").asString() =
 // more than this.
 constexpr double kShareCeiling = 100.001;
 constexpr double kShareTarget = 100.0;
+// The kind's line of the share sum. Any type but "E" is a third party's, as the save's checks
+// take it, a row without a type included.
+const QString kSumaDeEmpleados = QStringLiteral("  AND TIP_TERC = 'E'");
+const QString kSumaDeTerceros = QStringLiteral("  AND (TIP_TERC <> 'E' OR TIP_TERC IS NULL)");
 
 // The share as the user types it. The platform's number reading takes "nan" and "inf" too,
 // which no sum of shares survives.
@@ -482,6 +486,9 @@ void TDtmNmDiZem::VerificarProporcion()
     QryTemporal.addSqlLine(QStringLiteral("  AND COD_EMPL = :CODEMPL"));
     if (employee)
         QryTemporal.addSqlLine(QStringLiteral("  AND NRO_CONT = :NROCONT"));
+    // Only the rows of the row's own kind: a person may be an employee and a third party of
+    // the company at once, and the shares of each are their own.
+    QryTemporal.addSqlLine(employee ? kSumaDeEmpleados : kSumaDeTerceros);
     QryTemporal.addSqlLine(QStringLiteral("  AND RMT_DISE <> :RMTDISE"));
     QryTemporal.paramByName(QStringLiteral("CODEMPR")).setAsInteger(fieldOf(row, "COD_EMPR").asInteger());
     QryTemporal.paramByName(QStringLiteral("CODEMPL")).setAsFloat(fieldOf(row, "COD_EMPL").asFloat());

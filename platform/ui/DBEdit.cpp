@@ -10,6 +10,14 @@ namespace ui {
 
 namespace {
 
+// Alt and a letter is a caption's accelerator, answered by the window, never a letter of the
+// text; one that no caption has does nothing.
+bool isAccelerator(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    return (event->modifiers() & Qt::AltModifier) && !text.isEmpty() && text.at(0).isPrint();
+}
+
 // Keys that change the text: they need the row in edit first.
 bool changesText(QKeyEvent *event)
 {
@@ -91,6 +99,18 @@ void DBEdit::showField()
 
 void DBEdit::keyPressEvent(QKeyEvent *event)
 {
+    // Escape drops what was typed since the field was shown; with nothing typed it is the
+    // window's key (a dialog closes on it).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_modified) {
+        showField();
+        selectAll();
+        event->accept();
+        return;
+    }
+    if (isAccelerator(event)) {
+        event->ignore();
+        return;
+    }
     if (!isReadOnly() && changesText(event) && !m_link.startEdit()) {
         event->accept(); // the row could not be edited: the key is refused
         return;

@@ -1,7 +1,7 @@
 #pragma once
 // A data-aware line editor: shows its field's text, starts an edit when the user types in
 // browse state, and writes the pending text into the field when the focus leaves and when
-// the dataset posts. onExit runs after that write; when it throws, the error is shown and the
+// the dataset posts; Escape puts the field's value back. onExit runs after that write; when it throws, the error is shown and the
 // focus goes back to the editor (exit checks refuse that way).
 // Threading: the user-interface thread. Ownership: Qt parent; the data source is not owned.
 #include "platform/ui/FieldLink.h"

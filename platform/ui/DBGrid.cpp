@@ -68,10 +68,16 @@ void DBGrid::setFocusColor(const QColor &color)
     setPalette(p);
 }
 
+// The highlight is the current row and its selection: an insert or a removal moves both
+// with the rows, so both are checked.
 void DBGrid::showCurrent(int row)
 {
     const QModelIndex now = currentIndex();
-    if (now.isValid() ? now.row() == row : row < 0)
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    const bool shown = row < 0 ? !now.isValid()
+                               : now.isValid() && now.row() == row && selected.size() == 1
+                                     && selected.front().row() == row;
+    if (shown)
         return;
     m_following = true;
     const int column = now.isValid() ? now.column() : 0;
@@ -86,7 +92,9 @@ void DBGrid::showCurrent(int row)
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    if (m_following || !current.isValid() || current.row() == m_model->currentRow())
+    // While rows come and go the view moves its current row by itself: the model says where
+    // the cursor is once the change is told.
+    if (m_following || m_model->isChangingRows() || !current.isValid() || current.row() == m_model->currentRow())
         return;
     db::DataSet *ds = dataSource() ? dataSource()->dataSet() : nullptr;
     if (ds && ds->isActive()) {

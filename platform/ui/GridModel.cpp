@@ -3,6 +3,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Guard.h"
 
+#include <QScopedValueRollback>
 #include <QSize>
 #include <QTimer>
 
@@ -59,20 +60,23 @@ db::Field *GridModel::fieldAt(int column) const
 
 void GridModel::resetAll()
 {
-    beginResetModel();
-    m_fields.clear();
-    m_errorReported = false;
-    const db::DataSet *ds = m_link->active() ? m_link->dataSet() : nullptr;
-    m_rowCount = ds ? ds->recordCount() : 0;
-    if (m_fieldColumns) {
-        // A dataset without persistent fields makes new ones at each open.
-        m_columns.clear();
-        if (ds)
-            for (const db::Field &field : ds->fields())
-                m_columns.push_back({field.fieldName(), QString(), 0});
+    {
+        const QScopedValueRollback changing(m_changingRows, true);
+        beginResetModel();
+        m_fields.clear();
+        m_errorReported = false;
+        const db::DataSet *ds = m_link->active() ? m_link->dataSet() : nullptr;
+        m_rowCount = ds ? ds->recordCount() : 0;
+        if (m_fieldColumns) {
+            // A dataset without persistent fields makes new ones at each open.
+            m_columns.clear();
+            if (ds)
+                for (const db::Field &field : ds->fields())
+                    m_columns.push_back({field.fieldName(), QString(), 0});
+        }
+        endResetModel();
     }
-    endResetModel();
-    followCurrent();
+    followCurrent(true);
 }
 
 // The rows as a whole changed: one row inserted (the new current row) or removed (the
@@ -88,28 +92,46 @@ void GridModel::rowsChanged()
     const int newCurrent = ds->recNo() - 1;
     if (count == m_rowCount + 1 && ds->state() == db::DataSetState::Insert && newCurrent >= 0
         && (m_currentBookmark == 0 || ds->bookmarkValid(m_currentBookmark))) {
-        // The dataset has already changed; while the view is told, it still sees the old rows.
-        m_translation = {newCurrent, +1};
-        beginInsertRows({}, newCurrent, newCurrent);
-        m_translation = {};
-        m_rowCount = count;
-        endInsertRows();
+        tellRowInserted(newCurrent);
     } else if (count == m_rowCount - 1 && m_current >= 0 && m_current < m_rowCount
                && !ds->bookmarkValid(m_currentBookmark)) {
-        m_translation = {m_current, -1};
-        beginRemoveRows({}, m_current, m_current);
-        m_translation = {};
-        m_rowCount = count;
-        endRemoveRows();
+        tellRowRemoved(m_current);
     } else if (count != m_rowCount) {
         resetAll();
-        return;
-    } else if (count > 0) {
+    } else {
         // A scroll, a refresh with as many rows, calculated values dropped: the view asks
         // again for the rows it shows, and only for those.
-        emit dataChanged(index(0, 0), index(count - 1, columnCount() - 1));
+        if (count > 0)
+            emit dataChanged(index(0, 0), index(count - 1, columnCount() - 1));
+        followCurrent(false);
     }
-    followCurrent();
+}
+
+void GridModel::tellRowInserted(int row)
+{
+    {
+        // The dataset has already changed; while the view is told, it still sees the old rows.
+        const QScopedValueRollback changing(m_changingRows, true);
+        m_translation = {row, +1};
+        beginInsertRows({}, row, row);
+        m_translation = {};
+        ++m_rowCount;
+        endInsertRows();
+    }
+    followCurrent(true);
+}
+
+void GridModel::tellRowRemoved(int row)
+{
+    {
+        const QScopedValueRollback changing(m_changingRows, true);
+        m_translation = {row, -1};
+        beginRemoveRows({}, row, row);
+        m_translation = {};
+        --m_rowCount;
+        endRemoveRows();
+    }
+    followCurrent(true);
 }
 
 void GridModel::rowChanged(int row)
@@ -118,12 +140,14 @@ void GridModel::rowChanged(int row)
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-void GridModel::followCurrent()
+// After an insert or a removal the views' current row has moved with the rows (an insert at
+// the current row pushes it down), although the dataset's row number may be the same.
+void GridModel::followCurrent(bool rowsMoved)
 {
     const db::DataSet *ds = m_link->active() ? m_link->dataSet() : nullptr;
     const int row = ds ? ds->recNo() - 1 : -1;
     m_currentBookmark = ds && row >= 0 ? ds->bookmark() : 0;
-    if (row == m_current)
+    if (row == m_current && !rowsMoved)
         return;
     m_current = row;
     emit currentRowChanged(row);

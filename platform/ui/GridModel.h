@@ -37,6 +37,9 @@ public:
 
     // The dataset's current row, -1 for none.
     int currentRow() const { return m_current; }
+    // While the model tells its views of rows inserted, removed or reset: a view that moves
+    // its current row meanwhile follows the model, it is not the user moving the cursor.
+    bool isChangingRows() const { return m_changingRows; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -44,6 +47,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 signals:
+    // The dataset's current row, told when it moves and after every insert, removal or reset,
+    // which may have moved the views' current row under the same number.
     void currentRowChanged(int row);
 
 private:
@@ -51,8 +56,10 @@ private:
     friend class Link;
     void resetAll();
     void rowsChanged();
+    void tellRowInserted(int row);
+    void tellRowRemoved(int row);
     void rowChanged(int row);
-    void followCurrent();
+    void followCurrent(bool rowsMoved);
     void reportLater(const QString &message) const;
     // The dataset's row for a row of the model as the view knows it.
     int dataSetRow(int row) const;
@@ -69,6 +76,7 @@ private:
         int shift = 0;
     } m_translation;
     int m_current = -1;
+    bool m_changingRows = false;
     db::Bookmark m_currentBookmark = 0;
     mutable bool m_errorReported = false;
 };

@@ -29,6 +29,14 @@ const char *sqlOperator(QbeOperator op)
     return " = ";
 }
 
+// Both sides through the application server's own upper-casing (server::kUpperFunction), which
+// folds every letter alike on either engine: the engines' UPPER would leave "ñ" of "muñoz" as
+// it is on SQLite, and follow the database's locale on PostgreSQL.
+QString upperCased(const QString &operand)
+{
+    return QStringLiteral("QUELVO_UPPER(%1)").arg(operand);
+}
+
 // LIKE's own wildcards in a typed value match themselves (ESCAPE '\').
 QString escapedForLike(const QString &value)
 {
@@ -123,12 +131,13 @@ QbeCondition buildQbeCondition(const std::vector<QbeColumn> &columns, const std:
         bindValue(condition.params.add(name), column, term, settings.dateFormat);
 
         const bool upper = text && settings.upperCase;
-        QString part = upper ? QStringLiteral("UPPER(%1)").arg(column.expression) : column.expression;
+        QString part = upper ? upperCased(column.expression) : column.expression;
         part += QLatin1String(sqlOperator(term.op));
-        part += upper ? QStringLiteral("UPPER(:%1)").arg(name) : u':' + name;
+        part += upper ? upperCased(u':' + name) : u':' + name;
         if (qbeOperatorNeedsText(term.op))
             part += QStringLiteral(" ESCAPE '\\'");
         parts << part;
+        condition.columns << (column.label.isEmpty() ? column.name : column.label);
     }
     if (!parts.isEmpty())
         condition.text = (settings.baseHasWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE "))

@@ -46,7 +46,7 @@ struct QbeTerm {
 
 struct QbeSettings {
     bool baseHasWhere = false;  // the button's Tag: 1 when the base command has a WHERE
-    bool upperCase = false;     // SQLUpperCase: text compared upper-cased on both sides
+    bool upperCase = false;     // SQLUpperCase: text compared upper-cased on both sides, every letter
     QString dateFormat;         // how dates are typed ("dd/MM/yyyy"); blank: the platform's
     QString paramPrefix = QStringLiteral("QBE");
 };
@@ -54,6 +54,7 @@ struct QbeSettings {
 struct QbeCondition {
     QString text;      // to append to the base command; empty when nothing was stated
     db::Params params; // one per stated value, named <prefix>1, <prefix>2, ...
+    QStringList columns; // the labels of the columns stated, in order (the user is told of them)
     bool isEmpty() const { return text.isEmpty(); }
 };
 

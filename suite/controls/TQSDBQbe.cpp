@@ -32,6 +32,7 @@ void TQSDBQbe::Inicializar(bool abrir)
 {
     m_base = boundDataSet().commandText();
     m_lastTerms.clear();
+    fijarCondicion(false, {});
     if (abrir)
         Qquery(QString());
 }
@@ -43,7 +44,7 @@ QString TQSDBQbe::sqlBase() const
 
 void TQSDBQbe::Qquery(const QString &condition)
 {
-    runCondition({condition, {}});
+    runCondition({condition, {}, {}});
 }
 
 void TQSDBQbe::runCondition(const controls::QbeCondition &condition)
@@ -57,12 +58,28 @@ void TQSDBQbe::runCondition(const controls::QbeCondition &condition)
     m_base = base;
     ds.close();
     ds.setCommandText(base + condition.text);
+    // Told before the rows are read: a failed read leaves the dataset closed on this command.
+    fijarCondicion(!condition.isEmpty(), condition.columns);
     for (const db::Param &p : condition.params) {
         db::Param &target = ds.paramByName(p.name());
         target.setType(p.type());
         target.setValue(p.value());
     }
     ds.open();
+}
+
+void TQSDBQbe::quitarCondicion()
+{
+    Qquery(QString());
+}
+
+void TQSDBQbe::fijarCondicion(bool activa, const QStringList &columnas)
+{
+    if (activa == m_condicionActiva && columnas == m_columnasCondicion)
+        return;
+    m_condicionActiva = activa;
+    m_columnasCondicion = columnas;
+    emit condicionCambiada();
 }
 
 void TQSDBQbe::abrirConsulta()

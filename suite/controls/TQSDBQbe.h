@@ -7,6 +7,7 @@
 #include "suite/controls/Export.h"
 #include "suite/controls/QbeCondition.h"
 
+#include <QStringList>
 #include <QToolButton>
 #include <optional>
 
@@ -59,8 +60,21 @@ public:
     // Raises what building or running the query raises (a click runs it through the guard).
     void abrirConsulta();
 
+    // A condition is in force: the dataset was last reopened with one (by the entry or by
+    // Qquery), so it may hold fewer rows than the base command gives.
+    bool condicionActiva() const { return m_condicionActiva; }
+    // The labels of the columns the entry's condition states; empty for one given as text.
+    const QStringList &columnasCondicion() const { return m_columnasCondicion; }
+    // Reopens the dataset with the base command alone (every row); posts first, as Qquery.
+    void quitarCondicion();
+
+signals:
+    // The condition in force came or went, or now states other columns.
+    void condicionCambiada();
+
 private:
     db::ClientDataSet &boundDataSet() const;
+    void fijarCondicion(bool activa, const QStringList &columnas);
 
     db::ClientDataSet *m_dataSet = nullptr;
     std::optional<QString> m_base;
@@ -71,4 +85,6 @@ private:
     bool m_permiteFiltro = true;
     bool m_refrescar = false;
     std::vector<controls::QbeTerm> m_lastTerms;
+    bool m_condicionActiva = false;
+    QStringList m_columnasCondicion;
 };

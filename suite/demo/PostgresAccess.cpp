@@ -69,6 +69,8 @@ QStringList postgresAccessStatements()
         QStringLiteral("GRANT SELECT ON quelvo_server.gn_usuar TO %1").arg(role),
         QStringLiteral("GRANT EXECUTE ON FUNCTION quelvo_server.lock_numbering(integer) TO %1").arg(role),
         revokeOutsideEffects(),
+        // The query-by-example's upper-casing, in a client's text: run as the reading role.
+        QStringLiteral("GRANT EXECUTE ON FUNCTION %1(text) TO %2").arg(QString::fromLatin1(server::kUpperFunction), reader),
     };
     for (const TableDef &t : tables()) {
         if (t.name == kUsers) {

@@ -245,6 +245,7 @@ bool PostgresSink::holdsSchema()
 void PostgresSink::dropSchema()
 {
     execute(QStringLiteral("DROP SCHEMA IF EXISTS quelvo_server CASCADE"));
+    execute(QStringLiteral("DROP FUNCTION IF EXISTS %1(text)").arg(QString::fromLatin1(server::kUpperFunction)));
     for (const TableDef &t : tables())
         execute(QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE").arg(t.name));
 }

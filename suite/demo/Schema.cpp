@@ -1,4 +1,5 @@
 #include "suite/demo/Schema.h"
+#include "suite/server/Backend.h"
 #include "platform/core/Error.h"
 
 namespace demo {
@@ -138,6 +139,17 @@ QString columnTypeSql(const ColumnDef &c, Dialect dialect)
     throw core::Error(QStringLiteral("Column '%1' has no type").arg(c.name));
 }
 
+// Every letter upper-cased by Unicode's rules whatever the database's locale: ICU's root
+// collation, which Debian's PostgreSQL has (ICU is in its build); a cluster without ICU stops
+// the setup here, with the server's words. An SQL function of one expression, so the planner
+// puts its body in its place. SQLite gets the function on each connection (the server's).
+QString upperFunctionStatement()
+{
+    return QStringLiteral("CREATE FUNCTION %1(value text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
+                          "AS $$ SELECT pg_catalog.upper(value COLLATE pg_catalog.\"und-x-icu\") $$")
+        .arg(QString::fromLatin1(server::kUpperFunction));
+}
+
 QStringList createStatements(Dialect dialect)
 {
     QStringList statements;
@@ -155,6 +167,8 @@ QStringList createStatements(Dialect dialect)
         statements << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                           .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, i.table,
                                i.columns.join(QStringLiteral(", ")));
+    if (dialect == Dialect::PostgreSQL)
+        statements << upperFunctionStatement();
     return statements;
 }
 

@@ -44,8 +44,10 @@ DEMO_EXPORT const std::vector<TableDef> &tables();
 DEMO_EXPORT const std::vector<IndexDef> &indexes();
 DEMO_EXPORT const TableDef &table(const QString &name); // raises core::Error when unknown
 
-// CREATE TABLE and CREATE INDEX statements, in dependency order.
+// CREATE TABLE and CREATE INDEX statements, in dependency order; on PostgreSQL then the
+// function the clients' text upper-cases with (server::kUpperFunction).
 DEMO_EXPORT QStringList createStatements(Dialect dialect);
+DEMO_EXPORT QString upperFunctionStatement();
 DEMO_EXPORT QString columnTypeSql(const ColumnDef &column, Dialect dialect);
 
 } // namespace demo

@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/MnemonicKeys.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -19,18 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Two failures of one action, for one box: the first as it is when the second says the same
-// (or nothing), else both texts.
-std::exception_ptr oneError(std::exception_ptr first, std::exception_ptr second)
-{
-    const QString firstText = ui::errorText(first), secondText = ui::errorText(second);
-    if (secondText.isEmpty() || secondText == firstText)
-        return first;
-    if (firstText.isEmpty())
-        return second;
-    return std::make_exception_ptr(core::Error(firstText + u'\n' + secondText));
-}
 
 QWidget *panel(QWidget *parent, const char *name)
 {
@@ -84,6 +73,9 @@ TfrmFormaMaestro::TfrmFormaMaestro(QObject *owner) : QWidget(nullptr), m_ownerTo
     layout->addWidget(GridPanel1);
     buildMainPanel();
     layout->addWidget(PnlFrmPrncpal, 1);
+    // The host embeds the form by its window handle: its captions' accelerators must work
+    // while the host's window is the active one.
+    new ui::MnemonicKeys(this);
 }
 
 TfrmFormaMaestro::~TfrmFormaMaestro() = default;
@@ -124,6 +116,7 @@ void TfrmFormaMaestro::buildBand()
     NotasQuelvo->setObjectName(QStringLiteral("NotasQuelvo"));
     NotasQuelvo->setRemoteServer(DCOMCnction.server());
     PnlFiltQbe = panel(PnlMenu, "PnlFiltQbe");
+    buildFilterPanel();
     QNvgdrFrm = new TQNavegador(PnlMenu);
     QNvgdrFrm->setObjectName(QStringLiteral("QNvgdrFrm"));
     QNvgdrFrm->setDataSource(&dtsFrm);
@@ -144,6 +137,40 @@ void TfrmFormaMaestro::buildBand()
     ImgQuelvo->setAlignment(Qt::AlignCenter);
     logo->addWidget(ImgQuelvo);
     band->addWidget(PnlQuelvo);
+}
+
+// While a query-by-example condition is in force the grid may show few rows or none: the
+// panel says so, and its button brings every row back.
+void TfrmFormaMaestro::buildFilterPanel()
+{
+    auto *filter = new QVBoxLayout(PnlFiltQbe);
+    filter->setContentsMargins(6, 0, 6, 0);
+    filter->setSpacing(0);
+    LblFiltQbe = new QLabel(PnlFiltQbe);
+    LblFiltQbe->setObjectName(QStringLiteral("LblFiltQbe"));
+    QFont bold = LblFiltQbe->font();
+    bold.setBold(true);
+    LblFiltQbe->setFont(bold);
+    spbQuitarFiltro = speedButton(PnlFiltQbe, "spbQuitarFiltro", QStringLiteral("Quitar filtro"));
+    spbQuitarFiltro->setToolTip(QStringLiteral("Mostrar todos los registros"));
+    spbQuitarFiltro->setAutoRaise(false); // a button that looks like one, as "Consultar" beside it
+    filter->addWidget(LblFiltQbe);
+    filter->addWidget(spbQuitarFiltro);
+    PnlFiltQbe->hide();
+    connect(DBQbe1, &TQSDBQbe::condicionCambiada, this, [this] { mostrarFiltro(); });
+    connect(spbQuitarFiltro, &QToolButton::clicked, this, [this] { ui::guarded([this] { DBQbe1->quitarCondicion(); }); });
+}
+
+void TfrmFormaMaestro::mostrarFiltro()
+{
+    const QStringList &columnas = DBQbe1->columnasCondicion();
+    const QString texto = columnas.isEmpty() ? QStringLiteral("Filtrado")
+                                             : QStringLiteral("Filtrado por ") + columnas.join(QStringLiteral(", "));
+    // The band is narrow: a long list of columns is cut, and shown whole as the tooltip.
+    constexpr int kAnchoFiltro = 220;
+    LblFiltQbe->setText(LblFiltQbe->fontMetrics().elidedText(texto, Qt::ElideRight, kAnchoFiltro));
+    LblFiltQbe->setToolTip(texto);
+    PnlFiltQbe->setVisible(DBQbe1->condicionActiva());
 }
 
 void TfrmFormaMaestro::buildMainPanel()
@@ -315,20 +342,30 @@ void TfrmFormaMaestro::cambiarEmpresa(int index)
     try {
         cmbEmpresaChange();
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        // Back to the previous company, and its context for the screen. When that fails too
-        // (the server away, most likely for the same reason), the user hears of it in the
-        // same box.
-        asignarEmpresa(previous);
-        try {
-            cmbEmpresaChange();
-        } catch (...) {
-            std::rethrow_exception(oneError(error, std::current_exception()));
-        }
-        std::rethrow_exception(error);
+        volverAEmpresa(previous, std::current_exception());
     }
     // From here the screen is in the new company; a failed read leaves it with no rows.
     reconsultarPrincipal();
+}
+
+// Back to the previous company, and its context for the screen. Going back may fail as the
+// change did (the same server away): the user is told of the failure once, in one box, and of
+// a different failure on the way back in that same box.
+[[noreturn]] void TfrmFormaMaestro::volverAEmpresa(int index, std::exception_ptr failure)
+{
+    asignarEmpresa(index);
+    try {
+        cmbEmpresaChange();
+    } catch (...) {
+        const QString first = ui::errorText(failure);
+        const QString back = ui::errorText(std::current_exception());
+        if (!back.isEmpty() && back != first) {
+            const QString company = core::plainDigits(static_cast<qint64>(m_empresas[static_cast<size_t>(index)].code));
+            const QString vuelta = QStringLiteral("Al volver a la empresa %1: %2").arg(company, back);
+            throw core::Error(first.isEmpty() ? vuelta : first + QStringLiteral("\n\n") + vuelta);
+        }
+    }
+    std::rethrow_exception(failure);
 }
 
 void TfrmFormaMaestro::reconsultarPrincipal()

@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -108,7 +109,9 @@ public:
     QToolButton *spbPreview = nullptr; // preview
     TQSDBQbe *DBQbe1 = nullptr;
     TQNotas *NotasQuelvo = nullptr;
-    QWidget *PnlFiltQbe = nullptr;
+    QWidget *PnlFiltQbe = nullptr;      // shown while a query-by-example condition is in force
+    QLabel *LblFiltQbe = nullptr;       // "Filtrado por <columns>"
+    QToolButton *spbQuitarFiltro = nullptr; // every row again
     TQNavegador *QNvgdrFrm = nullptr;
     QWidget *PnlQuelvo = nullptr;
     QLabel *ImgQuelvo = nullptr;
@@ -134,6 +137,8 @@ private:
     void buildMenu();
     void buildBand();
     void buildMainPanel();
+    void buildFilterPanel();
+    void mostrarFiltro();
 
     void llenarEmpresas();
     db::ClientDataSet &bindDatasetPrincipal();
@@ -141,6 +146,7 @@ private:
     void asignarEmpresa(int index);
     void empresaSeleccionada();
     void cambiarEmpresa(int index);
+    [[noreturn]] void volverAEmpresa(int index, std::exception_ptr failure);
     void reconsultarPrincipal();
     void ajustarAreaEdicion();
     void mostrarRegistro();

@@ -31,6 +31,13 @@ public:
     using ServerError::ServerError;
 };
 
+// The function a client's text calls to upper-case text (the query-by-example compares typed
+// and stored text through it on both sides): every letter by Unicode's rules, whatever the
+// engine's own UPPER does (SQLite's folds A to Z only; PostgreSQL's follows the database's
+// locale). Registered on every SQLite connection; on PostgreSQL the schema creates it over
+// ICU's root collation. NULL gives NULL.
+inline constexpr const char *kUpperFunction = "QUELVO_UPPER";
+
 class SERVER_EXPORT Backend {
 public:
     virtual ~Backend();

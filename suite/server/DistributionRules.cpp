@@ -62,6 +62,9 @@ double totalOf(Backend &backend, const ShareColumns &at, const db::Row &row)
         sql += QStringLiteral(" AND NRO_CONT = %1").arg(backend.placeholder(3));
         values.emplace_back(textOf(row[at.contract]));
     }
+    // Only rows of the same kind: a person may be an employee and a third party at once. Any
+    // type but "E" is a third party's, a row without one included.
+    sql += employee ? QStringLiteral(" AND TIP_TERC = 'E'") : QStringLiteral(" AND (TIP_TERC <> 'E' OR TIP_TERC IS NULL)");
     sql += QStringLiteral(" AND RMT_DISE <> %1").arg(backend.placeholder(static_cast<int>(values.size()) + 1));
     values.emplace_back(integerOf(row[at.runningNumber]));
 

@@ -19,8 +19,8 @@ public:
 SERVER_EXPORT void checkShareValues(const db::Delta &delta);
 
 // For every row the delta inserts or changes: the row's share plus the shares of the other
-// stored rows of its company and identification (and contract, for an employee, TIP_TERC
-// "E"), the rows told apart by RMT_DISE. A total above 100.001 raises RuleRefusal, and so
+// stored rows of its company, identification and kind (employee rows, TIP_TERC "E", of its
+// contract; or third-party rows, any other type), the rows told apart by RMT_DISE. A total above 100.001 raises RuleRefusal, and so
 // does one that is no finite number (a row that a database without the share's constraint let in).
 SERVER_EXPORT void checkDistributionShares(Backend &backend, const db::Delta &delta);
 

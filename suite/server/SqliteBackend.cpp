@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <string_view>
 
 namespace server {
 
@@ -34,10 +35,33 @@ constexpr const char *kClientFunctions[] = {
     // text and numbers
     "abs", "ceil", "ceiling", "coalesce", "floor", "glob", "ifnull", "iif", "instr", "length", "like", "lower",
     "ltrim", "nullif", "replace", "round", "rtrim", "substr", "substring", "trim", "trunc", "typeof", "upper",
+    // the query-by-example's upper-casing of every letter (kUpperFunction)
+    "quelvo_upper",
     // dates and times
     "current_date", "current_time", "current_timestamp", "date", "datetime", "julianday", "strftime", "time",
     "unixepoch",
 };
+
+static_assert(std::string_view(kUpperFunction) == "QUELVO_UPPER", "kClientFunctions names it in lower case");
+
+// kUpperFunction: Qt's full Unicode upper-casing, which ICU's root collation gives PostgreSQL
+// too ("ß" becomes "SS" on both). A result past the connection's length limit is refused by
+// SQLite itself.
+void unicodeUpper(sqlite3_context *context, int, sqlite3_value **values)
+{
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(values[0]));
+    if (!text) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    const QByteArray upper = QString::fromUtf8(text, sqlite3_value_bytes(values[0])).toUpper().toUtf8();
+    sqlite3_result_text64(context, upper.constData(), static_cast<sqlite3_uint64>(upper.size()), SQLITE_TRANSIENT,
+                          SQLITE_UTF8);
+}
 
 bool isClientFunction(const char *name)
 {
@@ -288,6 +312,14 @@ SqliteBackend::SqliteBackend(const QString &path, SqliteOpenMode mode)
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    if (sqlite3_create_function_v2(m_db, kUpperFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, unicodeUpper, nullptr, nullptr, nullptr)
+        != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw core::ServerError(QStringLiteral("Cannot open the database file '%1': %2").arg(path, why));
+    }
     sqlite3_set_authorizer(m_db, clientAuthorizer, &m_clientGate);
     if (!inMemory) {
         try {

@@ -78,12 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {5, 700, 1, 669, 2}},
         // Upper-casing applies to text columns only, on both sides.
         BuildCase{"UpperCaseText", {term("NOM_EMPL", QbeOperator::Equal, QStringLiteral("ana"))}, false, true, {},
-                  QStringLiteral(" WHERE UPPER(A.NOM_EMPL) = UPPER(:QBE1)"), {QStringLiteral("ana")}},
+                  QStringLiteral(" WHERE QUELVO_UPPER(A.NOM_EMPL) = QUELVO_UPPER(:QBE1)"), {QStringLiteral("ana")}},
         BuildCase{"TextAsTyped", {term("NRO_CONT", QbeOperator::Greater, QStringLiteral("5-0003"))}, false, false, {},
                   QStringLiteral(" WHERE B.NRO_CONT > :QBE1"), {QStringLiteral("5-0003")}},
         // LIKE's wildcards typed by the user are escaped so they match themselves.
         BuildCase{"BeginsWith", {term("NOM_EMPL", QbeOperator::BeginsWith, QStringLiteral("50%_a\\"))}, false, true, {},
-                  QStringLiteral(" WHERE UPPER(A.NOM_EMPL) LIKE UPPER(:QBE1) ESCAPE '\\'"),
+                  QStringLiteral(" WHERE QUELVO_UPPER(A.NOM_EMPL) LIKE QUELVO_UPPER(:QBE1) ESCAPE '\\'"),
                   {QStringLiteral("50\\%\\_a\\\\%")}},
         BuildCase{"Contains", {term("NOM_EMPL", QbeOperator::Contains, QStringLiteral("and"))}, true, false, {},
                   QStringLiteral(" AND A.NOM_EMPL LIKE :QBE1 ESCAPE '\\'"), {QStringLiteral("%and%")}},

@@ -6,6 +6,8 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/ui/RecordingDialogs.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 using controls::QbeOperator;
@@ -117,6 +119,54 @@ TEST_F(QbeOverServer, UpperCaseMatchesTextInAnyCase)
     EXPECT_EQ(rows.recordCount(), 3);
     queryByExample({{QStringLiteral("NOM_EMPL"), QbeOperator::Equal, QStringLiteral("juan sebastián")}});
     EXPECT_EQ(rows.recordCount(), 0);
+}
+
+// An accented letter typed in the other case than stored: "GÓMEZ" finds "Gómez", "vélez"
+// and "VÉLEZ" find "Vélez" (the engine's UPPER folded A to Z only, so "Ñ" never met "ñ").
+TEST_F(QbeOverServer, UpperCaseFoldsAccentedLettersToo)
+{
+    execute(QStringLiteral("INSERT INTO BI_EMPLE VALUES (5, 2001, 'ÉRICA', 'MUÑOZ', 'E2001')"));
+    execute(QStringLiteral("INSERT INTO NM_CONTR VALUES (5, 2001, '5-0100', 3, 'A')"));
+    bind(kContractLookup, 1);
+    const std::vector<std::pair<const char *, const char *>> found = {
+        {"GÓMEZ", "Carlos Andrés"}, {"VÉLEZ", "Ana Lucía"}, {"vélez", "Ana Lucía"}, {"muñoz", "ÉRICA"},
+        {"MUÑOZ", "ÉRICA"}};
+    for (const auto &[typed, name] : found) {
+        queryByExample({{QStringLiteral("APE_EMPL"), QbeOperator::Contains, QString::fromUtf8(typed)}});
+        EXPECT_EQ(column("NOM_EMPL"), QStringList{QString::fromUtf8(name)}) << typed;
+    }
+    queryByExample({{QStringLiteral("NOM_EMPL"), QbeOperator::BeginsWith, QStringLiteral(u"éri")}});
+    EXPECT_EQ(column("APE_EMPL"), QStringList{QStringLiteral(u"MUÑOZ")});
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+}
+
+// The button knows whether a condition is in force and which columns it states, and tells
+// when that changes, so that the screen can say why its grid shows fewer rows.
+TEST_F(QbeOverServer, TheConditionInForceIsKnownAndTold)
+{
+    bind(kContractLookup, 1); // opened empty by a condition of the capture's own
+    QSignalSpy told(&qbe, &TQSDBQbe::condicionCambiada);
+    queryByExample({{QStringLiteral("NOM_EMPL"), QbeOperator::Contains, QStringLiteral("a")},
+                    {QStringLiteral("NRO_CONT"), QbeOperator::GreaterOrEqual, QStringLiteral("5-0004")}});
+    EXPECT_TRUE(qbe.condicionActiva());
+    // The fields' display labels (a lookup's are its column names as the server gives them).
+    EXPECT_EQ(qbe.columnasCondicion(), (QStringList{rows.fieldByName(QStringLiteral("NOM_EMPL")).displayLabel(),
+                                                    rows.fieldByName(QStringLiteral("NRO_CONT")).displayLabel()}));
+    EXPECT_EQ(told.size(), 1);
+
+    qbe.quitarCondicion();
+    EXPECT_FALSE(qbe.condicionActiva());
+    EXPECT_TRUE(qbe.columnasCondicion().isEmpty());
+    EXPECT_EQ(rows.recordCount(), 6);
+    EXPECT_EQ(told.size(), 2);
+    qbe.Qquery(QString()); // nothing changes: nothing told
+    EXPECT_EQ(told.size(), 2);
+
+    qbe.Qquery(QStringLiteral(" AND B.NRO_CONT = '5-0003'")); // a condition given as text
+    EXPECT_TRUE(qbe.condicionActiva());
+    EXPECT_TRUE(qbe.columnasCondicion().isEmpty());
+    qbe.Inicializar(false);
+    EXPECT_FALSE(qbe.condicionActiva());
 }
 
 TEST_F(QbeOverServer, TypedQuotesAndSqlMatchOnlyLiterally)

@@ -34,7 +34,7 @@ TEST_F(StartedScreenTest, SelectorChangeMovesTheScreenToTheOtherCompany)
 
 TEST_F(StartedScreenTest, RefusedChangeLeavesTheScreenInTheOldCompany)
 {
-    screen().refuseCompany = 20;
+    screen().refusals = {{20, QStringLiteral("Empresa rechazada!!!")}};
     const int before = rows().recordCount();
     screen().cmbEmpresa->setItemIndex(1);
     EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Empresa rechazada!!!")});
@@ -46,36 +46,35 @@ TEST_F(StartedScreenTest, RefusedChangeLeavesTheScreenInTheOldCompany)
     EXPECT_EQ(companiesOf(rows()), std::set<int>{5});
 }
 
-// The way back to the old company fails too (the server away, say): one box for the change.
-struct FailedReturnCase {
+// Going back to the company the screen stays in may fail too (the server that refused the
+// change is still away): the user sees one box for the one failure.
+struct FailedBackCase {
     const char *name;
-    const char *intoTheNew;
-    const char *backToTheOld;
-    const char *shown;
+    const char *backText;
+    QString shown;
 };
 
-void PrintTo(const FailedReturnCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const FailedBackCase &c, std::ostream *out) { *out << c.name; }
 
-class FailedReturn : public StartedScreenTest, public ::testing::WithParamInterface<FailedReturnCase> {};
+class FailedChangeBack : public StartedScreenTest, public ::testing::WithParamInterface<FailedBackCase> {};
 
-TEST_P(FailedReturn, ShowsOneBox)
+TEST_P(FailedChangeBack, ShowsOneBox)
 {
-    const FailedReturnCase &c = GetParam();
-    screen().refusedWith = {{20, QString::fromUtf8(c.intoTheNew)}, {5, QString::fromUtf8(c.backToTheOld)}};
+    const FailedBackCase &c = GetParam();
+    screen().refusals = {{20, QStringLiteral("Servidor no disponible")}, {5, QString::fromUtf8(c.backText)}};
     screen().cmbEmpresa->setItemIndex(1);
-    EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(c.shown)});
+    EXPECT_EQ(dialogs->texts(), QStringList{c.shown});
     EXPECT_EQ(ui::application().tag(), 5);
     EXPECT_EQ(screen().cmbEmpresa->itemIndex(), 0);
+    EXPECT_EQ(screen().events, (QStringList{QStringLiteral("change 20 with rows"), QStringLiteral("change 5 with rows")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Framework, FailedReturn,
-    ::testing::Values(FailedReturnCase{"ForTheSameReasonSaysItOnce", "Sin servidor", "Sin servidor", "Sin servidor"},
-                      FailedReturnCase{"ForAnotherReasonSaysBoth", "Empresa rechazada!!!", "Sin servidor",
-                                       "Empresa rechazada!!!\nSin servidor"}),
+    CompanyChange, FailedChangeBack,
+    ::testing::Values(FailedBackCase{"TheSameWay", "Servidor no disponible", QStringLiteral("Servidor no disponible")},
+                      // Another failure on the way back is told in the same box.
+                      FailedBackCase{"AnotherWay", "Empresa sin permisos",
+                                     QStringLiteral("Servidor no disponible\n\nAl volver a la empresa 5: Empresa sin permisos")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(StartedScreenTest, RowBeingEditedIsSavedBeforeTheChange)

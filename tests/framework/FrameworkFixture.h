@@ -54,17 +54,14 @@ public:
         events << QStringLiteral("change %1 %2")
                       .arg(ui::application().tag())
                       .arg(QryNmDiZem.isActive() ? QStringLiteral("with rows") : QStringLiteral("before rows"));
-        if (refuseCompany == ui::application().tag())
-            throw core::Error(QStringLiteral("Empresa rechazada!!!"));
-        if (const auto refusal = refusedWith.find(ui::application().tag()); refusal != refusedWith.end())
-            throw core::Error(refusal->second);
+        if (const auto refused = refusals.find(ui::application().tag()); refused != refusals.end())
+            throw core::Error(refused->second);
     }
 
     SClientDataSet QryNmDiZem;
     QStringList events;
     quint8 parametro = kParametroAbrirFilas | kParametroFiltrarEmpresa;
-    int refuseCompany = -1; // cmbEmpresaChange refuses this company
-    std::map<int, QString> refusedWith; // and these, each with its text
+    std::map<int, QString> refusals; // cmbEmpresaChange refuses these companies with these texts
 };
 
 class FrameworkTest : public ::testing::Test {

@@ -145,6 +145,33 @@ TEST_F(Capture, QueryByExampleValuesMatchLiterally)
     EXPECT_EQ(rowsInDatabase(5), 7) << "nothing else changed";
 }
 
+// The employees' lookup, whose query by example compares upper-cased text: an accented letter
+// typed in the other case than stored is found ("GÓMEZ" is "Gómez", "vélez" is "Vélez").
+TEST_F(Capture, QueryByExampleFindsAccentedLettersTypedInTheOtherCase)
+{
+    button.setTag(1);
+    button.SQL = {QStringLiteral("select cod_empl, nom_empl, ape_empl from bi_emple"), QStringLiteral("where cod_empr = 5")};
+    const auto found = [this](const QString &typed) {
+        QStringList names;
+        dialogs->pushModalHandler([&names](QDialog &d) {
+            SClientDataSet &listed = dynamic_cast<TCaptura &>(d).CdsTmp;
+            for (listed.first(); !listed.eof(); listed.next())
+                names << listed.fieldByName(QStringLiteral("nom_empl")).asString();
+            d.reject();
+        });
+        dialogs->pushModalHandler([typed](QDialog &d) {
+            dynamic_cast<QbeEntryDialog &>(d).state(QStringLiteral("ape_empl"), controls::QbeOperator::Contains, typed);
+            d.accept();
+        });
+        EjecutarCaptura(button);
+        return names;
+    };
+    EXPECT_EQ(found(QStringLiteral(u"GÓMEZ")), QStringList{QStringLiteral(u"Carlos Andrés")});
+    EXPECT_EQ(found(QStringLiteral(u"VÉLEZ")), QStringList{QStringLiteral(u"Ana Lucía")});
+    EXPECT_EQ(found(QStringLiteral(u"CASTAÑO")), QStringList{QStringLiteral(u"Pedro Pablo")});
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+}
+
 TEST_F(Capture, TitlesLabelTheColumnsAndAWrongCountIsReported)
 {
     button.SQL = {QStringLiteral("select cod_ccos, nom_ccos from gn_ccost"), QStringLiteral("where cod_empr = 5")};

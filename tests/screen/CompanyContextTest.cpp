@@ -3,6 +3,7 @@
 #include "tests/screen/ScreenFixture.h"
 
 #include "store/DNmDiZem.h"
+#include "suite/server/AppServer.h"
 #include "suite/controls/TQInfoAyuda.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
@@ -92,6 +93,52 @@ TEST_F(CompanyContext, ChangeOfCompanyClosesTheNodeListsAndLoadsTheNewRow)
     EXPECT_EQ(data.gEmpresaZemar, 5) << "the accounting code follows the company back";
     EXPECT_EQ(form().CdsGnEmpre.fieldByName(QStringLiteral("COD_EMPR")).asInteger(), 5);
 }
+
+// A change of company that fails where the server fails: the screen goes back to the company
+// it was in, whose context is set again, and the one failure is shown once (going back used to
+// run the failing request again and show its own box).
+struct FailedChangeCase {
+    const char *name;
+    const char *databaseChange;
+    const char *shown; // what the one box names
+};
+
+void PrintTo(const FailedChangeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FailedCompanyChange : public ScreenTest, public ::testing::WithParamInterface<FailedChangeCase> {};
+
+TEST_P(FailedCompanyChange, ShowsOneBoxAndStaysInThePreviousCompany)
+{
+    const FailedChangeCase &c = GetParam();
+    ASSERT_NE(load(QStringLiteral("DEMO"), QStringLiteral("5")), 0u);
+    const qint64 rows = DtmNmDiZem->QryNmDiZem.recordCount();
+    server::ConnectionParams file;
+    file.protocol = QStringLiteral("sqlite");
+    file.alias = path;
+    server::connectServer(file)->backend().execute(QString::fromLatin1(c.databaseChange), {}, {});
+
+    chooseCompany(669);
+
+    ASSERT_EQ(dialogs->texts().size(), 1) << dialogs->texts().join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs->texts().front().contains(QString::fromLatin1(c.shown))) << dialogs->texts().front().toStdString();
+    EXPECT_EQ(ui::application().tag(), 5);
+    EXPECT_EQ(form().cmbEmpresa->codigos().at(form().cmbEmpresa->itemIndex()), QStringLiteral("5"));
+    EXPECT_EQ(DtmNmDiZem->gEmpresaZemar, 5);
+    EXPECT_EQ(DtmNmDiZem->QryNmDiZem.recordCount(), rows);
+    for (int company : companiesOfRows())
+        EXPECT_EQ(company, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, FailedCompanyChange,
+                         ::testing::Values(
+                             // The program-path request, the first thing the change asks.
+                             FailedChangeCase{"ProgramPathsUnreadable", "DROP TABLE GN_PROGR", "GN_PROGR"},
+                             // The company row, read after the accounting code is set.
+                             FailedChangeCase{"CompanyRowUnreadable", "DROP TABLE GN_EMPRE", "gn_empre"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // A label armed with its program's path and given its keys from the current row.
 struct LabelCase {

@@ -7,6 +7,10 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBRadioGroup.h"
+#include "suite/controls/QbeEntryDialog.h"
+
+#include <QLabel>
+#include <QMenu>
 
 #include <QApplication>
 #include <QRadioButton>
@@ -346,6 +350,139 @@ INSTANTIATE_TEST_SUITE_P(Companies, UntouchedNewRow,
                                            UntouchedCase{"CostCentreOfTheContract", "20", 1, 3}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// ---- keys ---------------------------------------------------------------------------------
+
+// An accelerator of a caption, pressed while the focus is in the share editor. The form gets
+// its keys as an embedded window does: the application's active window is the host's, so
+// Qt's own shortcuts do not answer them.
+struct AcceleratorCase {
+    const char *name;
+    int runningNumber;
+    Qt::Key key;
+    const char *typeAfter; // TIP_TERC after the key
+    bool rowEdited;
+    bool menuOpen;
+};
+
+void PrintTo(const AcceleratorCase &c, std::ostream *out) { *out << c.name; }
+
+class Accelerator : public Editing, public ::testing::WithParamInterface<AcceleratorCase> {};
+
+TEST_P(Accelerator, WorksWhileTheHostsWindowIsActive)
+{
+    const AcceleratorCase &c = GetParam();
+    open("5");
+    gotoRow(c.runningNumber);
+    QWidget host;
+    host.show();
+    host.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &host);
+    ui::DBEdit *share = editor("DBEdtDIS_PORC");
+    const QString shown = share->text();
+    share->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(share, c.key, Qt::AltModifier);
+
+    EXPECT_EQ(share->text(), shown) << "the letter is not typed";
+    EXPECT_EQ(field("TIP_TERC").asString(), QString::fromLatin1(c.typeAfter));
+    EXPECT_EQ(rows().state(), c.rowEdited ? db::DataSetState::Edit : db::DataSetState::Browse);
+    EXPECT_EQ(form().Archivo1->isVisible(), c.menuOpen);
+    form().Archivo1->close();
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, Accelerator,
+                         ::testing::Values(
+                             // Row 1 is an employee's, row 5 a third party's.
+                             AcceleratorCase{"AltTPicksTercero", 1, Qt::Key_T, "T", true, false},
+                             AcceleratorCase{"AltEPicksEmpleado", 5, Qt::Key_E, "E", true, false},
+                             AcceleratorCase{"AltEOnAnEmployeeChangesNothing", 1, Qt::Key_E, "E", false, false},
+                             AcceleratorCase{"AltAOpensArchivo", 1, Qt::Key_A, "E", false, true},
+                             // No caption has the letter: the key is left to the editor.
+                             AcceleratorCase{"AltWIsNoAccelerator", 1, Qt::Key_W, "E", false, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Typing a wrong value and pressing Escape puts back the stored one: tabbing on checks and
+// refuses nothing, and the row keeps its values.
+struct EscapeCase {
+    const char *name;
+    const char *editorName;
+    const char *typed;
+    const char *fieldName;
+};
+
+void PrintTo(const EscapeCase &c, std::ostream *out) { *out << c.name; }
+
+class EscapeKey : public Editing, public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(EscapeKey, PutsBackTheStoredValue)
+{
+    const EscapeCase &c = GetParam();
+    open("5");
+    gotoRow(1);
+    ui::DBEdit *target = editor(c.editorName);
+    const QString stored = target->text();
+    const QVariant value = field(c.fieldName).value();
+    typeInto(target, QString::fromUtf8(c.typed));
+    ASSERT_EQ(target->text(), QString::fromUtf8(c.typed));
+
+    QTest::keyClick(target, Qt::Key_Escape);
+
+    EXPECT_EQ(target->text(), stored);
+    leave();
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+    EXPECT_EQ(field(c.fieldName).value(), value);
+    // The row stays in edit: the navigator's cancel ends it, as before.
+    EXPECT_EQ(rows().state(), db::DataSetState::Edit);
+    press(TQNavegador::nbCancel);
+    EXPECT_EQ(rows().state(), db::DataSetState::Browse);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, EscapeKey,
+                         ::testing::Values(EscapeCase{"Share", "DBEdtDIS_PORC", "75", "DIS_PORC"},
+                                           // Left with this text, the exit check would refuse it.
+                                           EscapeCase{"BranchCodeOfNoNode", "DBEdtARB_CSUC", "99", "ARB_CSUC"},
+                                           EscapeCase{"ConsecutiveThatIsNoNumber", "DBEdtARB_SUCU", "2x", "ARB_SUCU"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- query by example -------------------------------------------------------------------
+
+// A condition in force is shown above the grid with the way back to every row: a clerk facing
+// an empty grid knows why. It stays through a change of company, which reads the rows again
+// under it.
+TEST_F(Editing, AConditionInForceIsShownWithTheWayToClearIt)
+{
+    open("5");
+    QWidget *panel = component(QStringLiteral("PnlFiltQbe"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isHidden());
+    dialogs->pushModalHandler([](QDialog &entry) {
+        dynamic_cast<QbeEntryDialog &>(entry).state(QStringLiteral("NRO_CONT"), controls::QbeOperator::Equal,
+                                                    QStringLiteral("5-9999"));
+        entry.accept();
+    });
+    form().DBQbe1->click();
+
+    EXPECT_EQ(rows().recordCount(), 0);
+    EXPECT_FALSE(panel->isHidden());
+    auto *label = component<QLabel>(QStringLiteral("LblFiltQbe"));
+    auto *clear = component<QToolButton>(QStringLiteral("spbQuitarFiltro"));
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Filtrado por Nro. Contrato"));
+    EXPECT_EQ(clear->text(), QStringLiteral("Quitar filtro"));
+
+    chooseCompany(20);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(rows().recordCount(), 0);
+
+    clear->click();
+    EXPECT_EQ(rows().recordCount(), rowsInDatabase(20));
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+}
+
 // ---- the typical road -------------------------------------------------------------------
 
 TEST_F(Editing, AContractsDistributionSavedRowByRow)
@@ -376,6 +513,72 @@ TEST_F(Editing, AContractsDistributionSavedRowByRow)
     EXPECT_EQ(rows().state(), db::DataSetState::Insert);
     EXPECT_EQ(field("DIS_PORC").asFloat(), 1.0);
     EXPECT_EQ(rowsInDatabase(5), before + 2);
+}
+
+// ---- the grid's highlight ----------------------------------------------------------------
+
+// The grid highlights the row the editors and the counter show, after every press of the
+// navigator (each insert used to leave the highlight one row further down).
+TEST_F(Editing, TheGridHighlightsTheRowOfTheEditorsAfterInsertSaveAndCancel)
+{
+    open("5");
+    TQuelvoDBgrid &grid = *form().DBGFrm;
+    QStringList missed;
+    const auto check = [&](const char *step) {
+        QApplication::processEvents();
+        const int row = rows().recNo() - 1;
+        const QModelIndexList selected = grid.selectionModel()->selectedRows();
+        const QString counter = QStringLiteral("%1 / %2").arg(rows().recNo()).arg(rows().recordCount());
+        if (grid.currentIndex().row() != row || selected.size() != 1 || selected.front().row() != row
+            || form().StbRegistro->text() != counter)
+            missed << QStringLiteral("%1: the cursor's row %2, the grid's %3, counter %4")
+                          .arg(QLatin1String(step))
+                          .arg(row)
+                          .arg(grid.currentIndex().row())
+                          .arg(form().StbRegistro->text());
+    };
+    rows().next();
+    check("second row");
+    for (const char *step : {"first insert", "second insert", "third insert"}) {
+        insertRowTyping(QStringLiteral("30"));
+        check(step);
+        press(TQNavegador::nbPost);
+        check("saved");
+    }
+    press(TQNavegador::nbInsert);
+    check("insert");
+    press(TQNavegador::nbCancel);
+    check("cancelled");
+    rows().last();
+    press(TQNavegador::nbEdit);
+    typeInto(editor("DBEdtDIS_PORC"), QStringLiteral("5"));
+    press(TQNavegador::nbCancel);
+    check("edit cancelled");
+    EXPECT_TRUE(missed.isEmpty()) << missed.join(u'\n').toStdString();
+    EXPECT_EQ(rowsInDatabase(5), 10);
+}
+
+// Ana Lucía is an employee of company 5 and, here, a third party of it too: her contract's 50
+// does not count against her shares as a third party (they used to, and 60 was refused).
+TEST_F(Editing, APersonWhoIsBothGetsAThirdPartyRowBesideHerContractsRow)
+{
+    changeDatabase("INSERT INTO GN_TERCE (cod_empr, cod_terc, nom_terc, ape_terc) "
+                   "VALUES (5, 1020304050, 'Ana Lucía', 'Restrepo Vélez')");
+    open("5");
+    insertRowTyping(QStringLiteral("50"));
+    press(TQNavegador::nbPost);
+    ASSERT_EQ(dialogs->texts(), QStringList{kWarning});
+    dialogs->clear();
+
+    insertRowTyping(QStringLiteral("60"));
+    pickType(1); // the third-party lookup then writes her code
+    field("COD_EMPL").setAsFloat(1020304050);
+    press(TQNavegador::nbPost);
+
+    EXPECT_EQ(dialogs->texts(), QStringList{kWarning}); // 60 of 100 as a third party
+    EXPECT_EQ(rows().state(), db::DataSetState::Browse);
+    EXPECT_EQ(field("TIP_TERC").asString(), QStringLiteral("T"));
+    EXPECT_EQ(rowsInDatabase(5), 9);
 }
 
 // The share typed and saved at once: the save writes the editor's text first.

@@ -197,6 +197,9 @@ struct ShareCase {
     const char *type = "E";
     const char *contract = "C-1";
     bool refused = false;
+    // The stored rows' kind and contract: a person may be both an employee and a third party.
+    const char *storedType = "E";
+    const char *storedContract = "C-1";
 };
 
 void PrintTo(const ShareCase &c, std::ostream *out) { *out << c.name; }
@@ -209,14 +212,18 @@ protected:
 TEST_P(ServerShareRule, TotalAboveTheCeilingIsRefused)
 {
     const ShareCase &c = testCase();
-    for (const auto &[number, share] : c.stored)
-        storeRow(distributionRow(number, share));
+    for (const auto &[number, share] : c.stored) {
+        db::Row row = distributionRow(number, share);
+        set(row, "TIP_TERC", QString::fromLatin1(c.storedType));
+        set(row, "NRO_CONT", QString::fromLatin1(c.storedContract));
+        storeRow(row);
+    }
     const qint64 before = database->rowCount(QStringLiteral("NM_DIZEM"));
 
     db::Delta changes = delta();
     if (c.kind == db::ChangeKind::Insert) {
         db::Row row = distributionRow(9, c.share);
-        set(row, "TIP_TERC", QString::fromLatin1(c.type));
+        set(row, "TIP_TERC", c.type ? QVariant(QString::fromLatin1(c.type)) : QVariant());
         set(row, "NRO_CONT", QString::fromLatin1(c.contract));
         changes.changes = {{db::ChangeKind::Insert, {}, row}};
     } else {
@@ -247,8 +254,17 @@ const ShareCase kShareCases[] = {
     {"ExactlyAtTheCeiling", {}, db::ChangeKind::Insert, 100.001},
     {"BelowOneHundredIsStored", {{1, 60}}, db::ChangeKind::Insert, 39.9999},
     {"AnotherContractIsSummedApart", {{1, 60}}, db::ChangeKind::Insert, 60, "E", "C-2"},
-    // A third party's shares are summed over every row of its identification.
-    {"ThirdPartyOverAllItsRows", {{1, 60}}, db::ChangeKind::Insert, 60, "T", " ", true},
+    // A third party's shares are summed over every third-party row of its identification,
+    // whatever NRO_CONT says.
+    {"ThirdPartyOverAllItsRows", {{1, 60}}, db::ChangeKind::Insert, 60, "T", " ", true, "T", "C-7"},
+    // A person who is both: each kind's shares are summed apart.
+    {"ThirdPartyBesideItsEmployeeRows", {{1, 50}}, db::ChangeKind::Insert, 60, "T", " ", false, "E", "C-1"},
+    {"EmployeeBesideItsThirdPartyRowsOfTheSameContractText", {{1, 50}}, db::ChangeKind::Insert, 60, "E", "C-1", false,
+     "T", "C-1"},
+    // A row sent without a kind is a third party's, as the desktop takes it: its sum cannot be
+    // dodged by leaving the kind out.
+    {"RowWithoutAKindIsSummedAsAThirdPartys", {{1, 60}}, db::ChangeKind::Insert, 60, nullptr, " ", true, "T", " "},
+    {"RowOfAnotherKindIsSummedAsAThirdPartys", {{1, 60}}, db::ChangeKind::Insert, 60, "X", " ", true, "T", " "},
     // The edited row's own old share is left out: 60 + 50 refused, 60 + 40 kept.
     {"EditFromFortyToFiftyBesideSixty", {{1, 60}, {2, 40}}, db::ChangeKind::Modify, 50, "E", "C-1", true},
     {"EditKeepingTheTotal", {{1, 60}, {2, 40}}, db::ChangeKind::Modify, 40},

@@ -204,6 +204,70 @@ TEST_P(ServerTest, AfterItsTimeLimitStoppedATextTheConnectionServesTheNext)
     EXPECT_THROW(server->backend().setClientTimeLimit(-1ms), core::Error);
 }
 
+// The query-by-example's upper-casing on both sides of a comparison, as the button writes it
+// (QUELVO_UPPER): every letter folds alike on both engines, on PostgreSQL whatever the
+// database's locale (the tests' cluster has none: C), and as the reading role that runs a
+// client's text.
+struct UpperCase {
+    const char *name;
+    const char *column;
+    const char *typed;
+    std::vector<double> found; // COD_EMPL, in order
+};
+
+void PrintTo(const UpperCase &c, std::ostream *out) { *out << c.name; }
+
+class QueryByExampleUpperCase : public ServerCaseTest<UpperCase> {
+protected:
+    void SetUp() override
+    {
+        ServerCaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        database->execute(QStringLiteral("INSERT INTO BI_EMPLE VALUES (5, 2001, 'ÉRICA', 'MUÑOZ', 'E2001'), "
+                                        "(5, 2002, 'josé', 'müller', 'E2002'), (5, 2003, 'Ñandú', 'Straße', 'E2003')"));
+    }
+};
+
+TEST_P(QueryByExampleUpperCase, FoldsEveryLetterOnBothSides)
+{
+    const UpperCase &c = testCase();
+    const QString sql = QStringLiteral("SELECT COD_EMPL FROM BI_EMPLE WHERE COD_EMPR = 5 AND QUELVO_UPPER(%1) LIKE "
+                                       "QUELVO_UPPER(:QBE1) ESCAPE '\\' ORDER BY COD_EMPL")
+                            .arg(QString::fromLatin1(c.column));
+    const db::RowSet rows =
+        server->open(QStringLiteral("DtsPBiEmple"), sql, paramsOf({{"QBE1", QString::fromUtf8(c.typed)}}));
+    std::vector<double> found;
+    for (const db::Row &row : rows.rows)
+        found.push_back(row[0].toDouble());
+    EXPECT_EQ(found, c.found);
+}
+
+const UpperCase kUpperCases[] = {
+    {"EnyeTypedInLowerCase", "APE_EMPL", "muñoz%", {2001}},
+    {"AcuteTypedInLowerCase", "NOM_EMPL", "éri%", {2001}},
+    {"AcuteTypedInUpperCase", "NOM_EMPL", "JOSÉ", {2002}},
+    {"DiaeresisTypedInUpperCase", "APE_EMPL", "%ÜLL%", {2002}},
+    {"EnyeAndAcuteInMixedCase", "NOM_EMPL", "ñANDÚ", {2003}},
+    // Full case mapping on both engines: the sharp s is "SS" in upper case.
+    {"SharpSAsTwoLetters", "APE_EMPL", "STRASSE", {2003}},
+    {"PlainLettersStillFold", "APE_EMPL", "rojas", {1001}},
+    // Upper-casing keeps the accents: an N is no Ñ.
+    {"AnAccentIsNoOtherLetter", "APE_EMPL", "MUNOZ", {}},
+};
+
+INSTANTIATE_CASES_ON_BOTH_ENGINES(QueryByExampleUpperCase, kUpperCases);
+
+TEST_P(ServerTest, UpperCasingNothingGivesNothing)
+{
+    db::Params params;
+    params.add(QStringLiteral("V"), FieldType::String).setValue(QVariant());
+    const db::RowSet rows =
+        server->open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT QUELVO_UPPER(:V) AS U"), params);
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_TRUE(rows.rows[0][0].isNull());
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(ServerTest);
 
 TEST(ServerConnection, OpensAnExistingFileInWalMode)

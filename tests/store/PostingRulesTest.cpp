@@ -243,6 +243,27 @@ const ShareCase kShareCases[] = {
 
 INSTANTIATE_STORE_CASES_ON_BOTH_ENGINES(ShareRule, kShareCases);
 
+// A person who is both an employee and a third party of the company (Ana Lucía, employee
+// 1020304050, made a third party too): the shares of each kind are summed apart, so the
+// employee's contract rows do not count against the third party's, nor the other way round.
+TEST_P(PostingRules, APersonWhoIsBothHasEachKindsSharesSummedApart)
+{
+    database->execute(QStringLiteral("INSERT INTO GN_TERCE (cod_empr, cod_terc, nom_terc, ape_terc) "
+                                     "VALUES (5, 1020304050, 'Ana Lucía', 'Restrepo Vélez')"));
+    openCompany(5);
+    ASSERT_EQ(save("E", 1020304050, "5-0006", 50), QString());
+    dialogs->clear();
+    EXPECT_EQ(save("T", 1020304050, nullptr, 60), QString()) << "the contract's 50 is not the third party's";
+    EXPECT_EQ(dialogs->texts(), QStringList{kWarning}); // 60 alone
+    dialogs->clear();
+    EXPECT_EQ(save("T", 1020304050, nullptr, 40), QString());
+    EXPECT_TRUE(dialogs->texts().isEmpty()); // 60 + 40
+    EXPECT_EQ(save("E", 1020304050, "5-0006", 50), QString());
+    EXPECT_TRUE(dialogs->texts().isEmpty()); // 50 + 50, whatever the third party holds
+    EXPECT_EQ(save("T", 1020304050, nullptr, 1), kAbove);
+    EXPECT_EQ(sent->saves, 4) << "the last refused by the desktop before anything was sent";
+}
+
 TEST_P(PostingRules, AnEditLeavesItsOwnOldShareOutOfTheSum)
 {
     // Rows 1 and 2 of company 5 are contract 5-0001 at 60 and 40.

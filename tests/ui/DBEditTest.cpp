@@ -3,6 +3,7 @@
 
 #include "platform/ui/DBEdit.h"
 
+#include <QKeyEvent>
 #include <QTest>
 
 using uitest::text;
@@ -169,6 +170,35 @@ TEST_F(DBEditTest, TheExitCheckRunsWithoutAChange)
     csuc->onExit = [&](ui::DBEdit &) { ++exits; };
     leave();
     EXPECT_EQ(exits, 1);
+    EXPECT_EQ(ds.state(), db::DataSetState::Browse);
+}
+
+// Escape puts the field's value back into the editor and selects it; the row stays in edit
+// (the navigator's cancel drops the row), and leaving then writes nothing.
+TEST_F(DBEditTest, EscapePutsBackTheFieldsValue)
+{
+    int validations = 0;
+    field("ARB_CSUC").onValidate = [&](db::Field &) { ++validations; };
+    typeOver(csuc, QStringLiteral("C9"));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(csuc, &escape);
+    EXPECT_TRUE(escape.isAccepted());
+    EXPECT_EQ(csuc->text(), QStringLiteral("C1"));
+    EXPECT_EQ(csuc->selectedText(), QStringLiteral("C1"));
+    EXPECT_FALSE(csuc->isModified());
+    EXPECT_EQ(ds.state(), db::DataSetState::Edit);
+    leave();
+    EXPECT_EQ(validations, 0);
+    EXPECT_EQ(field("ARB_CSUC").asString().trimmed(), QStringLiteral("C1"));
+    EXPECT_TRUE(boxes->texts().isEmpty());
+}
+
+// With nothing to put back, Escape is left to the window (a dialog closes on it).
+TEST_F(DBEditTest, EscapeWithNothingTypedGoesToTheWindow)
+{
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(csuc, &escape);
+    EXPECT_FALSE(escape.isAccepted());
     EXPECT_EQ(ds.state(), db::DataSetState::Browse);
 }
 

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 using uitest::text;
 
@@ -180,6 +181,64 @@ TEST_F(GridTest, AClickLeavesAnUntouchedNewRowForTheRowClicked)
     EXPECT_EQ(grid->currentIndex().row(), 2);
     EXPECT_EQ(cell(2, 0), QStringLiteral("C3"));
 }
+
+// The highlighted row (the view's current row and its selection) is the dataset's row after
+// every change the navigator makes, and the view moves no cursor while it follows.
+struct HighlightCase {
+    const char *name;
+    std::function<void(db::DataSet &)> change;
+    int expectedRow;
+};
+
+void PrintTo(const HighlightCase &c, std::ostream *out) { *out << c.name; }
+
+class GridHighlight : public GridTest, public ::testing::WithParamInterface<HighlightCase> {};
+
+TEST_P(GridHighlight, IsTheCursorsRow)
+{
+    showWindow();
+    grid->setFocus();
+    const HighlightCase &c = GetParam();
+    c.change(ds);
+    QApplication::processEvents();
+    EXPECT_EQ(ds.recNo() - 1, c.expectedRow) << "the dataset's own row";
+    EXPECT_EQ(model().currentRow(), c.expectedRow);
+    EXPECT_EQ(grid->currentIndex().row(), c.expectedRow);
+    const QModelIndexList selected = grid->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front().row(), c.expectedRow);
+    EXPECT_TRUE(boxes->texts().isEmpty()) << text(boxes->texts().join(u'\n'));
+}
+
+void fill(db::DataSet &d, const char *code)
+{
+    d.fieldByName(QStringLiteral("ARB_CSUC")).setAsString(QString::fromLatin1(code));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Navigator, GridHighlight,
+    ::testing::Values(
+        // The new row takes the place of the current one, which moves down.
+        HighlightCase{"InsertOnTheFirstRow", [](db::DataSet &d) { d.insert(); }, 0},
+        HighlightCase{"InsertOnTheSecondRow", [](db::DataSet &d) { d.next(); d.insert(); }, 1},
+        HighlightCase{"InsertSaved", [](db::DataSet &d) { d.next(); d.insert(); fill(d, "N1"); d.post(); }, 1},
+        HighlightCase{"InsertCancelled", [](db::DataSet &d) { d.next(); d.insert(); d.cancel(); }, 1},
+        // Each insert used to leave the highlight one row further down.
+        HighlightCase{"ThreeInsertsSaved",
+                      [](db::DataSet &d) {
+                          for (const char *code : {"N1", "N2", "N3"}) {
+                              d.insert();
+                              fill(d, code);
+                              d.post();
+                          }
+                      },
+                      0},
+        HighlightCase{"AppendSaved", [](db::DataSet &d) { d.append(); fill(d, "N1"); d.post(); }, 4},
+        HighlightCase{"AppendCancelled", [](db::DataSet &d) { d.next(); d.append(); d.cancel(); }, 3},
+        HighlightCase{"EditCancelled", [](db::DataSet &d) { d.last(); d.edit(); fill(d, "X"); d.cancel(); }, 3},
+        HighlightCase{"DeleteInTheMiddle", [](db::DataSet &d) { d.next(); d.deleteRecord(); }, 1},
+        HighlightCase{"DeleteTheLast", [](db::DataSet &d) { d.last(); d.deleteRecord(); }, 2}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(GridTest, AFailingCalculationIsShownOnceAfterPainting)
 {
