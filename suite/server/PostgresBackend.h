@@ -131,6 +131,7 @@ private:
     // The connection values, as libpq's keyword arrays take them.
     std::vector<QByteArray> m_keys, m_values;
     QString m_database;
+    QString m_user; // the role the session signs in as
     pg_conn *m_conn = nullptr;
     std::chrono::milliseconds m_clientTimeLimit = kClientTimeLimit; // prepared again on every new session
     QString m_lostReason; // why the session of a save in progress ended

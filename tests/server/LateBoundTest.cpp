@@ -23,7 +23,7 @@ protected:
         ServerTest::SetUp();
         if (IsSkipped())
             return;
-        database->addUser(QStringLiteral("DEMO"), kPassword, QStringLiteral("A"), {5, 7});
+        database->addUser(QStringLiteral("DEMO"), kPassword, QStringLiteral("A"), {7}); // and 5, the fixture's
         database->execute(QStringLiteral("INSERT INTO GN_PROGR (COD_PROG, NOM_PROG, PAT_PROG) VALUES "
                                         "('QGnTerce', 'Terceros', '/opt/quelvo/QGnTerce.qpx'), "
                                         "('QGnCCost', 'Centros', 'C:\\Program Files\\Quelvo\\QGnCCost.qpx'), "
@@ -70,7 +70,7 @@ protected:
     {
         ServerCaseTest::SetUp();
         if (!IsSkipped())
-            database->addUser(QStringLiteral("DEMO"), kPassword, QStringLiteral("A"), {5, 7});
+            database->addUser(QStringLiteral("DEMO"), kPassword, QStringLiteral("A"), {7}); // and 5, the fixture's
     }
 };
 

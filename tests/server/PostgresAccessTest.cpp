@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, ScreenRoleRights, ::testing::ValuesIn(demo::tab
 
 TEST_F(OnPostgres, PasswordHashesAreReadOnlyThroughTheLoginViewAndOnlyTheUsersOwn)
 {
-    database->addUser(QStringLiteral("DEMO"), QStringLiteral("uno"), QStringLiteral("A"), {5});
+    database->addUser(QStringLiteral("DEMO"), QStringLiteral("uno"), QStringLiteral("A"), {}); // company 5: the fixture's
     database->addUser(QStringLiteral("NOMINA"), QStringLiteral("dos"), QStringLiteral("U"), {5});
 
     EXPECT_EQ(ownStatementError(QStringLiteral("SELECT PAS_HASH FROM public.GN_USUAR")),
@@ -179,7 +179,7 @@ TEST_F(OnPostgres, SessionLocksAClientTookAreReleasedAfterItsStatement)
 // PUBLIC and a client's statement takes back its session's role to query the view.
 TEST_F(OnPostgres, NoHashReachesClientTextEvenWithTheSessionsRoleTakenBack)
 {
-    database->addUser(QStringLiteral("DEMO"), QStringLiteral("uno"), QStringLiteral("A"), {5});
+    database->addUser(QStringLiteral("DEMO"), QStringLiteral("uno"), QStringLiteral("A"), {}); // company 5: the fixture's
     leaveToPublic({QStringLiteral("set_config")});
 
     const QString hashes =
@@ -214,6 +214,7 @@ TEST_F(OnPostgres, ASaveHoldsItsCompanysRowUntilItEnds)
 TEST_F(OnPostgres, ASaveOfACompanyWithoutItsRowLocksTheCompanysCode)
 {
     const QString tryLock = QStringLiteral("SELECT pg_try_advisory_xact_lock(7412, 77)");
+    database->execute(QStringLiteral("INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES ('DEMO', 77)"));
 
     server->backend().beginWrite(77);
     const db::RowSet held = database->query(tryLock);

@@ -38,7 +38,7 @@ protected:
         ServerFixture::SetUp();
         if (IsSkipped())
             return;
-        database->addUser(QStringLiteral("DEMO"), kPassword, QStringLiteral("U"), {5});
+        database->addUser(QStringLiteral("DEMO"), kPassword, QStringLiteral("U"), {}); // company 5: the fixture's
     }
 
     // The database goes with the cluster: it is dropped while the server is up.
