@@ -7,7 +7,7 @@ namespace {
 // The tables the screen stores rows in; every other table it only reads.
 const QStringList kWrittenTables = {QStringLiteral("NM_DIZEM"), QStringLiteral("GN_NOTAS")};
 // The written tables whose rows each belong to one company (COD_EMPR).
-const QStringList kCompanyRows = {QStringLiteral("NM_DIZEM")};
+const QStringList kCompanyRows = {QStringLiteral("NM_DIZEM"), QStringLiteral("GN_NOTAS")};
 const QString kUsers = QStringLiteral("GN_USUAR");
 const QString kHash = QStringLiteral("PAS_HASH");
 

@@ -1,8 +1,8 @@
 // The companies a user may use (GN_UEMPR) hold on the PostgreSQL server itself, not only in the
-// screen: on the demo database, NOMINA (companies 5 and 20) connects as psql does and tries the
-// rows and the numbering lock of company 669, which only DEMO may use, and the application
-// server signed in as NOMINA is refused the same through its saves. The share's constraint holds
-// for every role, the tables' owner too.
+// screen: on the demo database, with a note in companies 5 and 669, NOMINA (companies 5 and 20)
+// connects as psql does and tries the rows, the notes and the numbering lock of company 669,
+// which only DEMO may use, and the application server signed in as NOMINA is refused the same
+// through its saves. The share's constraint holds for every role, the tables' owner too.
 #include "tests/server/ServerFixture.h"
 #include "tests/postgres/PostgresDatabase.h"
 #include "tests/postgres/RoleSession.h"
@@ -14,6 +14,7 @@ using enginetest::PostgresDatabase;
 using enginetest::RoleSession;
 
 const QString kRowSecurityRefusal = QStringLiteral("ERROR:  new row violates row-level security policy for table \"nm_dizem\"");
+const QString kNoteRefusal = QStringLiteral("ERROR:  new row violates row-level security policy for table \"gn_notas\"");
 const QString kShareRefusal =
     QStringLiteral("ERROR:  new row for relation \"nm_dizem\" violates check constraint \"nm_dizem_dis_porc\"");
 
@@ -23,6 +24,10 @@ protected:
     {
         SKIP_WITHOUT_ENGINE(Engine::PostgreSQL);
         database = std::make_unique<PostgresDatabase>(PostgresDatabase::Contents::DemoData, enginetest::testRolePassword());
+        database->owner().execute(QStringLiteral("INSERT INTO GN_NOTAS (COD_EMPR, FOR_NOTA, LLA_NOTA, TEX_NOTA) VALUES "
+                                                 "(5, 'FrmNmDiZem', '79456123', 'de 5'), "
+                                                 "(669, 'FrmNmDiZem', '91234567', 'de 669')"),
+                                  {}, {});
     }
 
     // A session of the role opened as psql opens it; the cluster's administrator is the
@@ -33,12 +38,15 @@ protected:
         return std::make_unique<RoleSession>(database->connectionParams(name));
     }
 
-    // Every distribution row of every company as the owner reads it: what no refused attempt changes.
+    // Every distribution row and note of every company as the owner reads them: what no refused
+    // attempt changes.
     QString everyRow()
     {
         return database->owner()
-            .query(QStringLiteral("SELECT string_agg(COD_EMPR || ':' || RMT_DISE || ':' || DIS_PORC || ':' || "
-                                  "COD_EMPL, ',' ORDER BY COD_EMPR, RMT_DISE) FROM NM_DIZEM"),
+            .query(QStringLiteral("SELECT (SELECT string_agg(COD_EMPR || ':' || RMT_DISE || ':' || DIS_PORC || ':' || "
+                                  "COD_EMPL, ',' ORDER BY COD_EMPR, RMT_DISE) FROM NM_DIZEM) || ' / ' || "
+                                  "(SELECT string_agg(COD_EMPR || ':' || LLA_NOTA || ':' || TEX_NOTA, ',' "
+                                  "ORDER BY COD_EMPR) FROM GN_NOTAS)"),
                    {})
             .rows.at(0)
             .at(0)
@@ -93,6 +101,14 @@ const Attempt kAttempts[] = {
     // Moved out of the user's companies: the new row is checked, not only the old one.
     {"OwnRowMovedToAnotherCompany", "NOMINA", "UPDATE nm_dizem SET cod_empr = 669 WHERE cod_empr = 5", kRowSecurityRefusal},
     {"OwnNumberingLock", "NOMINA", "SELECT quelvo_server.lock_numbering(5)", QStringLiteral("SELECT 1")},
+    // The notes, alike.
+    {"NoteOfAnotherCompany", "NOMINA", "UPDATE gn_notas SET tex_nota = 'x' WHERE cod_empr = 669", QStringLiteral("UPDATE 0")},
+    {"NoteOfAnotherCompanyDeleted", "NOMINA", "DELETE FROM gn_notas WHERE cod_empr = 669", QStringLiteral("DELETE 0")},
+    {"NoteWrittenInAnotherCompany", "NOMINA",
+     "INSERT INTO gn_notas (cod_empr, for_nota, lla_nota, tex_nota) VALUES (669, 'FrmNmDiZem', '63456789', 'x')",
+     kNoteRefusal},
+    {"OwnNoteMovedToAnotherCompany", "NOMINA", "UPDATE gn_notas SET cod_empr = 669 WHERE cod_empr = 5", kNoteRefusal},
+    {"NoteOfOwnCompany", "DEMO", "UPDATE gn_notas SET tex_nota = tex_nota WHERE cod_empr = 669", QStringLiteral("UPDATE 1")},
     // DEMO may use 669: the same statements reach its rows.
     {"SharesOfOwnCompany", "DEMO", "UPDATE nm_dizem SET dis_porc = dis_porc WHERE cod_empr = 669", QStringLiteral("UPDATE 4")},
     {"OwnCompanysNumberingLock", "DEMO", "SELECT quelvo_server.lock_numbering(669)", QStringLiteral("SELECT 1")},
@@ -115,6 +131,9 @@ TEST_F(CompanyRights, EachRoleReadsTheRowsOfItsUsersCompaniesOnly)
     EXPECT_EQ(as(QStringLiteral("NOMINA"))->column(QStringLiteral("SELECT count(*) FROM nm_dizem WHERE cod_empr = 669")),
               QStringList{"0"});
     EXPECT_EQ(as(QStringLiteral("DEMO"))->column(companies), (QStringList{"5", "20", "669"}));
+    const QString notes = QStringLiteral("SELECT tex_nota FROM gn_notas ORDER BY cod_empr");
+    EXPECT_EQ(as(QStringLiteral("NOMINA"))->column(notes), QStringList{"de 5"});
+    EXPECT_EQ(as(QStringLiteral("DEMO"))->column(notes), (QStringList{"de 5", "de 669"}));
     // A role whose user has no row in GN_USUAR nor GN_UEMPR reads none.
     database->owner().execute(QStringLiteral("DELETE FROM GN_UEMPR WHERE COD_USUA = 'NOMINA'"), {}, {});
     EXPECT_EQ(as(QStringLiteral("NOMINA"))->column(companies), QStringList());
@@ -194,6 +213,19 @@ TEST_F(ServerAsNomina, ASaveOfACompanyNotTheUsersIsRefusedWithItsReasonAndStores
     // A row the user may not see is not there for the user's change.
     EXPECT_EQ(saveRefusal({{db::ChangeKind::Insert, {}, newRow()}, {db::ChangeKind::Delete, ofOther, {}}}),
               QStringLiteral("NM_DIZEM: the row was changed or deleted by another user"));
+
+    // A note: its provider takes no numbering lock, so row security is the one to refuse it.
+    const std::vector<db::Column> noteColumns = {{QStringLiteral("COD_EMPR"), db::FieldType::SmallInt, 0},
+                                                 {QStringLiteral("FOR_NOTA"), db::FieldType::String, 40},
+                                                 {QStringLiteral("LLA_NOTA"), db::FieldType::String, 200},
+                                                 {QStringLiteral("TEX_NOTA"), db::FieldType::String, 0}};
+    const db::Row note{669, QStringLiteral("FrmNmDiZem"), QStringLiteral("63456789"), QStringLiteral("x")};
+    EXPECT_EQ(serverErrorOf([&] {
+                  server->applyUpdates(QStringLiteral("DtsPNotas"),
+                                       {noteColumns, {}, {{db::ChangeKind::Insert, {}, note}}});
+              }),
+              QStringLiteral(u"GN_NOTAS: El usuario NOMINA no tiene acceso a la empresa de la fila !!! "
+                             u"(new row violates row-level security policy for table \"gn_notas\")"));
 
     EXPECT_EQ(everyRow(), before);
     // The user's own company saves as before.
