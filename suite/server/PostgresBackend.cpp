@@ -1,4 +1,5 @@
 #include "suite/server/PostgresBackend.h"
+#include "suite/server/Password.h"
 #include "suite/server/PostgresText.h"
 #include "suite/server/PostgresValue.h"
 #include "platform/core/Error.h"
@@ -507,6 +508,26 @@ void PostgresBackend::setClientTimeLimit(std::chrono::milliseconds limit)
                           Activity::Reading));
     if (result.status() != PGRES_COMMAND_OK)
         raiseResult(result.get());
+}
+
+SessionLogin PostgresBackend::checkSessionLogin(const QString &user, const QString &password)
+{
+    ensureSession(Activity::Reading);
+    // Without a password of the login values libpq may have taken one from PGPASSWORD or
+    // ~/.pgpass, which says nothing about the password given here.
+    const QByteArray sessionPassword = connectionValue("password");
+    if (!PQconnectionUsedPassword(m_conn) || sessionPassword.isEmpty())
+        return SessionLogin::NotChecked;
+    const bool same = user.trimmed() == m_user && sameBytes(password.toUtf8(), sessionPassword);
+    return same ? SessionLogin::Matches : SessionLogin::Differs;
+}
+
+QByteArray PostgresBackend::connectionValue(const char *key) const
+{
+    for (size_t i = 0; i < m_keys.size(); ++i)
+        if (m_keys[i] == key)
+            return m_values[i];
+    return {};
 }
 
 QByteArray PostgresBackend::clientTimeoutSql() const
