@@ -148,7 +148,8 @@ const QString kNotSaved =
 const QString kCommitUnknown = QStringLiteral(u"Se perdió la conexión con la base de datos PostgreSQL '%1' al "
                                               u"confirmar los cambios; no se sabe si se guardaron: %2");
 constexpr const char *kBeginSave = "BEGIN; SET LOCAL search_path = quelvo_server, public";
-// Refuses a company the session's user may not use, in the user's words.
+// The save's lock, which refuses (in Spanish, naming user and company) a company the session's
+// user may not use.
 const QString kLockNumbering = QStringLiteral("SELECT quelvo_server.lock_numbering($1)");
 // A change the database's row security refused: a row of a company the user may not use, or
 // one moved to such a company (or a right the setup did not give; the server's words say which).
