@@ -1,6 +1,7 @@
 #include "suite/controls/TQNotas.h"
 #include "platform/core/Error.h"
 #include "platform/db/ClientDataSet.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Guard.h"
 
@@ -10,8 +11,9 @@
 
 namespace {
 const QString kNotesProvider = QStringLiteral("DtsPNotas");
-const QString kNotesCommand = QStringLiteral(
-    "SELECT FOR_NOTA, LLA_NOTA, TEX_NOTA, ACT_USUA, ACT_HORA FROM GN_NOTAS WHERE FOR_NOTA = :FORMA AND LLA_NOTA = :LLAVE");
+const QString kNotesCommand =
+    QStringLiteral("SELECT COD_EMPR, FOR_NOTA, LLA_NOTA, TEX_NOTA, ACT_USUA, ACT_HORA FROM GN_NOTAS "
+                   "WHERE COD_EMPR = :EMPRESA AND FOR_NOTA = :FORMA AND LLA_NOTA = :LLAVE");
 } // namespace
 
 TQNotas::TQNotas(QWidget *parent) : QToolButton(parent)
@@ -49,11 +51,12 @@ void TQNotas::openNotes(db::ClientDataSet &notes) const
     notes.setProviderName(kNotesProvider);
     notes.setRemoteServer(server);
     notes.setCommandText(kNotesCommand);
+    notes.paramByName(QStringLiteral("EMPRESA")).setAsInteger(ui::application().tag());
     notes.paramByName(QStringLiteral("FORMA")).setAsString(Forma);
     notes.paramByName(QStringLiteral("LLAVE")).setAsString(llave());
     notes.open();
-    notes.fieldByName(QStringLiteral("FOR_NOTA")).setProviderKey(true);
-    notes.fieldByName(QStringLiteral("LLA_NOTA")).setProviderKey(true);
+    for (const char *key : {"COD_EMPR", "FOR_NOTA", "LLA_NOTA"})
+        notes.fieldByName(QString::fromLatin1(key)).setProviderKey(true);
 }
 
 QString TQNotas::leerNota() const
@@ -69,6 +72,7 @@ void TQNotas::guardarNota(const QString &text) const
     openNotes(notes);
     if (notes.isEmpty()) {
         notes.append();
+        notes.fieldByName(QStringLiteral("COD_EMPR")).setAsInteger(ui::application().tag());
         notes.fieldByName(QStringLiteral("FOR_NOTA")).setAsString(Forma);
         notes.fieldByName(QStringLiteral("LLA_NOTA")).setAsString(llave());
     } else {

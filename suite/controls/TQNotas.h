@@ -1,8 +1,9 @@
 #pragma once
 // The kit's notes button: a click opens, through the dialog service, the note kept for the
-// current row of DataSet under the form's name (Forma) and the value of its field Campo.
-// Notes are rows of GN_NOTAS read and saved through the provider "DtsPNotas", stamped with
-// the user's code and the moment of the save.
+// current row of DataSet under the current company (the application object's Tag), the form's
+// name (Forma) and the value of its field Campo. Notes are rows of GN_NOTAS read and saved
+// through the provider "DtsPNotas", stamped with the user's code and the moment of the save;
+// each company keeps its own, as its rows are its own.
 // Threading: the user-interface thread. Ownership: neither the dataset nor the server is owned.
 #include "suite/controls/Export.h"
 

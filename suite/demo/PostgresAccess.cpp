@@ -6,8 +6,27 @@ namespace demo {
 namespace {
 // The tables the screen stores rows in; every other table it only reads.
 const QStringList kWrittenTables = {QStringLiteral("NM_DIZEM"), QStringLiteral("GN_NOTAS")};
+// The written tables whose rows each belong to one company (COD_EMPR).
+const QStringList kCompanyRows = {QStringLiteral("NM_DIZEM"), QStringLiteral("GN_NOTAS")};
 const QString kUsers = QStringLiteral("GN_USUAR");
 const QString kHash = QStringLiteral("PAS_HASH");
+
+// The companies the session's user may use. A role is its user's code (COD_USUA without its
+// trailing blanks, letter case and all), as the login view reads it. session_user, not
+// current_user: a client's statement runs as the reading role, and no statement of a session
+// can change its session user (SET ROLE and SECURITY DEFINER change only the current one).
+const QString kSessionCompanies =
+    QStringLiteral("SELECT u.COD_EMPR FROM public.GN_UEMPR u WHERE rtrim(u.COD_USUA) = session_user");
+
+// Row security on a written table: every role but the tables' owner (and superusers) reads,
+// changes and stores only the rows of its user's companies, and may not move a row to another.
+// The reading role reads GN_UEMPR, so the condition holds inside a client's statement too.
+QStringList rowSecurity(const QString &table)
+{
+    const QString condition = QStringLiteral("COD_EMPR IN (%1)").arg(kSessionCompanies);
+    return {QStringLiteral("ALTER TABLE public.%1 ENABLE ROW LEVEL SECURITY").arg(table),
+            QStringLiteral("CREATE POLICY %1_EMPRESAS ON public.%1 USING (%2) WITH CHECK (%2)").arg(table, condition)};
+}
 
 // Functions of pg_catalog, executable by PUBLIC, whose effects reach past the transaction of a
 // client's SELECT and which the screen never calls: signalling other sessions, writing WAL,
@@ -57,13 +76,19 @@ QStringList postgresAccessStatements()
                        "WHERE current_setting('transaction_read_only') = 'off' "
                        "AND (rtrim(COD_USUA) = session_user "
                        "OR has_column_privilege('public.gn_usuar', 'pas_hash', 'SELECT'))"),
-        // The company's row owns its running numbers; a company without a row is locked by its code.
+        // Only a company of the session's user; its row owns its running numbers, and a company
+        // without a row is locked by its code.
         QStringLiteral("CREATE FUNCTION quelvo_server.lock_numbering(company integer) RETURNS void "
                        "LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $$ "
                        "BEGIN "
+                       "IF company IS NULL OR company NOT IN (%1) THEN "
+                       "RAISE insufficient_privilege USING MESSAGE = "
+                       "format('El usuario %s no tiene acceso a la empresa %s !!!', session_user, company); "
+                       "END IF; "
                        "PERFORM 1 FROM public.GN_EMPRE WHERE COD_EMPR = company FOR UPDATE; "
                        "IF NOT FOUND THEN PERFORM pg_advisory_xact_lock(7412, company); END IF; "
-                       "END $$"),
+                       "END $$")
+            .arg(kSessionCompanies),
         QStringLiteral("REVOKE ALL ON FUNCTION quelvo_server.lock_numbering(integer) FROM PUBLIC"),
         QStringLiteral("GRANT USAGE ON SCHEMA quelvo_server TO %1").arg(role),
         QStringLiteral("GRANT SELECT ON quelvo_server.gn_usuar TO %1").arg(role),
@@ -84,6 +109,8 @@ QStringList postgresAccessStatements()
         }
         if (kWrittenTables.contains(t.name))
             statements << QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1 TO %2").arg(t.name, role);
+        if (kCompanyRows.contains(t.name))
+            statements << rowSecurity(t.name);
     }
     return statements;
 }

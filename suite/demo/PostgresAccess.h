@@ -6,7 +6,9 @@
 // The password hashes stay unread: the application server reads them through a view that
 // shows a session only its own user's row (the server checks the password of the user it is
 // signed in as), never inside a read-only transaction (a client's), and it locks a company's
-// running numbers through a function that holds the owner's rights.
+// running numbers through a function that holds the owner's rights and refuses a company the
+// user may not use. Row security gives every role but the owner only the distribution rows and
+// the notes of its user's companies (GN_UEMPR), in a client's statement too.
 #include "suite/demo/Export.h"
 #include "suite/server/PostgresBackend.h"
 
@@ -21,9 +23,9 @@ inline const char *const kReadingRole = server::kPostgresReadingRole;
 
 // For the database the statements run in, after its tables: the schema quelvo_server with
 // the login view gn_usuar and the function lock_numbering(company), the grants of the screen's
-// and the reading role, and, where the one running them may (a superuser), the functions with
-// effects outside a transaction taken from PUBLIC. No role may create objects or temporary
-// tables there.
+// and the reading role, the row security of the distribution rows and the notes, and, where
+// the one running them may (a superuser), the functions with effects outside a transaction
+// taken from PUBLIC. No role may create objects or temporary tables there.
 DEMO_EXPORT QStringList postgresAccessStatements();
 
 } // namespace demo

@@ -31,10 +31,11 @@ std::vector<TableDef> buildTables()
         {QStringLiteral("GN_PROGR"),
          {text("COD_PROG", 20, true), text("NOM_PROG", 60), text("PAT_PROG", 255)},
          {QStringLiteral("COD_PROG")}},
+        // A note belongs to the company it was written in, as the rows it is about do.
         {QStringLiteral("GN_NOTAS"),
-         {text("FOR_NOTA", 40, true), text("LLA_NOTA", 200, true), text("TEX_NOTA", 0),
+         {smallint("COD_EMPR", true), text("FOR_NOTA", 40, true), text("LLA_NOTA", 200, true), text("TEX_NOTA", 0),
           fixed("ACT_USUA", 8), moment("ACT_HORA")},
-         {QStringLiteral("FOR_NOTA"), QStringLiteral("LLA_NOTA")}},
+         {QStringLiteral("COD_EMPR"), QStringLiteral("FOR_NOTA"), QStringLiteral("LLA_NOTA")}},
         {QStringLiteral("IC_ARBOL"),
          {smallint("EMP_CODI", true), integer("ARB_CONT", true), fixed("ARB_CODI", 15, true),
           fixed("ARB_NOMB", 255), smallint("TAR_CODI", true)},

@@ -104,7 +104,8 @@ db::StoredRows AppServer::applyUpdates(const QString &provider, const db::Delta 
     if (delta.changes.empty())
         return {};
     try {
-        m_backend->beginWrite(companyOfFirstChange(delta));
+        // Only the distribution rows have running numbers to keep.
+        m_backend->beginWrite(definition.distributionRules ? companyOfFirstChange(delta) : 0);
     } catch (const ConnectionError &) {
         throw;
     } catch (const core::Error &error) {

@@ -21,6 +21,12 @@ public:
     using ServerError::ServerError;
 };
 
+// How the values of a sign-in compare with those the database server itself authenticated the
+// session with. Checked by the server: the password the connection was made with, the user its
+// role (Matches, Differs); NotChecked where the engine has no users of its own (SQLite) or the
+// server signed the session in without asking for a password (trust, peer, certificate).
+enum class SessionLogin { NotChecked, Matches, Differs };
+
 // How long a client's SELECT may run unless the backend is told otherwise.
 inline constexpr std::chrono::milliseconds kClientTimeLimit{30000};
 
@@ -52,6 +58,11 @@ public:
     // cancelled and raises core::ServerError "canceling statement due to statement timeout".
     // The server's own statements are not bound by it. Raises core::Error unless positive.
     virtual void setClientTimeLimit(std::chrono::milliseconds limit) = 0;
+
+    // Whether user and password are those the database server checked when the session began
+    // (see SessionLogin). Where it checked them, its authentication is the one check of the
+    // password: the users table's hash may be older than a password changed on the server.
+    virtual SessionLogin checkSessionLogin(const QString &user, const QString &password) = 0;
 
     // The write transaction of a save: takes the write lock first, so that two desktops
     // saving at once serialise (the company is the one whose running numbers are at stake).

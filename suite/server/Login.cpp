@@ -55,8 +55,16 @@ QString UserDirectory::checkLogin(const QString &user, const QString &password)
         verifyPassword(password, decoyHash());
         throw core::ServerError(kInvalidLogin);
     }
-    if (!rememberedPassword().verify(password, cellText(found, 0)))
+    switch (m_backend.checkSessionLogin(code, password)) {
+    case SessionLogin::Matches:
+        break;
+    case SessionLogin::Differs:
         throw core::ServerError(kInvalidLogin);
+    case SessionLogin::NotChecked:
+        if (!rememberedPassword().verify(password, cellText(found, 0)))
+            throw core::ServerError(kInvalidLogin);
+        break;
+    }
     return core::trimRight(cellText(found, 1));
 }
 

@@ -23,7 +23,9 @@ class SERVER_EXPORT UserDirectory {
 public:
     explicit UserDirectory(Backend &backend) : m_backend(backend) {}
 
-    // The user's type (TIP_USUA) when the password is right.
+    // The user's type (TIP_USUA) when the password is right: the one the database server
+    // authenticated the session with, where it asked for one (a PostgreSQL role's, which
+    // ALTER ROLE ... PASSWORD changes), else the one of the users table's hash.
     QString checkLogin(const QString &user, const QString &password);
     // Raises unless the company is one of the user's.
     void checkCompany(const QString &user, int company);

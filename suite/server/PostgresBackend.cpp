@@ -1,4 +1,5 @@
 #include "suite/server/PostgresBackend.h"
+#include "suite/server/Password.h"
 #include "suite/server/PostgresText.h"
 #include "suite/server/PostgresValue.h"
 #include "platform/core/Error.h"
@@ -147,11 +148,18 @@ const QString kNotSaved =
 const QString kCommitUnknown = QStringLiteral(u"Se perdió la conexión con la base de datos PostgreSQL '%1' al "
                                               u"confirmar los cambios; no se sabe si se guardaron: %2");
 constexpr const char *kBeginSave = "BEGIN; SET LOCAL search_path = quelvo_server, public";
+// The save's lock, which refuses (in Spanish, naming user and company) a company the session's
+// user may not use.
+const QString kLockNumbering = QStringLiteral("SELECT quelvo_server.lock_numbering($1)");
+// A change the database's row security refused: a row of a company the user may not use, or
+// one moved to such a company (or a right the setup did not give; the server's words say which).
+const QString kRowOfOtherCompany = QStringLiteral(u"El usuario %1 no tiene acceso a la empresa de la fila !!! (%2)");
 
 } // namespace
 
 PostgresBackend::PostgresBackend(const ConnectionParams &params)
-    : m_database(params.alias), m_clientStatements(kClientCacheSize), m_ownStatements(kOwnCacheSize)
+    : m_database(params.alias), m_user(params.user.trimmed()), m_clientStatements(kClientCacheSize),
+      m_ownStatements(kOwnCacheSize)
 {
     // Keyword arrays, not a connection string: no value can add another setting. What is not
     // given (port, host) comes from libpq's environment (PGPORT, PGHOST) as usual.
@@ -503,6 +511,26 @@ void PostgresBackend::setClientTimeLimit(std::chrono::milliseconds limit)
         raiseResult(result.get());
 }
 
+SessionLogin PostgresBackend::checkSessionLogin(const QString &user, const QString &password)
+{
+    ensureSession(Activity::Reading);
+    // Without a password of the login values libpq may have taken one from PGPASSWORD or
+    // ~/.pgpass, which says nothing about the password given here.
+    const QByteArray sessionPassword = connectionValue("password");
+    if (!PQconnectionUsedPassword(m_conn) || sessionPassword.isEmpty())
+        return SessionLogin::NotChecked;
+    const bool same = user.trimmed() == m_user && sameBytes(password.toUtf8(), sessionPassword);
+    return same ? SessionLogin::Matches : SessionLogin::Differs;
+}
+
+QByteArray PostgresBackend::connectionValue(const char *key) const
+{
+    for (size_t i = 0; i < m_keys.size(); ++i)
+        if (m_keys[i] == key)
+            return m_values[i];
+    return {};
+}
+
 QByteArray PostgresBackend::clientTimeoutSql() const
 {
     return "SET LOCAL statement_timeout = " + QByteArray::number(qint64(m_clientTimeLimit.count()));
@@ -518,9 +546,12 @@ void PostgresBackend::beginWrite(int companyCode)
     try {
         // The company's row owns its running numbers: a second save of the company waits here
         // until the first commits, then reads what it stored. The function locks on the
-        // owner's rights, since the screen's role may not update the companies.
-        execute(QStringLiteral("SELECT quelvo_server.lock_numbering($1)"), {QVariant(companyCode)},
-                {db::FieldType::SmallInt});
+        // owner's rights, since the screen's role may not update the companies, and refuses a
+        // company that is not the user's.
+        checkSaveSession();
+        Result result(run(prepareOwnText(kLockNumbering), {QVariant(companyCode)}, {db::FieldType::SmallInt}));
+        if (result.status() != PGRES_TUPLES_OK)
+            raiseResult(result.get());
     } catch (...) {
         rollback();
         throw;
@@ -564,8 +595,11 @@ qint64 PostgresBackend::execute(const QString &sql, const std::vector<QVariant> 
     else
         ensureSession(Activity::Reading);
     Result result(runOwn(prepareOwnText(sql), values, types));
-    if (result.status() != PGRES_COMMAND_OK && result.status() != PGRES_TUPLES_OK)
+    if (result.status() != PGRES_COMMAND_OK && result.status() != PGRES_TUPLES_OK) {
+        if (m_inWrite && hasState(result.get(), kInsufficientPrivilege))
+            throw core::ServerError(kRowOfOtherCompany.arg(m_user, messageOf(result.get())));
         raiseResult(result.get());
+    }
     return QByteArray(PQcmdTuples(result.get())).toLongLong();
 }
 

@@ -40,6 +40,8 @@ public:
     QString engineName() const override;
     db::RowSet selectForClient(const QString &sql, const db::Params &params) override;
     void setClientTimeLimit(std::chrono::milliseconds limit) override;
+    // Against the connection values, where the server asked for the password they carry.
+    SessionLogin checkSessionLogin(const QString &user, const QString &password) override;
     void beginWrite(int companyCode) override;
     void commit() override;
     void rollback() noexcept override;
@@ -118,6 +120,8 @@ private:
     void releaseSessionLocks() noexcept;
     db::RowSet selectOnce(const QString &sql, const db::Params &params);
     db::RowSet queryOnce(const QString &sql, const std::vector<QVariant> &values);
+    // A connection value by libpq's keyword; empty when it was not given.
+    QByteArray connectionValue(const char *key) const;
     // The text the client's time-limit wrapper is prepared with, for the limit now set.
     QByteArray clientTimeoutSql() const;
     db::RowSet runClientStatement(const Prepared &statement, const std::vector<QVariant> &values,
@@ -131,6 +135,7 @@ private:
     // The connection values, as libpq's keyword arrays take them.
     std::vector<QByteArray> m_keys, m_values;
     QString m_database;
+    QString m_user; // the role the session signs in as
     pg_conn *m_conn = nullptr;
     std::chrono::milliseconds m_clientTimeLimit = kClientTimeLimit; // prepared again on every new session
     QString m_lostReason; // why the session of a save in progress ended

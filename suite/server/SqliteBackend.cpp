@@ -493,6 +493,11 @@ void SqliteBackend::setClientTimeLimit(std::chrono::milliseconds limit)
     m_clientTimeLimit = limit;
 }
 
+SessionLogin SqliteBackend::checkSessionLogin(const QString &, const QString &)
+{
+    return SessionLogin::NotChecked;
+}
+
 void SqliteBackend::beginWrite(int)
 {
     // The write lock comes first: a second desktop saving waits here (busy timeout)

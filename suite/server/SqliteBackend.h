@@ -33,6 +33,8 @@ public:
     QString engineName() const override;
     db::RowSet selectForClient(const QString &sql, const db::Params &params) override;
     void setClientTimeLimit(std::chrono::milliseconds limit) override;
+    // NotChecked: a file has no users of its own.
+    SessionLogin checkSessionLogin(const QString &user, const QString &password) override;
     void beginWrite(int companyCode) override;
     void commit() override;
     void rollback() noexcept override;

@@ -1,8 +1,9 @@
-// The notes button over the real server: a note is kept per form and key value, read
+// The notes button over the real server: a note is kept per company, form and key value, read
 // back into the dialog, replaced, and stamped with the user and the moment.
 #include "tests/controls/DemoServer.h"
 #include "suite/controls/TQNotas.h"
 #include "platform/db/ClientDataSet.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/RecordingDialogs.h"
 
 namespace {
@@ -12,6 +13,7 @@ protected:
     void SetUp() override
     {
         DemoServerTest::SetUp();
+        ui::application().setTag(5);
         rows.setName(QStringLiteral("QryNmDiZem"));
         rows.setProviderName(QStringLiteral("DtsPNmDiZem"));
         rows.setRemoteServer(server.get());
@@ -86,6 +88,22 @@ TEST_F(NotesOverServer, EachKeyValueHasItsOwnNoteAndCancelSavesNothing)
     });
     notes.click();
     EXPECT_EQ(notes.leerNota(), QStringLiteral("de 79456123"));
+}
+
+// The same identification in another company is another person: its note is that company's.
+TEST_F(NotesOverServer, EachCompanyKeepsItsOwnNote)
+{
+    clickAndType(QStringLiteral("de la empresa 5"));
+    ui::application().setTag(20);
+    EXPECT_EQ(clickAndType(QStringLiteral("de la empresa 20")), QString());
+    ui::application().setTag(5);
+    EXPECT_EQ(notes.leerNota(), QStringLiteral("de la empresa 5"));
+
+    const db::RowSet stored =
+        query(QStringLiteral("SELECT COD_EMPR, LLA_NOTA, TEX_NOTA FROM GN_NOTAS ORDER BY COD_EMPR"));
+    ASSERT_EQ(stored.rows.size(), 2u);
+    EXPECT_EQ(stored.rows[0], (db::Row{5, QStringLiteral("79456123"), QStringLiteral("de la empresa 5")}));
+    EXPECT_EQ(stored.rows[1], (db::Row{20, QStringLiteral("79456123"), QStringLiteral("de la empresa 20")}));
 }
 
 TEST_F(NotesOverServer, AQuoteInTheTextIsStoredAsTyped)

@@ -147,6 +147,12 @@ TEST(ToolOnPostgres, WritesTheDemoDataThatItsUsersSignInTo)
     const db::RowSet rows = server->open(QStringLiteral("DtsPNmDiZem"),
                                          QStringLiteral("SELECT COUNT(*) AS FILAS FROM NM_DIZEM WHERE COD_EMPR = 5"), {});
     EXPECT_EQ(rows.rows.at(0).at(0), QVariant(7));
+    // Company 669's four rows are there, and only DEMO's: NOMINA may not use 669.
+    const QString ofOther = QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE COD_EMPR = 669");
+    EXPECT_EQ(server->open(QStringLiteral("DtsPTemporal"), ofOther, {}).rows.at(0).at(0), QVariant(0));
+    desktop.user = QStringLiteral("DEMO");
+    EXPECT_EQ(server::connectServer(desktop)->open(QStringLiteral("DtsPTemporal"), ofOther, {}).rows.at(0).at(0),
+              QVariant(4));
 
     const ToolRun again = runTool({database.connection()}, password);
     EXPECT_NE(again.exitCode, 0);

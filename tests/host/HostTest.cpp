@@ -1,5 +1,7 @@
 // The quelvo-host executable itself, run as a user runs it: its refusals, the login, and
 // what it hands a plug-in (a recording stand-in) and in what order.
+#include "tests/postgres/PostgresDatabase.h"
+#include "tests/postgres/PrivateCluster.h"
 #include "suite/demo/DemoData.h"
 #include "tests/support/DemoDatabase.h"
 #include "tests/support/QtPrinters.h"
@@ -521,6 +523,60 @@ INSTANTIATE_TEST_SUITE_P(
                        QStringLiteral("dialog Captura \" Lista de Empleados\" cancelled")},
                       {}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// ---- On PostgreSQL every desktop signs in with its user's role and its password, which the
+// server checks. After the administrator changed DEMO's password on the server, the new one
+// signs in end to end (the host's login, the plug-in's start-up with its late-bound calls, the
+// company's rows), the former one and the users table's no longer. A private cluster: the
+// run's roles are shared by every test that runs at once.
+
+const QString kChanged = QStringLiteral("Cambiada-Host-8830");
+
+class HostOnPostgres : public HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        if (const QString why = enginetest::PrivateCluster::unavailable(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        cluster = std::make_unique<enginetest::PrivateCluster>();
+        database = std::make_unique<enginetest::PostgresDatabase>(enginetest::PostgresDatabase::Contents::DemoData,
+                                                                  kPassword, cluster->address());
+        database->owner().execute(QStringLiteral("ALTER ROLE \"DEMO\" PASSWORD '%1'").arg(kChanged), {}, {});
+    }
+
+    // Dropped while its server is up.
+    void TearDown() override { database.reset(); }
+
+    // DEMO in company 5 on the test's database, the real plug-in writing the company's report.
+    QStringList reportJob(const char *file) const
+    {
+        const server::ConnectionParams server = database->connectionParams();
+        return {QStringLiteral("--protocol"), QStringLiteral("postgres"), QStringLiteral("--server"), server.host,
+                QStringLiteral("--port"), QString::number(server.port), QStringLiteral("--alias"), server.alias,
+                QStringLiteral("--user"), QStringLiteral("DEMO"), QStringLiteral("--company"), QStringLiteral("5"),
+                QStringLiteral("--plugin"), QStringLiteral(QUELVO_PLUGIN), QStringLiteral("--pdf"), path(file)};
+    }
+
+    std::unique_ptr<enginetest::PrivateCluster> cluster;
+    std::unique_ptr<enginetest::PostgresDatabase> database;
+};
+
+TEST_F(HostOnPostgres, APasswordChangedOnTheServerSignsInEndToEndAndTheFormerOnesNoLonger)
+{
+    const HostRun changed = run(reportJob("report.pdf"), kChanged);
+    ASSERT_EQ(changed.exitCode, 0) << changed;
+    const QString text = pdfText(path("report.pdf"));
+    EXPECT_TRUE(text.contains(QLatin1String("Usuario: DEMO"))) << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Total Registros\\s+7")).match(text).hasMatch()) << text.toStdString();
+
+    for (const QString &former : {enginetest::testRolePassword(), kPassword}) {
+        const HostRun refused = run(reportJob("refused.pdf"), former);
+        EXPECT_EQ(refused.exitCode, 1) << refused;
+        EXPECT_TRUE(refused.err.contains(QLatin1String("password authentication failed for user \"DEMO\""))) << refused;
+        EXPECT_FALSE(QFile::exists(path("refused.pdf")));
+    }
+}
 
 TEST_F(HostTest, HelpNamesTheOptionsAndThePasswordVariable)
 {

@@ -36,6 +36,9 @@ public:
     bool running() const { return m_running; }
 
     Cluster address() const;
+    // The folder of the server's socket, which the cluster trusts without a password (as a
+    // host, it has libpq connect there).
+    QString socketFolder() const { return m_folder.path(); }
 
 private:
     void claimPort();

@@ -1,6 +1,7 @@
 // The late-bound methods of the server: the program paths asked at every company change,
 // with the credentials checked first, and the login of the host.
 #include "tests/server/ServerFixture.h"
+#include "tests/postgres/PostgresDatabase.h"
 #include "suite/server/CommaText.h"
 
 namespace servertest {
@@ -8,6 +9,18 @@ namespace {
 
 const QString kProgramList = QStringLiteral("\"QGnTerce\", \"QGnCCost\",\"QBiEmple\",\"QNmContr\"");
 const QString kPassword = QStringLiteral("my secret");
+
+// The password DEMO signs in with: on PostgreSQL its role's, which the server itself checks.
+QString signInPassword(Engine engine)
+{
+    return engine == Engine::PostgreSQL ? enginetest::testRolePassword() : kPassword;
+}
+
+// Credentials written with kPassword, with the engine's password in its place.
+QString credentialsOn(Engine engine, const char *credentials)
+{
+    return QString::fromUtf8(credentials).replace(kPassword, signInPassword(engine));
+}
 
 class LateBound : public ServerTest {
 public:
@@ -23,7 +36,7 @@ protected:
         ServerTest::SetUp();
         if (IsSkipped())
             return;
-        database->addUser(QStringLiteral("DEMO"), kPassword, QStringLiteral("A"), {5, 7});
+        database->addUser(QStringLiteral("DEMO"), signInPassword(engine()), QStringLiteral("A"), {7}); // and 5, the fixture's
         database->execute(QStringLiteral("INSERT INTO GN_PROGR (COD_PROG, NOM_PROG, PAT_PROG) VALUES "
                                         "('QGnTerce', 'Terceros', '/opt/quelvo/QGnTerce.qpx'), "
                                         "('QGnCCost', 'Centros', 'C:\\Program Files\\Quelvo\\QGnCCost.qpx'), "
@@ -41,7 +54,7 @@ protected:
 TEST_P(LateBound, AnswersThePathOfEachProgramInOrder)
 {
     // The user type sent (Z) is the client's guess; the server answers with the stored one.
-    const QVariantList args = callPaths(QStringLiteral("DEMO my secret 5Z"));
+    const QVariantList args = callPaths(credentialsOn(engine(), "DEMO my secret 5Z"));
 
     ASSERT_EQ(args[4].typeId(), QMetaType::QVariantList);
     const QVariantList answer = args[4].toList();
@@ -70,19 +83,20 @@ protected:
     {
         ServerCaseTest::SetUp();
         if (!IsSkipped())
-            database->addUser(QStringLiteral("DEMO"), kPassword, QStringLiteral("A"), {5, 7});
+            database->addUser(QStringLiteral("DEMO"), signInPassword(engine()), QStringLiteral("A"), {7}); // and 5, the fixture's
     }
 };
 
 TEST_P(LateBoundRefuses, WithAClearMessageAndNoAnswer)
 {
-    QVariantList args = LateBound::arguments(QString::fromUtf8(testCase().credentials));
+    const QString credentials = credentialsOn(engine(), testCase().credentials);
+    QVariantList args = LateBound::arguments(credentials);
 
     const QString message = serverErrorOf([&] { server->call(QStringLiteral("BuscarPathProgramaArreglo"), args); });
 
     EXPECT_EQ(message, QString::fromUtf8(testCase().expected));
-    EXPECT_FALSE(message.contains(QStringLiteral("secret")));
-    EXPECT_EQ(args, LateBound::arguments(QString::fromUtf8(testCase().credentials)));
+    EXPECT_FALSE(message.contains(signInPassword(engine())));
+    EXPECT_EQ(args, LateBound::arguments(credentials));
 }
 
 const RefusedCase kRefused[] = {
@@ -108,11 +122,11 @@ TEST_P(LateBound, AnUnknownMethodIsNamed)
 
 TEST_P(LateBound, CheckLoginAnswersTheUserTypeOrRefuses)
 {
-    EXPECT_EQ(server->checkLogin(QStringLiteral("DEMO"), kPassword), QStringLiteral("A"));
-    QVariantList args{QStringLiteral("DEMO"), kPassword};
+    EXPECT_EQ(server->checkLogin(QStringLiteral("DEMO"), signInPassword(engine())), QStringLiteral("A"));
+    QVariantList args{QStringLiteral("DEMO"), signInPassword(engine())};
     EXPECT_EQ(server->call(QStringLiteral("Login"), args).toString(), QStringLiteral("A"));
 
-    EXPECT_EQ(serverErrorOf([&] { server->checkLogin(QStringLiteral("DEMO"), QStringLiteral("my secret ")); }),
+    EXPECT_EQ(serverErrorOf([&] { server->checkLogin(QStringLiteral("DEMO"), signInPassword(engine()) + u' '); }),
               QStringLiteral("Invalid user or password"));
 }
 

@@ -3,6 +3,7 @@
 // client's statement runs under and what it leaves behind, also where the setup could not take
 // functions from PUBLIC, and the save's lock on the company's row.
 #include "tests/server/ServerFixture.h"
+#include "tests/postgres/PostgresDatabase.h"
 
 namespace servertest {
 namespace {
@@ -71,18 +72,36 @@ INSTANTIATE_TEST_SUITE_P(Tables, ScreenRoleRights, ::testing::ValuesIn(demo::tab
 
 TEST_F(OnPostgres, PasswordHashesAreReadOnlyThroughTheLoginViewAndOnlyTheUsersOwn)
 {
-    database->addUser(QStringLiteral("DEMO"), QStringLiteral("uno"), QStringLiteral("A"), {5});
-    database->addUser(QStringLiteral("NOMINA"), QStringLiteral("dos"), QStringLiteral("U"), {5});
+    const QString rolePassword = enginetest::testRolePassword();
+    database->addUser(QStringLiteral("DEMO"), rolePassword, QStringLiteral("A"), {}); // company 5: the fixture's
+    database->addUser(QStringLiteral("NOMINA"), rolePassword, QStringLiteral("U"), {5});
 
     EXPECT_EQ(ownStatementError(QStringLiteral("SELECT PAS_HASH FROM public.GN_USUAR")),
               QStringLiteral("permission denied for table gn_usuar"));
     const db::RowSet seen = server->backend().query(QStringLiteral("SELECT COD_USUA, PAS_HASH FROM GN_USUAR"), {});
     ASSERT_EQ(seen.rows.size(), 1u);
     EXPECT_EQ(seen.rows[0][0], QVariant(QStringLiteral("DEMO")));
-    EXPECT_EQ(server->checkLogin(QStringLiteral("DEMO"), QStringLiteral("uno")), QStringLiteral("A"));
-    // NOMINA's password is right, but this desktop signed in as DEMO.
-    EXPECT_EQ(serverErrorOf([&] { server->checkLogin(QStringLiteral("NOMINA"), QStringLiteral("dos")); }),
+    EXPECT_EQ(server->checkLogin(QStringLiteral("DEMO"), rolePassword), QStringLiteral("A"));
+    // NOMINA's password is right (its role's too), but this desktop signed in as DEMO.
+    EXPECT_EQ(serverErrorOf([&] { server->checkLogin(QStringLiteral("NOMINA"), rolePassword); }),
               QStringLiteral("Invalid user or password"));
+}
+
+// The server asked for the role's password when the desktop signed in: that is the one check of
+// it. The users table's hash is of an older password ("uno", as before an ALTER ROLE ...
+// PASSWORD), which no longer signs in.
+TEST_F(OnPostgres, ThePasswordTheServerAuthenticatedIsTheOneThatSignsIn)
+{
+    const QString rolePassword = enginetest::testRolePassword();
+    database->addUser(QStringLiteral("DEMO"), QStringLiteral("uno"), QStringLiteral("A"), {});
+
+    EXPECT_EQ(server->checkLogin(QStringLiteral("DEMO"), rolePassword), QStringLiteral("A"));
+    QVariantList login{QStringLiteral("DEMO"), rolePassword};
+    EXPECT_EQ(server->call(QStringLiteral("Login"), login).toString(), QStringLiteral("A"));
+    for (const QString &other : {QStringLiteral("uno"), rolePassword + u' ', rolePassword.chopped(1), QString()})
+        EXPECT_EQ(serverErrorOf([&] { server->checkLogin(QStringLiteral("DEMO"), other); }),
+                  QStringLiteral("Invalid user or password"))
+            << other.toStdString();
 }
 
 TEST_F(OnPostgres, AClientStatementRunsReadOnlyAsTheReadingRoleWithATimeoutOverThePublicTables)
@@ -179,7 +198,7 @@ TEST_F(OnPostgres, SessionLocksAClientTookAreReleasedAfterItsStatement)
 // PUBLIC and a client's statement takes back its session's role to query the view.
 TEST_F(OnPostgres, NoHashReachesClientTextEvenWithTheSessionsRoleTakenBack)
 {
-    database->addUser(QStringLiteral("DEMO"), QStringLiteral("uno"), QStringLiteral("A"), {5});
+    database->addUser(QStringLiteral("DEMO"), QStringLiteral("uno"), QStringLiteral("A"), {}); // company 5: the fixture's
     leaveToPublic({QStringLiteral("set_config")});
 
     const QString hashes =
@@ -214,6 +233,7 @@ TEST_F(OnPostgres, ASaveHoldsItsCompanysRowUntilItEnds)
 TEST_F(OnPostgres, ASaveOfACompanyWithoutItsRowLocksTheCompanysCode)
 {
     const QString tryLock = QStringLiteral("SELECT pg_try_advisory_xact_lock(7412, 77)");
+    database->execute(QStringLiteral("INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES ('DEMO', 77)"));
 
     server->backend().beginWrite(77);
     const db::RowSet held = database->query(tryLock);

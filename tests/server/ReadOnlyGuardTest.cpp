@@ -243,7 +243,7 @@ const AcceptedCase kAccepted[] = {
      {{"CODEMPR", 5}, {"CODEMPL", 1001.0}, {"RMTDISE", 1}}, 1},
     {"CompanyRow", "DtsPGnEmpre", {"Select * from gn_empre where cod_empr = :pcod_empr"}, {{"pcod_empr", 5}}, 1},
     {"UserCompanies", "DtsPGnUempr", {"SELECT COD_EMPR FROM GN_UEMPR WHERE COD_USUA = :USUARIO"},
-     {{"USUARIO", QStringLiteral("DEMO")}}, 0},
+     {{"USUARIO", QStringLiteral("DEMO")}}, 1},
     // The capture dialog opens its lookups empty by appending a false condition.
     {"LookupOpenedEmptyWithWhere", "DtsPTemporal",
      {"select cod_terc, nom_terc from gn_terce", "where cod_empr = 5 AND 1=0"}, {}, 0},

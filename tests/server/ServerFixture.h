@@ -1,7 +1,8 @@
 #pragma once
-// A test database with a small fixture of company 5 on one engine, and the server connected
-// to it the way a desktop connects. Distribution rows are built column by column from the
-// schema. Every case runs on SQLite and on PostgreSQL (skipped, saying why, without a cluster).
+// A test database with a small fixture of company 5, which the desktop's user DEMO may use, on
+// one engine, and the server connected to it the way a desktop connects. Distribution rows are
+// built column by column from the schema. Every case runs on SQLite and on PostgreSQL (skipped,
+// saying why, without a cluster).
 #include "tests/support/QtPrinters.h"
 #include "tests/postgres/EngineDatabase.h"
 #include "suite/demo/Schema.h"
@@ -85,6 +86,8 @@ protected:
         database = makeDatabase();
         server = server::connectServer(database->connectionParams());
         database->execute(QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR, INI_EMPR) VALUES (5, 'Cinco S.A.', 'CINCO')"));
+        // The desktop's user may use company 5: on PostgreSQL its role reads and writes no other.
+        database->execute(QStringLiteral("INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES ('DEMO', 5)"));
         database->execute(QStringLiteral("INSERT INTO NM_PARIC (COD_EMPR, DIS_CCOS, EXC_SUSE) VALUES (5, 'N', 'S')"));
         database->execute(QStringLiteral("INSERT INTO IC_ARBOL VALUES (5, 10, 'S10', 'Sucursal Norte', 2), "
                                         "(5, 11, 'S11', 'Sucursal Sur', 2), (5, 20, 'P20', 'Proyecto Uno', 4), "

@@ -4,6 +4,7 @@
 // After any loss the connection is usable or closed, never stuck half-way; the first action once
 // the server is back works; while it is away every action fails with one clear message.
 #include "tests/server/ServerFixture.h"
+#include "tests/postgres/PostgresDatabase.h"
 #include "tests/postgres/PrivateCluster.h"
 #include "tests/support/FaultyBackend.h"
 
@@ -13,7 +14,8 @@ namespace {
 using enginetest::PrivateCluster;
 using StopMode = PrivateCluster::StopMode;
 
-const QString kPassword = QStringLiteral("clave");
+// The users table's password is the role's, which signs in on PostgreSQL.
+const QString kPassword = enginetest::testRolePassword();
 
 const char *modeName(StopMode mode)
 {
@@ -38,7 +40,7 @@ protected:
         ServerFixture::SetUp();
         if (IsSkipped())
             return;
-        database->addUser(QStringLiteral("DEMO"), kPassword, QStringLiteral("U"), {5});
+        database->addUser(QStringLiteral("DEMO"), kPassword, QStringLiteral("U"), {}); // company 5: the fixture's
     }
 
     // The database goes with the cluster: it is dropped while the server is up.

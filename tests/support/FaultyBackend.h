@@ -59,6 +59,10 @@ public:
         return m_engine->selectForClient(sql, params);
     }
     void setClientTimeLimit(std::chrono::milliseconds limit) override { m_engine->setClientTimeLimit(limit); }
+    server::SessionLogin checkSessionLogin(const QString &user, const QString &password) override
+    {
+        return m_engine->checkSessionLogin(user, password);
+    }
     void beginWrite(int companyCode) override
     {
         countCall("beginWrite");
