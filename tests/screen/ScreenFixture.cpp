@@ -50,6 +50,11 @@ QpxWindowHandle loadScreenOnPostgres(const QString &host, int port, const QStrin
                                      wide(company), wide(none), wide(version));
 }
 
+QpxWindowHandle loadScreenOnPostgres(const server::ConnectionParams &login, const QString &company)
+{
+    return loadScreenOnPostgres(login.host, login.port, login.alias, login.user, login.password, company);
+}
+
 void unloadScreen()
 {
     SCREEN_ENTRY(QOpUnLoadDll)();

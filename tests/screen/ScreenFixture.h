@@ -5,6 +5,7 @@
 #include "plugin/CNmDiZem.h"
 #include "screen/UNmDiZem.h"
 #include "platform/ui/RecordingDialogs.h"
+#include "suite/server/Backend.h"
 
 #include <QTemporaryDir>
 #include <QWidget>
@@ -27,6 +28,8 @@ QpxWindowHandle loadScreen(const QString &path, const QString &user, const QStri
 // password; the port goes through PGPORT, as the host hands it to libpq for the whole process.
 QpxWindowHandle loadScreenOnPostgres(const QString &host, int port, const QString &database, const QString &user,
                                      const QString &password, const QString &company);
+// The same with a role's connection values as the test databases hand them out.
+QpxWindowHandle loadScreenOnPostgres(const server::ConnectionParams &login, const QString &company);
 void unloadScreen();
 
 // One demo database and one loaded screen for a whole suite of read-only checks.

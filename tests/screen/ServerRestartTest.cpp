@@ -58,10 +58,7 @@ protected:
         // The demo users sign in with their role's password, which the server checks too.
         database = std::make_unique<enginetest::PostgresDatabase>(enginetest::PostgresDatabase::Contents::DemoData,
                                                                   enginetest::testRolePassword(), cluster->address());
-        const server::ConnectionParams login = database->connectionParams();
-        ASSERT_NE(loadScreenOnPostgres(login.host, login.port, login.alias, login.user, login.password,
-                                       QStringLiteral("5")),
-                  0u)
+        ASSERT_NE(loadScreenOnPostgres(database->connectionParams(), QStringLiteral("5")), 0u)
             << dialogs->texts().join(u'\n').toStdString();
         loaded = true;
         form().show();

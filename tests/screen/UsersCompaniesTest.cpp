@@ -28,10 +28,7 @@ protected:
         SKIP_WITHOUT_ENGINE(enginetest::Engine::PostgreSQL);
         database = std::make_unique<enginetest::PostgresDatabase>(enginetest::PostgresDatabase::Contents::DemoData,
                                                                   enginetest::testRolePassword());
-        const server::ConnectionParams login = database->connectionParams(QStringLiteral("NOMINA"));
-        ASSERT_NE(loadScreenOnPostgres(login.host, login.port, login.alias, login.user, login.password,
-                                       QStringLiteral("5")),
-                  0u)
+        ASSERT_NE(loadScreenOnPostgres(database->connectionParams(QStringLiteral("NOMINA")), QStringLiteral("5")), 0u)
             << dialogs->texts().join(u'\n').toStdString();
         loaded = true;
         form().show();
