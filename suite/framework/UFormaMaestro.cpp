@@ -185,7 +185,7 @@ void TfrmFormaMaestro::buildBand()
 void TfrmFormaMaestro::buildFilterPanel()
 {
     auto *filter = new QHBoxLayout(PnlFiltQbe);
-    filter->setContentsMargins(2, 0, 2, 0);
+    filter->setContentsMargins(7, 0, 2, 0); // the text under the commands' captions
     filter->setSpacing(8);
     LblFiltQbe = new QLabel(PnlFiltQbe);
     LblFiltQbe->setObjectName(QStringLiteral("LblFiltQbe"));
