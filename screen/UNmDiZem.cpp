@@ -140,7 +140,7 @@ TFrmNmDiZem::TFrmNmDiZem(QObject *owner) : TfrmFormaMaestro(owner), m_data(requi
 
     PnlFrmPrncpal->resize(726, 445);
     ImgQuelvo->setFixedHeight(61);
-    PnlMenu->setMinimumWidth(539);
+    PnlMenu->setFixedWidth(539);
     DBQbe1->setSQLUpperCase(true);
     NotasQuelvo->TituloForma = kTituloNotasQuelvo;
     NotasQuelvo->Forma = kForma;
@@ -311,7 +311,9 @@ void TFrmNmDiZem::buildPersonLine(QWidget *area)
     QNotas1->setObjectName(QStringLiteral("QNotas1"));
     QNotas1->setGeometry(107, 74, kButtonSize, kButtonSize);
     QNotas1->setToolTip(QStringLiteral("Notas Quelvo"));
+    // Flat as the lookup buttons, and like them drawn with its picture.
     QNotas1->setAutoRaise(true);
+    QNotas1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     QNotas1->setDataSet(&m_data.QryNmDiZem);
     QNotas1->setRemoteServer(DCOMCnction.server());
     QNotas1->TituloForma = kTituloNotas;

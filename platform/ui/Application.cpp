@@ -14,8 +14,9 @@ void releaseAtExit()
 } // namespace
 
 Application::Application()
-    // Never deleted: static destruction runs after Qt is gone; releaseOwned frees the children.
-    : m_owner(new QObject)
+    // Neither is ever deleted: static destruction runs after Qt is gone; releaseOwned frees the
+    // owner's children.
+    : m_owner(new QObject), m_events(new ApplicationEvents)
 {
     m_owner->setObjectName(QStringLiteral("Application"));
     qAddPostRoutine(releaseAtExit); // runs first in the QApplication's destructor
@@ -25,6 +26,14 @@ Application &Application::instance()
 {
     static Application app;
     return app;
+}
+
+void Application::setTag(int tag)
+{
+    if (tag == m_tag)
+        return;
+    m_tag = tag;
+    emit m_events->tagChanged(tag);
 }
 
 void Application::releaseOwned()

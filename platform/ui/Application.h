@@ -10,12 +10,21 @@
 
 namespace ui {
 
+// Tells who shows the current company (the host's status bar) that it changed.
+class UI_EXPORT ApplicationEvents : public QObject {
+    Q_OBJECT
+signals:
+    void tagChanged(int tag);
+};
+
 class UI_EXPORT Application {
 public:
     static Application &instance();
 
     int tag() const { return m_tag; }
-    void setTag(int tag) { m_tag = tag; }
+    // A new value is told through events().tagChanged.
+    void setTag(int tag);
+    ApplicationEvents *events() const { return m_events; }
 
     // Parent of forms and data modules created "with the application as owner".
     QObject *owner() const { return m_owner; }
@@ -26,6 +35,7 @@ private:
     Application();
     int m_tag = 0;
     QObject *m_owner;
+    ApplicationEvents *m_events;
 };
 
 inline Application &application() { return Application::instance(); }

@@ -2,9 +2,31 @@
 
 #include "platform/ui/Guard.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
 
 namespace ui {
+
+namespace {
+
+// The width a column's title needs. Measured bold: the header draws the titles of the current
+// row's columns so, and with whole rows selected that is every title.
+int titleWidth(const QHeaderView &header, int column)
+{
+    QStyleOptionHeader option;
+    option.initFrom(&header);
+    option.orientation = Qt::Horizontal;
+    option.section = column;
+    option.text = header.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    QFont bold = header.font();
+    bold.setBold(true);
+    option.fontMetrics = QFontMetrics(bold);
+    return header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header).width();
+}
+
+} // namespace
 
 DBGrid::DBGrid(QWidget *parent, const QString &name) : QTableView(parent), m_model(new GridModel(this))
 {
@@ -16,6 +38,7 @@ DBGrid::DBGrid(QWidget *parent, const QString &name) : QTableView(parent), m_mod
     // One line per row, as data grids show them: a long text is cut at the column's edge.
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
+    fitRowsToText();
     connect(m_model, &GridModel::currentRowChanged, this, [this](int row) { showCurrent(row); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyWidths();
@@ -35,6 +58,24 @@ void DBGrid::resizeEvent(QResizeEvent *event)
         applyWidths();
 }
 
+void DBGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        fitRowsToText();
+        applyWidths();
+    }
+}
+
+// A row is one line of text high, as data grids show them, not the style's roomier default.
+void DBGrid::fitRowsToText()
+{
+    constexpr int kRowPadding = 6;
+    const int height = fontMetrics().height() + kRowPadding;
+    verticalHeader()->setMinimumSectionSize(height);
+    verticalHeader()->setDefaultSectionSize(height);
+}
+
 void DBGrid::applyWidths()
 {
     if (m_model->hasFieldColumns()) {
@@ -46,9 +87,13 @@ void DBGrid::applyWidths()
                 horizontalHeader()->resizeSection(c, kWidestColumn);
         return;
     }
-    for (int c = 0; c < static_cast<int>(m_model->columns().size()); ++c)
-        if (const int w = m_model->columns()[static_cast<size_t>(c)].width; w > 0)
-            horizontalHeader()->resizeSection(c, w);
+    // A column is as wide as its own width says (the view's default without one), and never
+    // narrower than its title.
+    QHeaderView &header = *horizontalHeader();
+    for (int c = 0; c < static_cast<int>(m_model->columns().size()); ++c) {
+        const int own = m_model->columns()[static_cast<size_t>(c)].width;
+        header.resizeSection(c, qMax(own > 0 ? own : header.defaultSectionSize(), titleWidth(header, c)));
+    }
 }
 
 void DBGrid::setRowColors(const QColor &rowA, const QColor &rowB)

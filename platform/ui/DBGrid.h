@@ -32,8 +32,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     // A grid showing every field lays its columns out again: titles may have changed.
     void resizeEvent(QResizeEvent *event) override;
+    // Another font: rows and columns fit its text again.
+    void changeEvent(QEvent *event) override;
 
 private:
+    void fitRowsToText();
     void applyWidths();
     void showCurrent(int row);
 

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QWidget>
 
 namespace ui {
 
@@ -44,22 +45,48 @@ QMessageBox::Icon iconOf(BoxKind kind)
     return QMessageBox::NoIcon;
 }
 
+// A window a box may stand over: shown, not minimised, not a passing one (a tooltip, a popup).
+bool canHoldABox(const QWidget &window, Qt::WindowType type)
+{
+    return window.isVisible() && !window.isMinimized() && window.windowType() == type;
+}
+
 } // namespace
+
+QWidget *boxParent()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (Qt::WindowType type : {Qt::Window, Qt::Dialog})
+        for (QWidget *window : windows)
+            if (canHoldABox(*window, type))
+                return window;
+    return nullptr;
+}
 
 QMessageBox::StandardButton WidgetDialogs::showBox(const MessageBox &box)
 {
     const QString caption = box.caption.isEmpty() ? QApplication::applicationName() : box.caption;
-    QMessageBox mb(iconOf(box.kind), caption, box.text, box.buttons, QApplication::activeWindow());
+    // Qt centres a box on its parent's window.
+    QMessageBox mb(iconOf(box.kind), caption, box.text, box.buttons, boxParent());
     if (box.defaultButton != QMessageBox::NoButton)
         mb.setDefaultButton(box.defaultButton);
     for (auto text = box.buttonTexts.cbegin(); text != box.buttonTexts.cend(); ++text)
         if (QAbstractButton *button = mb.button(text.key()))
             button->setText(text.value());
-    mb.exec();
+    run(mb);
     return mb.standardButton(mb.clickedButton());
 }
 
 int WidgetDialogs::execModal(QDialog &dialog)
+{
+    return run(dialog);
+}
+
+int WidgetDialogs::run(QDialog &dialog)
 {
     return dialog.exec();
 }

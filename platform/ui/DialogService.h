@@ -51,12 +51,24 @@ public:
                                          const QMap<QMessageBox::StandardButton, QString> &buttonTexts = {});
 };
 
-// Real message boxes over the active window; modal dialogs through QDialog::exec.
+// Real message boxes, each centred on the window it belongs to (boxParent()); modal dialogs
+// through QDialog::exec.
 class UI_EXPORT WidgetDialogs : public DialogService {
 public:
     QMessageBox::StandardButton showBox(const MessageBox &box) override;
     int execModal(QDialog &dialog) override;
+
+protected:
+    // Runs a box or dialog modally and returns its result: QDialog::exec.
+    virtual int run(QDialog &dialog);
 };
+
+// The window a box is shown over: the modal dialog in front, else the active window, else a
+// visible window of the program (a main window before a dialog). A box comes up while no
+// window is active (just after a dialog closed, while a window manager hands the activation
+// back): without a parent it would stand in the middle of the screen, away from the window.
+// nullptr when no window of the program is visible.
+UI_EXPORT QWidget *boxParent();
 
 // The current service.
 UI_EXPORT DialogService &dialogs();

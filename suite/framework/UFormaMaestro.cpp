@@ -44,15 +44,40 @@ const QMap<QMessageBox::StandardButton, QString> kBotonesGuardar = {
     {QMessageBox::Cancel, QStringLiteral("Cancelar")},
 };
 
+// The band's commands: flat buttons that show their caption.
+void speedButtonLook(QToolButton &button, const QString &text)
+{
+    button.setText(text);
+    button.setToolTip(text);
+    button.setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button.setAutoRaise(true);
+}
+
 QToolButton *speedButton(QWidget *parent, const char *name, const QString &text)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setText(text);
-    button->setToolTip(text);
-    button->setAutoRaise(true);
+    speedButtonLook(*button, text);
     return button;
 }
+
+// The band: the menu panel's width, and the logo's, which stands right after it.
+constexpr int kAnchoMenu = 539;
+constexpr int kAnchoLogo = 180;
+
+// The scroll box of the editing area asks for the whole height of its editors, so that a
+// window of the form's start size shows every one of them; a smaller window makes it scroll.
+class EditingScrollBox : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        const QSize area = widget() ? widget()->size() : QSize();
+        return {area.width() + frame, area.height() + frame};
+    }
+};
 
 } // namespace
 
@@ -102,10 +127,16 @@ void TfrmFormaMaestro::buildBand()
     band->setContentsMargins(0, 0, 0, 0);
     band->setSpacing(1);
 
+    // The menu panel keeps its width whatever the window's: the logo stands right after it.
+    // Its commands take one line, the filter panel the line under them; that line keeps its
+    // place while the panel is hidden, so the commands do not move when a condition comes.
     PnlMenu = panel(GridPanel1, "PnlMenu");
-    PnlMenu->setMinimumWidth(539);
-    auto *tools = new QHBoxLayout(PnlMenu);
-    tools->setContentsMargins(4, 2, 4, 2);
+    PnlMenu->setFixedWidth(kAnchoMenu);
+    auto *lines = new QVBoxLayout(PnlMenu);
+    lines->setContentsMargins(4, 2, 4, 2);
+    lines->setSpacing(4);
+    lines->addStretch(1);
+    auto *tools = new QHBoxLayout;
     tools->setSpacing(2);
     spbReporte = speedButton(PnlMenu, "spbReporte", QStringLiteral("Imprimir"));
     spbPreview = speedButton(PnlMenu, "spbPreview", QStringLiteral("Vista Preliminar"));
@@ -114,38 +145,48 @@ void TfrmFormaMaestro::buildBand()
     DBQbe1->setText(QStringLiteral("Consultar"));
     NotasQuelvo = new TQNotas(PnlMenu);
     NotasQuelvo->setObjectName(QStringLiteral("NotasQuelvo"));
+    speedButtonLook(*NotasQuelvo, QStringLiteral("Notas"));
     NotasQuelvo->setRemoteServer(DCOMCnction.server());
     PnlFiltQbe = panel(PnlMenu, "PnlFiltQbe");
+    QSizePolicy keepsItsLine = PnlFiltQbe->sizePolicy();
+    keepsItsLine.setRetainSizeWhenHidden(true);
+    PnlFiltQbe->setSizePolicy(keepsItsLine);
     buildFilterPanel();
     QNvgdrFrm = new TQNavegador(PnlMenu);
     QNvgdrFrm->setObjectName(QStringLiteral("QNvgdrFrm"));
     QNvgdrFrm->setDataSource(&dtsFrm);
     for (QWidget *w : {static_cast<QWidget *>(spbReporte), static_cast<QWidget *>(spbPreview),
-                       static_cast<QWidget *>(DBQbe1), static_cast<QWidget *>(NotasQuelvo), PnlFiltQbe})
+                       static_cast<QWidget *>(DBQbe1), static_cast<QWidget *>(NotasQuelvo)})
         tools->addWidget(w);
+    tools->addSpacing(8);
     tools->addWidget(QNvgdrFrm);
     tools->addStretch(1);
-    band->addWidget(PnlMenu, 1);
+    lines->addLayout(tools);
+    lines->addWidget(PnlFiltQbe);
+    lines->addStretch(1);
+    band->addWidget(PnlMenu);
 
     PnlQuelvo = panel(GridPanel1, "PnlQuelvo");
     auto *logo = new QHBoxLayout(PnlQuelvo);
     logo->setContentsMargins(0, 2, 0, 2);
     ImgQuelvo = new QLabel(PnlQuelvo);
     ImgQuelvo->setObjectName(QStringLiteral("ImgQuelvo"));
-    ImgQuelvo->setFixedHeight(61);
+    ImgQuelvo->setFixedSize(kAnchoLogo, 61);
     ImgQuelvo->setText(QStringLiteral("Quelvo"));
     ImgQuelvo->setAlignment(Qt::AlignCenter);
     logo->addWidget(ImgQuelvo);
     band->addWidget(PnlQuelvo);
+    // A wider window leaves the band's rest empty: the logo does not wander off to the edge.
+    band->addStretch(1);
 }
 
 // While a query-by-example condition is in force the grid may show few rows or none: the
 // panel says so, and its button brings every row back.
 void TfrmFormaMaestro::buildFilterPanel()
 {
-    auto *filter = new QVBoxLayout(PnlFiltQbe);
-    filter->setContentsMargins(6, 0, 6, 0);
-    filter->setSpacing(0);
+    auto *filter = new QHBoxLayout(PnlFiltQbe);
+    filter->setContentsMargins(7, 0, 2, 0); // the text under the commands' captions
+    filter->setSpacing(8);
     LblFiltQbe = new QLabel(PnlFiltQbe);
     LblFiltQbe->setObjectName(QStringLiteral("LblFiltQbe"));
     QFont bold = LblFiltQbe->font();
@@ -156,6 +197,7 @@ void TfrmFormaMaestro::buildFilterPanel()
     spbQuitarFiltro->setAutoRaise(false); // a button that looks like one, as "Consultar" beside it
     filter->addWidget(LblFiltQbe);
     filter->addWidget(spbQuitarFiltro);
+    filter->addStretch(1);
     PnlFiltQbe->hide();
     connect(DBQbe1, &TQSDBQbe::condicionCambiada, this, [this] { mostrarFiltro(); });
     connect(spbQuitarFiltro, &QToolButton::clicked, this, [this] { ui::guarded([this] { DBQbe1->quitarCondicion(); }); });
@@ -166,8 +208,8 @@ void TfrmFormaMaestro::mostrarFiltro()
     const QStringList &columnas = DBQbe1->columnasCondicion();
     const QString texto = columnas.isEmpty() ? QStringLiteral("Filtrado")
                                              : QStringLiteral("Filtrado por ") + columnas.join(QStringLiteral(", "));
-    // The band is narrow: a long list of columns is cut, and shown whole as the tooltip.
-    constexpr int kAnchoFiltro = 220;
+    // The line under the commands: a long list of columns is cut, and shown whole as the tooltip.
+    constexpr int kAnchoFiltro = 380;
     LblFiltQbe->setText(LblFiltQbe->fontMetrics().elidedText(texto, Qt::ElideRight, kAnchoFiltro));
     LblFiltQbe->setToolTip(texto);
     PnlFiltQbe->setVisible(DBQbe1->condicionActiva());
@@ -187,18 +229,22 @@ void TfrmFormaMaestro::buildMainPanel()
     PnlGrdFrm = panel(Panel2, "PnlGrdFrm");
     auto *gridAndEditors = new QVBoxLayout(PnlGrdFrm);
     gridAndEditors->setContentsMargins(0, 0, 0, 0);
+    gridAndEditors->setSpacing(2);
     DBGFrm = new TQuelvoDBgrid(PnlGrdFrm, QStringLiteral("DBGFrm"));
     DBGFrm->setDataSource(&dtsFrm);
     DBGFrm->setMinimumWidth(708);
-    ScBFrm = new QScrollArea(PnlGrdFrm);
+    // The editors come first: the grid takes the height they leave, at least a few rows.
+    DBGFrm->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    ScBFrm = new EditingScrollBox(PnlGrdFrm);
     ScBFrm->setObjectName(QStringLiteral("ScBFrm"));
     ScBFrm->setMinimumWidth(708);
+    ScBFrm->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     m_areaEdicion = new QWidget;
     m_areaEdicion->setObjectName(QStringLiteral("ScBFrmArea"));
     m_areaEdicion->resize(700, 320);
     ScBFrm->setWidget(m_areaEdicion); // the scroll area owns it
     gridAndEditors->addWidget(DBGFrm, 1);
-    gridAndEditors->addWidget(ScBFrm, 1);
+    gridAndEditors->addWidget(ScBFrm);
     inner->addWidget(PnlGrdFrm);
     main->addWidget(Panel2, 1);
 
@@ -439,10 +485,14 @@ QList<QObject *> TfrmFormaMaestro::reportHolders() const
 
 void TfrmFormaMaestro::ajustarAreaEdicion()
 {
-    // The screen placed its editors at absolute positions: the area must reach the last one.
+    // The screen placed its editors at absolute positions: the area must reach the last one,
+    // and the scroll box asks for the area's new height.
+    constexpr int kMargenDerecho = 8;
+    constexpr int kMargenInferior = 4;
     const QRect used = m_areaEdicion->childrenRect();
-    m_areaEdicion->resize(qMax(m_areaEdicion->width(), used.right() + 8),
-                          qMax(m_areaEdicion->height(), used.bottom() + 8));
+    m_areaEdicion->resize(qMax(m_areaEdicion->width(), used.x() + used.width() + kMargenDerecho),
+                          qMax(m_areaEdicion->height(), used.y() + used.height() + kMargenInferior));
+    ScBFrm->updateGeometry();
 }
 
 bool TfrmFormaMaestro::filaEnEdicion() const

@@ -1,5 +1,6 @@
 #include "suite/host/HostWindow.h"
 #include "platform/core/Convert.h"
+#include "platform/ui/Application.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -9,15 +10,16 @@
 
 namespace host {
 
-HostWindow::HostWindow(QWidget *form, const QString &user, int company) : m_form(form)
+HostWindow::HostWindow(QWidget *form, const QString &user, int company) : m_form(form), m_user(user)
 {
     setObjectName(QStringLiteral("HostWindow"));
     setWindowTitle(QStringLiteral("Quelvo"));
-    auto *login = new QLabel(QStringLiteral("User %1 - Company %2")
-                                 .arg(user, core::plainDigits(static_cast<qint64>(company))),
-                             this);
-    login->setObjectName(QStringLiteral("LblLogin"));
-    statusBar()->addWidget(login);
+    m_login = new QLabel(this);
+    m_login->setObjectName(QStringLiteral("LblLogin"));
+    statusBar()->addWidget(m_login);
+    showLogin(company);
+    // The screen's company selector changes the current company, kept in the application's Tag.
+    connect(ui::application().events(), &ui::ApplicationEvents::tagChanged, this, &HostWindow::showLogin);
     setCentralWidget(form);
     // Should the plug-in free its form itself, there is nothing left to show.
     connect(form, &QObject::destroyed, this, &QWidget::close, Qt::QueuedConnection);
@@ -27,6 +29,11 @@ HostWindow::HostWindow(QWidget *form, const QString &user, int company) : m_form
 HostWindow::~HostWindow()
 {
     releaseForm();
+}
+
+void HostWindow::showLogin(int company)
+{
+    m_login->setText(QStringLiteral("User %1 - Company %2").arg(m_user, core::plainDigits(static_cast<qint64>(company))));
 }
 
 void HostWindow::releaseForm()

@@ -1,11 +1,13 @@
 #pragma once
-// The host's main window: the plug-in's form as its central widget, the login in the
-// status bar. It reports each new size of the form's area so the host can hand it to the
-// plug-in's resize entries.
+// The host's main window: the plug-in's form as its central widget, the login and the
+// current company in the status bar. It reports each new size of the form's area so the
+// host can hand it to the plug-in's resize entries.
 // Threading: the user-interface thread. Ownership: the form stays the plug-in's: the
 // window borrows it and gives it back (releaseForm) before the plug-in frees it.
 #include <QMainWindow>
 #include <QPointer>
+
+class QLabel;
 
 namespace host {
 
@@ -32,7 +34,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The login in the status bar, with the company the screen is in.
+    void showLogin(int company);
+
     QPointer<QWidget> m_form;
+    QString m_user;
+    QLabel *m_login = nullptr;
     QSize m_lastSize;
 };
 

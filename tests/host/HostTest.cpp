@@ -429,20 +429,52 @@ void PrintTo(const ScreenSession &c, std::ostream *os)
     *os << c.name;
 }
 
-class HostScreenSession : public HostTest, public ::testing::WithParamInterface<ScreenSession> {
+class HostWithDriver : public HostTest {
 protected:
     // The host with the real plug-in and the driver preloaded. No printer is reachable: the
     // print server named is a socket nothing listens on, so nothing reaches paper.
-    HostRun runSession(const ScreenSession &c) const
+    HostRun runSession(const char *commands, const char *previewCommands = "") const
     {
         QProcessEnvironment extra;
         extra.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUELVO_SCREEN_DRIVER));
-        extra.insert(QStringLiteral("QUELVO_TEST_COMMANDS"), QString::fromLatin1(c.commands));
-        extra.insert(QStringLiteral("QUELVO_TEST_PREVIEW_COMMANDS"), QString::fromLatin1(c.previewCommands));
+        extra.insert(QStringLiteral("QUELVO_TEST_COMMANDS"), QString::fromLatin1(commands));
+        extra.insert(QStringLiteral("QUELVO_TEST_PREVIEW_COMMANDS"), QString::fromLatin1(previewCommands));
         extra.insert(QStringLiteral("QUELVO_TEST_FOLDER"), path("."));
         extra.insert(QStringLiteral("CUPS_SERVER"), path("no-print-server"));
         return run(withScreen(demoLogin()), kPassword, QStringLiteral("refuse"), extra);
     }
+
+    // The values the driver read: "label NAME: ..." and "in view NAME: ...", in order.
+    QStringList readings() const
+    {
+        return record().filter(QRegularExpression(QStringLiteral("^(label|in view) ")));
+    }
+};
+
+// The status bar names the company the screen is in, after the clerk picks another one too;
+// at the host's start size the editing area shows every editor without scrolling.
+TEST_F(HostWithDriver, StatusBarFollowsTheCompanyAndTheEditorsAreInView)
+{
+    const HostRun result = runSession("?LblLogin inview:ScBFrm cmbEmpresa:669 ?LblLogin cmbEmpresa:20 ?LblLogin");
+    EXPECT_EQ(result.exitCode, 0) << result;
+    const QStringList lines = record();
+    EXPECT_FALSE(lines.join(u'\n').contains(QLatin1String("no command"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^box "))).isEmpty()) << lines.join(u'\n').toStdString();
+
+    const QStringList read = readings();
+    ASSERT_EQ(read.size(), 4) << lines.join(u'\n').toStdString();
+    const QString prefix = QStringLiteral("label LblLogin: ");
+    const QString atStart = read[0];
+    ASSERT_TRUE(atStart.startsWith(prefix) && atStart.endsWith(QLatin1String(" 5"))) << atStart.toStdString();
+    EXPECT_EQ(read[1], QStringLiteral("in view ScBFrm: all"));
+    // The same words, with the company picked.
+    EXPECT_EQ(read[2], atStart.chopped(1) + QStringLiteral("669"));
+    EXPECT_EQ(read[3], atStart.chopped(1) + QStringLiteral("20"));
+}
+
+class HostScreenSession : public HostWithDriver, public ::testing::WithParamInterface<ScreenSession> {
+protected:
+    HostRun runSession(const ScreenSession &c) const { return HostWithDriver::runSession(c.commands, c.previewCommands); }
 };
 
 TEST_P(HostScreenSession, EndsWithACleanExitAfterThePlugInsLibrariesLeft)

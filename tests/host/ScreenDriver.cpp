@@ -1,6 +1,7 @@
 // A user at the real host's screen, for the tests: preloaded into quelvo-host (LD_PRELOAD),
 // it starts with the application object, runs the screen's commands named in
-// QUELVO_TEST_COMMANDS (object names of actions or buttons, blank-separated) once the host's
+// QUELVO_TEST_COMMANDS (object names of actions or buttons, blank-separated; see runCommand
+// for reading a label, checking a scroll area and picking an item) once the host's
 // window is shown, then closes the window, so the host unloads the plug-in and ends as after
 // a user's session. It answers every box and dialog through the dialog service and writes one
 // line for each into the file named by QUELVO_TEST_RECORD:
@@ -17,14 +18,17 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 #include <dlfcn.h>
@@ -48,9 +52,57 @@ QStringList commandsOf(const char *variable)
     return qEnvironmentVariable(variable).split(u' ', Qt::SkipEmptyParts);
 }
 
-// Triggers the action or clicks the button of that name under `root`.
+// Picks, in the combo box `name`, the item whose text begins with `code` and a blank (a
+// company of the selector: "669 - ..."), as the user picks it from the list.
+void pickItem(QObject &root, const QString &name, const QString &code)
+{
+    auto *box = root.findChild<QComboBox *>(name);
+    const int index = box ? box->findText(code + u' ', Qt::MatchStartsWith) : -1;
+    if (index < 0) {
+        record(QStringLiteral("no command ") + name + u':' + code);
+        return;
+    }
+    record(QStringLiteral("command ") + name + u':' + code);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+// Records the text of the label `name`, as the user reads it.
+void readLabel(QObject &root, const QString &name)
+{
+    const auto *label = root.findChild<QLabel *>(name);
+    record(label ? QStringLiteral("command ?%1\nlabel %1: %2").arg(name, label->text())
+                 : QStringLiteral("no command ?") + name);
+}
+
+// Records which of the widgets placed in the scroll area `name` lie outside what it shows
+// without scrolling.
+void checkInView(QObject &root, const QString &name)
+{
+    const auto *box = root.findChild<QScrollArea *>(name);
+    if (!box || !box->widget()) {
+        record(QStringLiteral("no command inview:") + name);
+        return;
+    }
+    const QWidget &view = *box->viewport();
+    QStringList outside;
+    for (const QWidget *child : box->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!child->isHidden() && !view.rect().contains(QRect(child->mapTo(&view, QPoint(0, 0)), child->size())))
+            outside << child->objectName();
+    record(QStringLiteral("command inview:%1\nin view %1: %2")
+               .arg(name, outside.isEmpty() ? QStringLiteral("all") : QStringLiteral("not ") + outside.join(u' ')));
+}
+
+// Triggers the action or clicks the button of that name under `root`; "?NAME" reads a label,
+// "inview:NAME" checks a scroll area, "NAME:CODE" picks an item of a combo box.
 void runCommand(QObject &root, const QString &name)
 {
+    if (name.startsWith(u'?'))
+        return readLabel(root, name.mid(1));
+    if (name.startsWith(QLatin1String("inview:")))
+        return checkInView(root, name.mid(7));
+    if (const qsizetype colon = name.indexOf(u':'); colon > 0)
+        return pickItem(root, name.left(colon), name.mid(colon + 1));
     QObject *command = root.findChild<QObject *>(name);
     if (auto *action = qobject_cast<QAction *>(command)) {
         record(QStringLiteral("command ") + name);

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QStyle>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -118,6 +119,40 @@ TEST_F(GridTest, FollowsInsertsDeletesAndEdits)
     field("ARB_CSUC").setAsString(QStringLiteral("N2"));
     ds.post();
     EXPECT_EQ(cell(3, 0), QStringLiteral("N2"));
+}
+
+// A title is never cut: a column's own width, or the view's default, grows to its title, and
+// again when the font grows.
+TEST_F(GridTest, ColumnsAreAtLeastAsWideAsTheirTitles)
+{
+    grid->setColumns({{QStringLiteral("ARB_CSUC"), QStringLiteral("Consecutivo Sucursal de la Empresa"), 40},
+                      {QStringLiteral("NMB_SUCU"), {}, 0},
+                      {QStringLiteral("ARB_SUCU"), QStringLiteral("Nro"), 90}});
+    field("NMB_SUCU").setDisplayLabel(QStringLiteral("Nombre de la Sucursal en el Árbol Contable"));
+    ds.close();
+    ds.open();
+    const QHeaderView &header = *grid->horizontalHeader();
+    // The current row's titles are drawn bold.
+    const auto titleWidth = [&header](int column) {
+        const int margins = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+        QFont bold = header.font();
+        bold.setBold(true);
+        return QFontMetrics(bold).horizontalAdvance(header.model()->headerData(column, Qt::Horizontal).toString()) +
+               margins;
+    };
+    const auto expectTitlesWhole = [&] {
+        for (int c = 0; c < 2; ++c)
+            EXPECT_GE(header.sectionSize(c), titleWidth(c)) << "column " << c;
+    };
+    expectTitlesWhole();
+    EXPECT_GT(header.sectionSize(1), header.defaultSectionSize());
+    EXPECT_EQ(header.sectionSize(2), 90) << "a short title keeps the column's own width";
+
+    QFont larger = grid->font();
+    larger.setPixelSize(24);
+    grid->setFont(larger);
+    expectTitlesWhole();
+    EXPECT_GE(grid->verticalHeader()->defaultSectionSize(), QFontMetrics(larger).height());
 }
 
 // Calculated names depend on outside state: dropping them makes the view ask again.
