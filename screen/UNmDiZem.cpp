@@ -168,6 +168,7 @@ TFrmNmDiZem::~TFrmNmDiZem()
 {
     // The widgets outlive this part of the form: nothing of it may run from their events.
     DBRGTIP_TERC->onChange = nullptr;
+    disconnect(m_restanteAlTeclear);
     for (TQPField *button : {QPFldCOD_EMPL, QPFldCOD_TERC, QPFldARB_CSUC, QPFldARB_CPRO, QPFldARB_CARE, QPFldCOD_CCOS})
         button->onClick = nullptr;
     for (ui::DBEdit *editor : {DBEdtARB_SUCU, DBEdtARB_CSUC, DBEdtARB_PROY, DBEdtARB_CPRO, DBEdtARB_AREA, DBEdtARB_CARE})
@@ -230,6 +231,9 @@ void TFrmNmDiZem::bindEditingHandlers()
     for (const auto &[editor, handler] : exits)
         editor->onExit = [this, handler](ui::DBEdit &sender) { (this->*handler)(&sender); };
     DBRGTIP_TERC->onChange = [this](ui::DBRadioGroup &sender) { DBRGTIP_TERCChange(&sender); };
+    m_restanteAlTeclear = connect(DBEdtDIS_PORC, &QLineEdit::textEdited, this, [this] {
+        ui::guarded([this] { mostrarRestante(); });
+    });
 }
 
 ui::Label *TFrmNmDiZem::label(QWidget *parent, const char *name, const QString &caption, int left, int top)
@@ -365,6 +369,9 @@ void TFrmNmDiZem::buildTreeLines(QWidget *area)
                                {QStringLiteral("ARB_SUCU"), QStringLiteral("ARB_CSUC")}});
     Label13 = label(area, "Label13", QStringLiteral(u"Proporción"), 481, 111);
     DBEdtDIS_PORC = editor(area, "DBEdtDIS_PORC", "DIS_PORC", 481, 126, 64);
+    LblRestante = label(area, "LblRestante", QString(), 549, 112);
+    LblRestante->resize(170, 36);
+    LblRestante->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     Label9 = label(area, "Label9", consecutivo, 17, 155);
     DBEdtARB_PROY = editor(area, "DBEdtARB_PROY", "ARB_PROY", 17, 170, 64);
@@ -497,6 +504,45 @@ void TFrmNmDiZem::cerrarListasDeNodos()
 void TFrmNmDiZem::dtsFrmDataChange(db::Field *field)
 {
     TfrmFormaMaestro::dtsFrmDataChange(field);
+    // What the other rows' sum depends on, and the share itself once written.
+    static const QStringList kCamposDelRestante = {QStringLiteral("COD_EMPR"), QStringLiteral("COD_EMPL"),
+                                                   QStringLiteral("NRO_CONT"), QStringLiteral("TIP_TERC"),
+                                                   QStringLiteral("DIS_PORC"), QStringLiteral("RMT_DISE")};
+    if (!field || kCamposDelRestante.contains(field->fieldName(), Qt::CaseInsensitive))
+        mostrarRestante();
+}
+
+namespace {
+
+QString proporcion(double value) { return QString::number(value, 'f', 3); }
+
+QString textoRestante(const store::ShareBalance &balance)
+{
+    const QString esta = balance.typed ? proporcion(*balance.typed) : QStringLiteral("?");
+    const QString resto = balance.level == store::ShareLevel::Over
+                              ? QStringLiteral("Excede: %1").arg(proporcion(-balance.remaining()))
+                              : QStringLiteral("Resta: %1").arg(proporcion(std::max(balance.remaining(), 0.0)));
+    return QStringLiteral("Otras: %1 + Esta: %2\n%3").arg(proporcion(balance.others), esta, resto);
+}
+
+} // namespace
+
+void TFrmNmDiZem::mostrarRestante()
+{
+    const db::DataSet &rows = m_data.QryNmDiZem;
+    const bool hayFila = rows.isActive() && (!rows.isEmpty() || rows.state() == db::DataSetState::Insert);
+    if (!hayFila) {
+        LblRestante->setCaption(QString());
+        return;
+    }
+    const store::ShareBalance balance = m_data.RestanteProporcion(DBEdtDIS_PORC->text());
+    LblRestante->setCaption(textoRestante(balance));
+    QPalette palette = LblRestante->palette();
+    const QColor color = balance.level == store::ShareLevel::Over    ? colorProporcionExcedida()
+                         : balance.level == store::ShareLevel::Short ? colorProporcionMenor()
+                                                                     : QWidget::palette().color(QPalette::WindowText);
+    palette.setColor(QPalette::WindowText, color);
+    LblRestante->setPalette(palette);
 }
 
 void TFrmNmDiZem::QNvgdrFrmBeforeAction(QObject *, TQNavegador::Button button)

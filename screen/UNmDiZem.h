@@ -115,6 +115,9 @@ public:
     TQPField *QPFldARB_CSUC = nullptr;
     ui::Label *Label13 = nullptr;
     ui::DBEdit *DBEdtDIS_PORC = nullptr;
+    // Beside the share: the other rows of the contract or third party, this share as typed and
+    // what is left to 100 %, at every keystroke.
+    ui::Label *LblRestante = nullptr;
     // Project line.
     ui::Label *Label9 = nullptr;
     ui::DBEdit *DBEdtARB_PROY = nullptr;
@@ -147,6 +150,9 @@ public:
 
     // The colour of the editors of derived names.
     static QColor colorNombreDerivado() { return QColor(0xE9, 0xE9, 0xE9); }
+    // The remainder's colours: shares short of 100 % (the save warns), above the ceiling (it refuses).
+    static QColor colorProporcionMenor() { return QColor(0xB0, 0x60, 0x00); }
+    static QColor colorProporcionExcedida() { return QColor(0xC0, 0x00, 0x00); }
 
 private:
     void buildTypeLine(QWidget *area);
@@ -173,6 +179,9 @@ private:
     bool rowIsBeingEdited() const;
 
     void takeBackFromDataModule();
+    // Shows the current row's remainder; the other rows' sum is read only when the row changed.
+    void mostrarRestante();
+    QMetaObject::Connection m_restanteAlTeclear;
 
     void pedirPathProgramas();
     void crearLlavesInformacion();
