@@ -1,4 +1,5 @@
 #include "screen/UNmDiZem.h"
+#include "screen/RevisionDistribucion.h"
 #include "capture/DLLUFORM.h"
 #include "store/DNmDiZem.h"
 #include "store/NodeLists.h"
@@ -663,6 +664,11 @@ void TFrmNmDiZem::exportarReportePdf(const QString &file, const ReportProgress &
     };
     frxNmDiZem.prepare(step("rows"));
     frxNmDiZem.exportToPdf(file, step("pages"));
+}
+
+int TFrmNmDiZem::exportarRevision(const QString &file, const ReportProgress &progress)
+{
+    return screen::escribirRevision(*DCOMCnction.server(), ui::application().tag(), m_data.gEmpresaZemar, file, progress);
 }
 
 bool TFrmNmDiZem::rowIsBeingEdited() const

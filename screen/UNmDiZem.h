@@ -81,6 +81,8 @@ public:
     // The printer setup; its answer is not used.
     void PrepararPgina1Click(QObject *sender);
     void exportarReportePdf(const QString &file, const ReportProgress &progress) override;
+    // The distribution check of the company in use, to a .csv or .pdf file.
+    int exportarRevision(const QString &file, const ReportProgress &progress) override;
 
     // Type line.
     ui::DBRadioGroup *DBRGTIP_TERC = nullptr;
