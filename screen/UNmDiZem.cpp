@@ -668,7 +668,8 @@ void TFrmNmDiZem::exportarReportePdf(const QString &file, const ReportProgress &
 
 int TFrmNmDiZem::exportarRevision(const QString &file, const ReportProgress &progress)
 {
-    return screen::escribirRevision(*DCOMCnction.server(), ui::application().tag(), m_data.gEmpresaZemar, file, progress);
+    return screen::escribirRevision(*DCOMCnction.server(), ui::application().tag(), m_data.gEmpresaZemar,
+                                    {m_data.companyDataSet(), getNomProg(), getCodiUsua()}, file, progress);
 }
 
 bool TFrmNmDiZem::rowIsBeingEdited() const

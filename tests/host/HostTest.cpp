@@ -472,6 +472,23 @@ TEST_F(HostTest, CheckJobOntoTheDatabaseFileIsRefusedWithOne)
     EXPECT_EQ(after.exitCode, 3) << after;
 }
 
+// The same list as the check's report, with the distribution report's header and footer.
+TEST_F(HostTest, CheckJobWritesItsReportToAPdf)
+{
+    const HostRun result = run(withScreen(demoLogin()) << QStringLiteral("--check") << path("check.pdf"));
+    ASSERT_EQ(result.exitCode, 3) << result;
+    const QString text = pdfText(path("check.pdf"));
+    for (const char *expected :
+         {"Comercializadora Andina del Valle S.A.S.", "NIT: 900.123.456-7", "Revisión de Distribución", "Quelvo: QNmDiZem",
+          "Usuario: DEMO", "El contrato activo no tiene filas de distribución", "Ana Lucía Restrepo Vélez", "5-0006",
+          "Las proporciones suman 60.000, falta 40.000", "Las proporciones suman 50.000, falta 50.000"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    for (const char *count : {"Contrato activo sin distribución\\s+1", "Proporción menor al 100%\\s+2",
+                              "Centro de costo inexistente\\s+0", "Total Registros\\s+3"})
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(count)).match(text).hasMatch()) << count << "\n" << text.toStdString();
+    EXPECT_TRUE(result.err.contains(QLatin1String("check consultas 3 of 3"))) << result;
+}
+
 TEST_F(HostTest, CheckJobNeedsACsvOrPdfFile)
 {
     const HostRun result = run(withScreen(demoLogin()) << QStringLiteral("--check") << path("check.txt"));
