@@ -44,14 +44,12 @@ void llenarLineas(db::DataSet &lines, const store::CheckResult &result)
     lines.open();
 }
 
-void escribirRevisionPdf(const store::CheckResult &result, const RevisionContext &context, const QString &file,
-                         const CheckFileProgress &progress)
+report::Report hacerReporteRevision(const store::CheckResult &result, const RevisionContext &context,
+                                    db::DataSet &lines)
 {
     if (!context.companies)
         throw core::Error(QStringLiteral("The check's report has no company dataset"));
-    db::DataSet lines;
-    llenarLineas(lines, result);
-    report::Report report = makeRevisionReport(*context.companies, lines, [&](const QString &name, QVariant &value) {
+    return makeRevisionReport(*context.companies, lines, [&result, &context](const QString &name, QVariant &value) {
         if (name == QLatin1String("gStNomProg"))
             value = context.nomProg;
         else if (name == QLatin1String("gStCodUsua"))
@@ -63,6 +61,14 @@ void escribirRevisionPdf(const store::CheckResult &result, const RevisionContext
                 value = result.counts[static_cast<size_t>(kind)];
         }
     });
+}
+
+void escribirRevisionPdf(const store::CheckResult &result, const RevisionContext &context, const QString &file,
+                         const CheckFileProgress &progress)
+{
+    db::DataSet lines;
+    llenarLineas(lines, result);
+    report::Report report = hacerReporteRevision(result, context, lines);
     const auto step = [&progress](const char16_t *name) {
         return [&progress, name](int done, int total) {
             if (progress)

@@ -1,7 +1,9 @@
 #pragma once
 // The distribution check of the screen's company written to a file: CSV for a ".csv" name,
 // the check's report for ".pdf". Threading: the user-interface thread.
+#include "screen/Export.h"
 #include "store/DistributionCheck.h"
+#include "platform/report/Report.h"
 
 #include <QString>
 #include <functional>
@@ -25,15 +27,20 @@ struct RevisionContext {
 };
 
 // The check's lines as the report's dataset reads them (kRevisionLinesAlias).
-void llenarLineas(db::DataSet &lines, const store::CheckResult &result);
+SCREEN_EXPORT void llenarLineas(db::DataSet &lines, const store::CheckResult &result);
+
+// The check's report over the lines filled by llenarLineas; the context and the result must
+// outlive it. Raises core::Error without a company dataset.
+SCREEN_EXPORT report::Report hacerReporteRevision(const store::CheckResult &result, const RevisionContext &context,
+                                    db::DataSet &lines);
 
 // The check's report written to a PDF file; raises core::Error without a company dataset.
-void escribirRevisionPdf(const store::CheckResult &result, const RevisionContext &context, const QString &file,
+SCREEN_EXPORT void escribirRevisionPdf(const store::CheckResult &result, const RevisionContext &context, const QString &file,
                          const CheckFileProgress &progress);
 
 // The check of company (its tree under treeCompany) written to file; returns the lines found.
 // Raises core::Error for a name of another kind or a file that cannot be written.
-int escribirRevision(db::RemoteServer &server, int company, int treeCompany, const RevisionContext &context,
+SCREEN_EXPORT int escribirRevision(db::RemoteServer &server, int company, int treeCompany, const RevisionContext &context,
                      const QString &file, const CheckFileProgress &progress);
 
 } // namespace screen

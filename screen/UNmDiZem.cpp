@@ -1,5 +1,6 @@
 #include "screen/UNmDiZem.h"
 #include "screen/RevisionDistribucion.h"
+#include "screen/RevisionDialog.h"
 #include "capture/DLLUFORM.h"
 #include "store/DNmDiZem.h"
 #include "store/NodeLists.h"
@@ -19,11 +20,17 @@
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBRadioGroup.h"
+#include "platform/ui/DialogService.h"
 #include "platform/ui/Label.h"
 
+#include <QAction>
+#include <QBoxLayout>
 #include <QFont>
 #include <QGroupBox>
+#include <QMenu>
+#include <QProgressDialog>
 #include <QStyle>
+#include <QToolButton>
 
 TFrmNmDiZem *FrmNmDiZem = nullptr;
 
@@ -628,6 +635,19 @@ void TFrmNmDiZem::QPFldARB_CAREClick(QObject *)
 
 void TFrmNmDiZem::bindReportCommands()
 {
+    const QString revisar = QStringLiteral(u"Revisar Distribución");
+    RevisarDistribucion1 = Archivo1->addAction(QStringLiteral(u"Re&visar Distribución"));
+    RevisarDistribucion1->setObjectName(QStringLiteral("RevisarDistribucion1"));
+    spbRevisar = new QToolButton(PnlMenu);
+    spbRevisar->setObjectName(QStringLiteral("spbRevisar"));
+    spbRevisar->setText(revisar);
+    spbRevisar->setToolTip(revisar);
+    spbRevisar->setAutoRaise(true);
+    if (auto *tools = qobject_cast<QBoxLayout *>(PnlMenu->layout()))
+        tools->insertWidget(tools->indexOf(spbPreview) + 1, spbRevisar);
+    connect(spbRevisar, &QToolButton::clicked, this, [this] { ui::guarded([this] { RevisarDistribucionClick(spbRevisar); }); });
+    connect(RevisarDistribucion1, &QAction::triggered, this,
+            [this] { ui::guarded([this] { RevisarDistribucionClick(RevisarDistribucion1); }); });
     for (QToolButton *button : {spbReporte, spbPreview})
         connect(button, &QToolButton::clicked, this, [this, button] { ui::guarded([this, button] { BitBtnReporte(button); }); });
     for (QAction *item : {Imprimir3, Imprimir1})
@@ -670,6 +690,46 @@ int TFrmNmDiZem::exportarRevision(const QString &file, const ReportProgress &pro
 {
     return screen::escribirRevision(*DCOMCnction.server(), ui::application().tag(), m_data.gEmpresaZemar,
                                     {m_data.companyDataSet(), getNomProg(), getCodiUsua()}, file, progress);
+}
+
+void TFrmNmDiZem::RevisarDistribucionClick(QObject *)
+{
+    store::CheckResult result;
+    {
+        QProgressDialog progress(QStringLiteral(u"Revisando la distribución..."), QString(), 0, 0, this);
+        progress.setObjectName(QStringLiteral("RevisionProgress"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        progress.setCancelButton(nullptr);
+        result = store::runDistributionCheck(*DCOMCnction.server(), ui::application().tag(), m_data.gEmpresaZemar,
+                                             [&progress](int done, int total) {
+                                                 progress.setMaximum(total);
+                                                 progress.setValue(done);
+                                             });
+    }
+    if (result.clean()) {
+        ui::dialogs().information(QStringLiteral(u"La distribución de la empresa no tiene problemas."));
+        return;
+    }
+    const screen::RevisionContext context{m_data.companyDataSet(), getNomProg(), getCodiUsua()};
+    TFrmRevision dialog(this, result, context, [this](const store::CheckLine &line) { irAFilaDeRevision(line); });
+    ui::dialogs().execModal(dialog);
+}
+
+void TFrmNmDiZem::irAFilaDeRevision(const store::CheckLine &line)
+{
+    if (line.kind == store::CheckKind::SinDistribucion)
+        throw core::Error(QStringLiteral(u"El contrato %1 no tiene filas de distribución").arg(line.contract));
+    if (rowIsBeingEdited())
+        throw core::Error(QStringLiteral(u"Guarde o cancele la fila en edición antes de ir a otra"));
+    SClientDataSet &rows = m_data.QryNmDiZem;
+    const bool found =
+        line.running ? rows.locate(QStringLiteral("RMT_DISE"), {line.running})
+        : line.employee
+            ? rows.locate(QStringLiteral("COD_EMPL;NRO_CONT"), {line.person, line.contract})
+            : rows.locate(QStringLiteral("COD_EMPL;TIP_TERC"), {line.person, QStringLiteral("T")});
+    if (!found)
+        throw core::Error(QStringLiteral(u"La fila no está entre las filas consultadas: quite el filtro y vuelva a intentarlo"));
 }
 
 bool TFrmNmDiZem::rowIsBeingEdited() const

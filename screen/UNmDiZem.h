@@ -9,6 +9,7 @@
 // the screen) it takes back when it goes, and its connection leaves the datasets on going.
 #include "screen/Export.h"
 #include "store/DistributionScreen.h"
+#include "store/DistributionCheck.h"
 #include "suite/framework/UFormaMaestro.h"
 #include "suite/controls/SClientDataSet.h"
 #include "suite/controls/TQNavegador.h"
@@ -83,6 +84,13 @@ public:
     void exportarReportePdf(const QString &file, const ReportProgress &progress) override;
     // The distribution check of the company in use, to a .csv or .pdf file.
     int exportarRevision(const QString &file, const ReportProgress &progress) override;
+    // The command of RevisarDistribucion1 and spbRevisar: the check of the company in use,
+    // with its progress, listed in FrmRevision; a double click on a line goes to its row.
+    void RevisarDistribucionClick(QObject *sender);
+    // Moves to the first row the line is about; raises core::Error when it cannot.
+    void irAFilaDeRevision(const store::CheckLine &line);
+    QAction *RevisarDistribucion1 = nullptr;
+    QToolButton *spbRevisar = nullptr;
 
     // Type line.
     ui::DBRadioGroup *DBRGTIP_TERC = nullptr;

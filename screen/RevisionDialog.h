@@ -1,0 +1,36 @@
+#pragma once
+// The list of the distribution check as the screen shows it: one line per fault, the counts
+// per kind below, a double click on a line to go to its row, and the check's report in the
+// preview. Threading: the user-interface thread. Ownership: Qt parent; the result and the
+// context are the caller's and outlive the dialog.
+#include "screen/Export.h"
+#include "screen/RevisionDistribucion.h"
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class SCREEN_EXPORT TFrmRevision : public QDialog {
+    Q_OBJECT
+public:
+    // irAFila moves the screen to the line's row; when it throws, the error is shown and the
+    // dialog stays; otherwise the dialog closes accepted.
+    TFrmRevision(QWidget *parent, const store::CheckResult &result, const screen::RevisionContext &context,
+                 std::function<void(const store::CheckLine &)> irAFila);
+
+    QTableWidget *TblRevision = nullptr;
+    QLabel *LblTotales = nullptr;
+    QPushButton *BtnVistaPreliminar = nullptr;
+    QPushButton *BtnCerrar = nullptr;
+
+    // Moves to the row of the line in that place of the list, as its double click does.
+    void irALinea(int line);
+
+private:
+    const store::CheckResult &m_result;
+    const screen::RevisionContext &m_context;
+    std::function<void(const store::CheckLine &)> m_irAFila;
+};
