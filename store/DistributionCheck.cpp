@@ -156,6 +156,11 @@ const TreeNodeOfRow kTreeNodes[] = {
 
 } // namespace
 
+std::vector<QStringList> distributionCheckCommands()
+{
+    return {command(kSinDistribucion), command(kTotales), command(kFilas)};
+}
+
 QString checkKindText(CheckKind kind)
 {
     switch (kind) {

@@ -9,6 +9,7 @@
 #include "store/Export.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <vector>
@@ -49,6 +50,10 @@ using CheckProgress = std::function<void(int done, int total)>;
 // under (its COD_EMSE where it has one). Raises what the server raises.
 STORE_EXPORT CheckResult runDistributionCheck(db::RemoteServer &server, int company, int treeCompany,
                                               const CheckProgress &progress = {});
+
+// The check's commands, each as its lines, in the order they run; their parameters are
+// :CODEMPR, :CODARBO, :META and :TECHO (the share target and ceiling).
+STORE_EXPORT std::vector<QStringList> distributionCheckCommands();
 
 // The lines as CSV (UTF-8, ';' between fields), then the count of each kind. A text that a
 // spreadsheet would take for a formula is written with a leading apostrophe.
