@@ -1,6 +1,7 @@
 #include "screen/UNmDiZem.h"
 #include "screen/RevisionDistribucion.h"
 #include "screen/RevisionDialog.h"
+#include "screen/RepartoDialog.h"
 #include "capture/DLLUFORM.h"
 #include "store/DNmDiZem.h"
 #include "store/NodeLists.h"
@@ -239,6 +240,7 @@ void TFrmNmDiZem::bindEditingHandlers()
     for (const auto &[editor, handler] : exits)
         editor->onExit = [this, handler](ui::DBEdit &sender) { (this->*handler)(&sender); };
     DBRGTIP_TERC->onChange = [this](ui::DBRadioGroup &sender) { DBRGTIP_TERCChange(&sender); };
+    connect(spbRepartir, &QToolButton::clicked, this, [this] { ui::guarded([this] { spbRepartirClick(spbRepartir); }); });
     m_restanteAlTeclear = connect(DBEdtDIS_PORC, &QLineEdit::textEdited, this, [this] {
         ui::guarded([this] { mostrarRestante(); });
     });
@@ -380,6 +382,11 @@ void TFrmNmDiZem::buildTreeLines(QWidget *area)
     LblRestante = label(area, "LblRestante", QString(), 549, 112);
     LblRestante->resize(170, 36);
     LblRestante->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    spbRepartir = new QToolButton(area);
+    spbRepartir->setObjectName(QStringLiteral("spbRepartir"));
+    spbRepartir->setText(QStringLiteral("Repartir..."));
+    spbRepartir->setToolTip(QStringLiteral("Repartir un valor entre las filas del contrato"));
+    spbRepartir->setGeometry(481, 150, 64, 18);
 
     Label9 = label(area, "Label9", consecutivo, 17, 155);
     DBEdtARB_PROY = editor(area, "DBEdtARB_PROY", "ARB_PROY", 17, 170, 64);
@@ -713,6 +720,15 @@ void TFrmNmDiZem::RevisarDistribucionClick(QObject *)
     }
     const screen::RevisionContext context{m_data.companyDataSet(), getNomProg(), getCodiUsua()};
     TFrmRevision dialog(this, result, context, [this](const store::CheckLine &line) { irAFilaDeRevision(line); });
+    ui::dialogs().execModal(dialog);
+}
+
+void TFrmNmDiZem::spbRepartirClick(QObject *)
+{
+    SClientDataSet &rows = m_data.QryNmDiZem;
+    if (!rows.isActive() || (rows.isEmpty() && rows.state() != db::DataSetState::Insert))
+        throw core::Error(QStringLiteral("No hay una fila para repartir"));
+    TFrmReparto dialog(this, m_data.Restante.sharesOf(rows, DBEdtDIS_PORC->text()));
     ui::dialogs().execModal(dialog);
 }
 

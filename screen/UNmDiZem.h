@@ -128,6 +128,9 @@ public:
     // Beside the share: the other rows of the contract or third party, this share as typed and
     // what is left to 100 %, at every keystroke.
     ui::Label *LblRestante = nullptr;
+    // What a typed amount becomes over the contract's rows (FrmReparto).
+    QToolButton *spbRepartir = nullptr;
+    void spbRepartirClick(QObject *sender);
     // Project line.
     ui::Label *Label9 = nullptr;
     ui::DBEdit *DBEdtARB_PROY = nullptr;

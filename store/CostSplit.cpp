@@ -1,6 +1,7 @@
 #include "store/CostSplit.h"
 #include "platform/core/Error.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -64,6 +65,26 @@ CostSplit splitCost(qint64 amountCents, const std::vector<CostShare> &shares)
         split.unassigned = -split.unassigned;
     }
     return split;
+}
+
+qint64 centsOfText(const QString &text)
+{
+    static const QRegularExpression amount(QStringLiteral("^(-?)(\\d{1,13})(?:[.,](\\d{1,2}))?$"));
+    const QRegularExpressionMatch match = amount.match(text.trimmed());
+    if (!match.hasMatch())
+        throw core::Error(QStringLiteral(u"El valor debe ser un número con hasta dos decimales"));
+    const QString decimals = match.captured(3).leftJustified(2, u'0');
+    const qint64 cents = match.captured(2).toLongLong() * 100 + decimals.toLongLong();
+    return match.captured(1).isEmpty() ? cents : -cents;
+}
+
+QString textOfCents(qint64 cents)
+{
+    const qint64 whole = cents < 0 ? -cents : cents;
+    return QStringLiteral("%1%2.%3")
+        .arg(cents < 0 ? QStringLiteral("-") : QString())
+        .arg(whole / 100)
+        .arg(whole % 100, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace store

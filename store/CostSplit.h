@@ -8,6 +8,7 @@
 // Threading: a plain function, usable anywhere.
 #include "store/Export.h"
 
+#include <QString>
 #include <QtGlobal>
 #include <vector>
 
@@ -25,5 +26,11 @@ struct CostSplit {
 
 // Raises core::Error for a share that is negative or not a number.
 STORE_EXPORT CostSplit splitCost(qint64 amountCents, const std::vector<CostShare> &shares);
+
+// An amount as the clerk types it: digits, at most one decimal mark ('.' or ',') and two
+// decimals, an optional leading '-'; raises core::Error otherwise.
+STORE_EXPORT qint64 centsOfText(const QString &text);
+// Cents as the amount's text: "1234.56", "-0.05".
+STORE_EXPORT QString textOfCents(qint64 cents);
 
 } // namespace store

@@ -3,6 +3,7 @@
 #include "platform/core/Error.h"
 #include "platform/db/DataSet.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace store {
@@ -37,12 +38,15 @@ ShareLevel levelOfShares(double total)
     return total < kShareTarget ? ShareLevel::Short : ShareLevel::Complete;
 }
 
-void prepareOtherShares(SClientDataSet &query, db::DataSet &row)
+namespace {
+
+// The other stored rows of the row's contract or third party, as the share sum counts them.
+void prepareOtherRows(SClientDataSet &query, db::DataSet &row, const QString &select, const QString &order)
 {
     const bool employee = isEmployee(row);
     query.close();
     query.clearSql();
-    query.addSqlLine(QStringLiteral("SELECT SUM(DIS_PORC) AS DIS_PORC FROM NM_DIZEM"));
+    query.addSqlLine(select);
     query.addSqlLine(QStringLiteral("WHERE COD_EMPR = :CODEMPR"));
     query.addSqlLine(QStringLiteral("  AND COD_EMPL = :CODEMPL"));
     if (employee)
@@ -53,11 +57,35 @@ void prepareOtherShares(SClientDataSet &query, db::DataSet &row)
     query.addSqlLine(employee ? QStringLiteral("  AND TIP_TERC = 'E'")
                               : QStringLiteral("  AND (TIP_TERC <> 'E' OR TIP_TERC IS NULL)"));
     query.addSqlLine(QStringLiteral("  AND RMT_DISE <> :RMTDISE"));
+    if (!order.isEmpty())
+        query.addSqlLine(order);
     query.paramByName(QStringLiteral("CODEMPR")).setAsInteger(fieldOf(row, "COD_EMPR").asInteger());
     query.paramByName(QStringLiteral("CODEMPL")).setAsFloat(fieldOf(row, "COD_EMPL").asFloat());
     query.paramByName(QStringLiteral("RMTDISE")).setAsInteger(fieldOf(row, "RMT_DISE").asInteger());
     if (employee)
         query.paramByName(QStringLiteral("NROCONT")).setAsString(fieldOf(row, "NRO_CONT").asString());
+}
+
+} // namespace
+
+void prepareOtherShares(SClientDataSet &query, db::DataSet &row)
+{
+    prepareOtherRows(query, row, QStringLiteral("SELECT SUM(DIS_PORC) AS DIS_PORC FROM NM_DIZEM"), QString());
+}
+
+std::vector<CostShare> sharesOfContract(SClientDataSet &query, db::DataSet &row, const QString &typedShare)
+{
+    prepareOtherRows(query, row, QStringLiteral("SELECT RMT_DISE, DIS_PORC FROM NM_DIZEM"),
+                     QStringLiteral("ORDER BY RMT_DISE"));
+    query.open();
+    std::vector<CostShare> shares;
+    for (query.first(); !query.eof(); query.next())
+        shares.push_back({static_cast<qint32>(fieldOf(query, "RMT_DISE").asInteger()), fieldOf(query, "DIS_PORC").asFloat()});
+    query.close();
+    shares.push_back({static_cast<qint32>(fieldOf(row, "RMT_DISE").asInteger()), typedShareOf(typedShare).value_or(0.0)});
+    std::stable_sort(shares.begin(), shares.end(),
+                     [](const CostShare &a, const CostShare &b) { return a.consecutive < b.consecutive; });
+    return shares;
 }
 
 double readOtherShares(SClientDataSet &query)

@@ -6,6 +6,7 @@
 // Threading: the user-interface thread. Ownership: the remainder owns its query; the remote
 // server is not owned.
 #include "store/Export.h"
+#include "store/CostSplit.h"
 #include "suite/controls/SClientDataSet.h"
 
 #include <QString>
@@ -26,6 +27,10 @@ STORE_EXPORT void prepareOtherShares(SClientDataSet &query, db::DataSet &row);
 // Runs a prepared query: the sum, 0 when no row adds to it.
 STORE_EXPORT double readOtherShares(SClientDataSet &query);
 
+// The other stored rows of the row's contract or third party and the row itself with its share
+// as typed (none: 0), by running number; a new row stands as running number 0, first.
+STORE_EXPORT std::vector<CostShare> sharesOfContract(SClientDataSet &query, db::DataSet &row, const QString &typedShare);
+
 struct ShareBalance {
     double others = 0;           // the other stored rows
     std::optional<double> typed; // this row as typed; none while the text is no share
@@ -42,6 +47,11 @@ public:
     // The balance of the row with its share as the editor shows it; queries only as said above.
     ShareBalance balance(db::DataSet &row, const QString &typedShare);
     void forget() { m_known = false; }
+    // The shares the row's contract splits a cost by (sharesOfContract), read now.
+    std::vector<CostShare> sharesOf(db::DataSet &row, const QString &typedShare)
+    {
+        return sharesOfContract(m_query, row, typedShare);
+    }
     // How many times the other rows' sum was read.
     int reads() const { return m_reads; }
 

@@ -6,9 +6,16 @@
 #include "store/DNmDiZem.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/Label.h"
+#include "screen/RepartoDialog.h"
 #include "platform/ui/DBRadioGroup.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
+#include <QToolButton>
 
 #include <QApplication>
 #include <QTest>
@@ -139,6 +146,31 @@ TEST_F(Remainder, ANewRowCountsOnlyTheRowsOfItsKind)
     typeShare(QStringLiteral("10"));
     EXPECT_EQ(shown(), QStringLiteral("Otras: 0.000 + Esta: 10.000\nResta: 90.000"));
     EXPECT_EQ(colour(), Colour::Warning);
+}
+
+// What a cost becomes: the contract's rows with this row's share as typed, split to the cent.
+TEST_F(Remainder, AnAmountSplitOverTheContractsRowsAsTyped)
+{
+    open();
+    gotoRowOf(79456123, "5-0001");
+    typeShare(QStringLiteral("50")); // 40 stored beside it: 90 %
+    QMap<QString, QString> parts;
+    QString unassigned;
+    dialogs->pushModalHandler([&](QDialog &shown) {
+        auto &d = dynamic_cast<TFrmReparto &>(shown);
+        QTest::keyClicks(d.EdtValor, QStringLiteral("100,01"));
+        for (int row = 0; row < d.TblReparto->rowCount(); ++row)
+            parts[d.TblReparto->item(row, 1)->text()] = d.TblReparto->item(row, 2)->text();
+        unassigned = d.LblSinAsignar->text();
+        d.BtnCerrar->click();
+    });
+    form().spbRepartir->click();
+    // 90 % of 100.01 is 90.009, spread as 90.01: 50.005 and 40.004, the cent to the larger fraction.
+    EXPECT_EQ(parts, (QMap<QString, QString>{{QStringLiteral("50.000"), QStringLiteral("50.01")},
+                                             {QStringLiteral("40.000"), QStringLiteral("40.00")}}));
+    EXPECT_EQ(unassigned, QStringLiteral("Sin asignar: 10.00"));
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows().state(), db::DataSetState::Edit) << "the row stays as typed";
 }
 
 } // namespace

@@ -78,4 +78,16 @@ TEST(CostSplit, RefusesANegativeOrNonNumberShare)
     EXPECT_THROW(store::splitCost(100, {{1, std::nan("")}}), core::Error);
 }
 
+TEST(CostSplit, AmountsReadAsTypedAndWrittenInCents)
+{
+    for (const auto &[typed, cents, shown] : {std::tuple{"1234,5", 123450, "1234.50"}, std::tuple{" 0.05 ", 5, "0.05"},
+                                              std::tuple{"-7", -700, "-7.00"}, std::tuple{"100.01", 10001, "100.01"}})
+    {
+        EXPECT_EQ(store::centsOfText(QString::fromLatin1(typed)), cents) << typed;
+        EXPECT_EQ(store::textOfCents(cents), QString::fromLatin1(shown)) << typed;
+    }
+    for (const char *refused : {"", "1.234", "1e5", "1,2,3", "--1", "12345678901234", "nan", "١٢"})
+        EXPECT_THROW(store::centsOfText(QString::fromUtf8(refused)), core::Error) << refused;
+}
+
 } // namespace
