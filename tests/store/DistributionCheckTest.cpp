@@ -2,6 +2,11 @@
 // programs could leave them, on both engines, read back from the CSV it writes.
 #include "tests/store/StoreFixture.h"
 #include "store/DistributionCheck.h"
+#include "screen/RevisionDistribucion.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
@@ -109,6 +114,35 @@ TEST_P(DistributionCheck, ReadsTheTreeOfTheAccountingCompany)
 {
     const store::CheckResult result = store::runDistributionCheck(*server, 5, 4321);
     EXPECT_EQ(result.counts[size_t(store::CheckKind::FueraDelArbol)], 3 * 9) << "three nodes of each of the 9 rows";
+}
+
+// The same lines in the check's report, read back from its PDF.
+TEST_P(DistributionCheck, TheReportListsTheSameLinesAndCounts)
+{
+    const store::CheckResult result = store::runDistributionCheck(*server, 5, 5);
+    SClientDataSet companies;
+    companies.setProviderName(QStringLiteral("DtsPTemporal"));
+    companies.setRemoteServer(server.get());
+    companies.setSql({QStringLiteral("SELECT * FROM GN_EMPRE WHERE COD_EMPR = 5")});
+    companies.open();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("revision.pdf"));
+    screen::escribirRevisionPdf(result, {&companies, QStringLiteral("QNmDiZem"), QStringLiteral("NOMINA")}, file, {});
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000) && pdftotext.exitCode() == 0);
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const char *expected :
+         {"Comercializadora Andina del Valle S.A.S.", "Revisión de Distribución", "Usuario: NOMINA", "Quelvo: QNmDiZem",
+          "Las proporciones suman 110.000, más de 100.001", "Sucursal 2 - NO-ESTA no está en el árbol contable 5",
+          "El centro de costo 999 no existe", "El contrato 5-0002 no está activo", "Total Registros"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    for (const char *count : {"Contrato activo sin distribución\\s+1", "Proporción menor al 100%\\s+2",
+                              "Proporción mayor al 100.001%\\s+1", "Código que no está en el árbol contable\\s+1",
+                              "Centro de costo inexistente\\s+1", "Distribución de contrato inactivo\\s+1",
+                              "Total Registros\\s+7"})
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(count)).match(text).hasMatch()) << count << "\n" << text.toStdString();
 }
 
 INSTANTIATE_STORE_ON_BOTH_ENGINES(DistributionCheck);
