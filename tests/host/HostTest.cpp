@@ -489,6 +489,17 @@ TEST_F(HostTest, CheckJobWritesItsReportToAPdf)
     EXPECT_TRUE(result.err.contains(QLatin1String("check consultas 3 of 3"))) << result;
 }
 
+// Company 669 keeps its accounting tree under its COD_EMSE (12): its rows' nodes are found there.
+TEST_F(HostTest, CheckJobReadsTheTreeUnderTheCompanysAccountingCode)
+{
+    const HostRun result = run(withScreen(demoLogin(QStringLiteral("DEMO"), 669)) << QStringLiteral("--check")
+                                                                                   << path("check.csv"));
+    ASSERT_EQ(result.exitCode, 3) << result;
+    const QStringList lines = fileText(path("check.csv")).split(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral(u"Código que no está en el árbol contable;0"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral(u"Proporción menor al 100%;1"))) << lines.join(u'\n').toStdString();
+}
+
 TEST_F(HostTest, CheckJobNeedsACsvOrPdfFile)
 {
     const HostRun result = run(withScreen(demoLogin()) << QStringLiteral("--check") << path("check.txt"));
