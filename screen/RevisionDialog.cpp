@@ -1,14 +1,22 @@
 #include "screen/RevisionDialog.h"
 #include "report/RevisionReport.h"
 #include "platform/db/DataSet.h"
+#include "platform/core/Error.h"
+#include "platform/db/DatabaseFiles.h"
+#include "platform/ui/DialogService.h"
 #include "platform/ui/Guard.h"
+#include "store/CostSplit.h"
 
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -34,8 +42,10 @@ QStringList textos(const store::CheckLine &line)
 } // namespace
 
 TFrmRevision::TFrmRevision(QWidget *parent, const store::CheckResult &result, const screen::RevisionContext &context,
-                           std::function<void(const store::CheckLine &)> irAFila)
-    : QDialog(parent), m_result(result), m_context(context), m_irAFila(std::move(irAFila))
+                           std::function<void(const store::CheckLine &)> irAFila,
+                           std::function<QByteArray(qint64 cents)> repartoCsv)
+    : QDialog(parent), m_result(result), m_context(context), m_irAFila(std::move(irAFila)),
+      m_repartoCsv(std::move(repartoCsv))
 {
     setObjectName(QStringLiteral("FrmRevision"));
     setWindowTitle(QStringLiteral(u"Revisión de Distribución"));
@@ -70,6 +80,15 @@ TFrmRevision::TFrmRevision(QWidget *parent, const store::CheckResult &result, co
     layout->addWidget(LblTotales);
 
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel(QStringLiteral("Valor a repartir"), this));
+    EdtValor = new QLineEdit(this);
+    EdtValor->setObjectName(QStringLiteral("EdtValor"));
+    EdtValor->setToolTip(QStringLiteral("Con un valor, el CSV muestra lo que recibe cada fila de cada contrato"));
+    buttons->addWidget(EdtValor);
+    BtnGuardarCsv = new QPushButton(QStringLiteral("&Guardar CSV..."), this);
+    BtnGuardarCsv->setObjectName(QStringLiteral("BtnGuardarCsv"));
+    buttons->addWidget(BtnGuardarCsv);
+    connect(BtnGuardarCsv, &QPushButton::clicked, this, [this] { ui::guarded([this] { elegirArchivoCsv(); }); });
     buttons->addStretch(1);
     BtnVistaPreliminar = new QPushButton(QStringLiteral("&Vista Preliminar"), this);
     BtnVistaPreliminar->setObjectName(QStringLiteral("BtnVistaPreliminar"));
@@ -87,6 +106,32 @@ TFrmRevision::TFrmRevision(QWidget *parent, const store::CheckResult &result, co
             report.showPreview(this);
         });
     });
+}
+
+void TFrmRevision::elegirArchivoCsv()
+{
+    QFileDialog chooser(this, QStringLiteral(u"Guardar Revisión de Distribución"), QString(),
+                        QStringLiteral("CSV (*.csv)"));
+    chooser.setObjectName(QStringLiteral("GuardarRevisionCsv"));
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setDefaultSuffix(QStringLiteral("csv"));
+    if (ui::dialogs().execModal(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return;
+    guardarCsv(chooser.selectedFiles().first());
+}
+
+void TFrmRevision::guardarCsv(const QString &file)
+{
+    // Read before anything is written: a half-typed amount leaves the file as it was.
+    const QString typed = EdtValor->text().trimmed();
+    const std::optional<qint64> amount = typed.isEmpty() ? std::nullopt : std::optional(store::centsOfText(typed));
+    db::refuseDatabaseFileInUse(file);
+    QByteArray csv = store::checkCsv(m_result);
+    if (amount)
+        csv += '\n' + m_repartoCsv(*amount);
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(csv) != csv.size() || !out.commit())
+        throw core::Error(QStringLiteral("No se pudo escribir el archivo '%1': %2").arg(file, out.errorString()));
 }
 
 void TFrmRevision::irALinea(int line)

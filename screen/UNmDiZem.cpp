@@ -719,7 +719,10 @@ void TFrmNmDiZem::RevisarDistribucionClick(QObject *)
         return;
     }
     const screen::RevisionContext context{m_data.companyDataSet(), getNomProg(), getCodiUsua()};
-    TFrmRevision dialog(this, result, context, [this](const store::CheckLine &line) { irAFilaDeRevision(line); });
+    const int company = ui::application().tag();
+    TFrmRevision dialog(
+        this, result, context, [this](const store::CheckLine &line) { irAFilaDeRevision(line); },
+        [this, company](qint64 cents) { return store::costSplitCsv(*DCOMCnction.server(), company, cents); });
     ui::dialogs().execModal(dialog);
 }
 

@@ -1,5 +1,6 @@
 #include "store/DistributionCheck.h"
 #include "store/ShareRemainder.h"
+#include "store/CostSplit.h"
 #include "suite/controls/SClientDataSet.h"
 #include "platform/db/DataSet.h"
 
@@ -71,6 +72,15 @@ const char *const kFilas[] = {
     kNames[1],
     " WHERE d.SUC_OK = 0 OR d.PRO_OK = 0 OR d.ARE_OK = 0 OR d.CCO_OK = 0 OR d.CON_OK = 0",
     " ORDER BY d.RMT_DISE",
+};
+
+// Every row of the company by contract (kinds apart, as the share sum takes them), then running number.
+const char *const kReparto[] = {
+    "SELECT CASE WHEN TIP_TERC = 'E' THEN 'E' ELSE 'T' END AS TIPO, COD_EMPL,",
+    "       CASE WHEN TIP_TERC = 'E' THEN NRO_CONT ELSE '' END AS NRO_CONT, RMT_DISE, DIS_PORC",
+    "  FROM NM_DIZEM",
+    " WHERE COD_EMPR = :CODEMPR",
+    " ORDER BY 1, 2, 3, 4",
 };
 
 template <size_t N>
@@ -271,6 +281,47 @@ QByteArray checkCsv(const CheckResult &result)
     row({QStringLiteral("Total"), QStringLiteral("Cantidad")});
     for (int kind = 0; kind < kCheckKinds; ++kind)
         row({checkKindText(static_cast<CheckKind>(kind)), QString::number(result.counts[static_cast<size_t>(kind)])});
+    return (out.join(u'\n') + u'\n').toUtf8();
+}
+
+} // namespace store
+
+namespace store {
+
+QByteArray costSplitCsv(db::RemoteServer &server, int company, qint64 amountCents)
+{
+    struct Row {
+        QString type, contract;
+        double person;
+        CostShare share;
+    };
+    std::vector<Row> rows;
+    Check check(server, company, company);
+    check.run(kReparto, [&](db::DataSet &read) {
+        rows.push_back({textOf(read, "TIPO"), textOf(read, "NRO_CONT"), floatOf(read, "COD_EMPL"),
+                        {static_cast<qint32>(integerOf(read, "RMT_DISE")), floatOf(read, "DIS_PORC")}});
+    });
+    QStringList out;
+    out << QStringLiteral("Reparto de;%1").arg(textOfCents(amountCents));
+    out << QStringLiteral(u"Tipo;Identificación;Nro. Contrato;Consecutivo;Proporción;Valor");
+    for (size_t first = 0; first < rows.size();) {
+        size_t end = first;
+        std::vector<CostShare> shares;
+        while (end < rows.size() && rows[end].type == rows[first].type && rows[end].person == rows[first].person &&
+               rows[end].contract == rows[first].contract)
+            shares.push_back(rows[end++].share);
+        const CostSplit split = splitCost(amountCents, shares);
+        const QString who = QStringLiteral("%1;%2;%3")
+                                .arg(rows[first].type, person(rows[first].person), csvField(rows[first].contract));
+        for (size_t i = 0; i < shares.size(); ++i)
+            out << QStringLiteral("%1;%2;%3;%4")
+                       .arg(who)
+                       .arg(shares[i].consecutive)
+                       .arg(share(shares[i].share), textOfCents(split.parts[i]));
+        if (split.unassigned != 0)
+            out << QStringLiteral("%1;;;%2").arg(who, textOfCents(split.unassigned)) + QStringLiteral(";Sin asignar");
+        first = end;
+    }
     return (out.join(u'\n') + u'\n').toUtf8();
 }
 

@@ -59,4 +59,9 @@ STORE_EXPORT std::vector<QStringList> distributionCheckCommands();
 // spreadsheet would take for a formula is written with a leading apostrophe.
 STORE_EXPORT QByteArray checkCsv(const CheckResult &result);
 
+// What an amount in cents becomes over the rows of each contract and third party of the
+// company, as CSV: a line per row with its part, and one per contract whose shares leave a part
+// unassigned. One query, every row of the company in running-number order within its contract.
+STORE_EXPORT QByteArray costSplitCsv(db::RemoteServer &server, int company, qint64 amountCents);
+
 } // namespace store

@@ -8,6 +8,9 @@
 #include "suite/server/AppServer.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -116,6 +119,44 @@ TEST_F(Revision, ADoubleClickThatCannotMoveSaysWhyAndTheListStays)
                                             QStringLiteral(u"Guarde o cancele la fila en edición antes de ir a otra")}));
     EXPECT_EQ(rows().fieldByName(QStringLiteral("RMT_DISE")).asFloat(), before);
     EXPECT_EQ(rows().state(), db::DataSetState::Edit);
+}
+
+// The list to a CSV file chosen in the file dialog; with an amount, what each row of each
+// contract receives of it, and what the shares short of 100 % leave unassigned.
+TEST_F(Revision, TheListGoesToACsvWithWhatAnAmountBecomes)
+{
+    open();
+    const QString file = dir.filePath(QStringLiteral("revision.csv"));
+    dialogs->pushModalHandler([&](QDialog &shown) {
+        auto &d = dynamic_cast<TFrmRevision &>(shown);
+        QTest::keyClicks(d.EdtValor, QStringLiteral("1000"));
+        d.BtnGuardarCsv->click();
+        d.reject();
+    });
+    dialogs->pushModalHandler([&](QDialog &shown) {
+        auto &chooser = dynamic_cast<QFileDialog &>(shown);
+        EXPECT_EQ(chooser.acceptMode(), QFileDialog::AcceptSave);
+        chooser.selectFile(file);
+        static_cast<QDialog &>(chooser).accept();
+    });
+    form().spbRevisar->click();
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(in.readAll()).split(u'\n');
+    const auto running = [this](const char *contract, double share) {
+        for (rows().first(); !rows().eof(); rows().next())
+            if (text("NRO_CONT") == QLatin1String(contract) && rows().fieldByName(QStringLiteral("DIS_PORC")).asFloat() == share)
+                return QString::number(rows().fieldByName(QStringLiteral("RMT_DISE")).asInteger());
+        return QString();
+    };
+    for (const QString &expected :
+         {QStringLiteral(u"Proporción menor al 100%;2"), QStringLiteral("Reparto de;1000.00"),
+          QStringLiteral("E;79456123;5-0001;%1;60.000;600.00").arg(running("5-0001", 60)),
+          QStringLiteral("E;79456123;5-0001;%1;40.000;400.00").arg(running("5-0001", 40)),
+          QStringLiteral("E;100234567890;5-0004;%1;60.000;600.00").arg(running("5-0004", 60)),
+          QStringLiteral("E;100234567890;5-0004;;;400.00;Sin asignar")})
+        EXPECT_TRUE(lines.contains(expected)) << expected.toStdString() << "\n" << lines.join(u'\n').toStdString();
 }
 
 TEST_F(Revision, ACompanyWithNothingWrongIsToldSo)
