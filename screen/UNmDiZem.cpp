@@ -1,4 +1,7 @@
 #include "screen/UNmDiZem.h"
+#include "screen/RevisionDistribucion.h"
+#include "screen/RevisionDialog.h"
+#include "screen/RepartoDialog.h"
 #include "capture/DLLUFORM.h"
 #include "store/DNmDiZem.h"
 #include "store/NodeLists.h"
@@ -18,11 +21,17 @@
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBRadioGroup.h"
+#include "platform/ui/DialogService.h"
 #include "platform/ui/Label.h"
 
+#include <QAction>
+#include <QBoxLayout>
 #include <QFont>
 #include <QGroupBox>
+#include <QMenu>
+#include <QProgressDialog>
 #include <QStyle>
+#include <QToolButton>
 
 TFrmNmDiZem *FrmNmDiZem = nullptr;
 
@@ -168,6 +177,7 @@ TFrmNmDiZem::~TFrmNmDiZem()
 {
     // The widgets outlive this part of the form: nothing of it may run from their events.
     DBRGTIP_TERC->onChange = nullptr;
+    disconnect(m_restanteAlTeclear);
     for (TQPField *button : {QPFldCOD_EMPL, QPFldCOD_TERC, QPFldARB_CSUC, QPFldARB_CPRO, QPFldARB_CARE, QPFldCOD_CCOS})
         button->onClick = nullptr;
     for (ui::DBEdit *editor : {DBEdtARB_SUCU, DBEdtARB_CSUC, DBEdtARB_PROY, DBEdtARB_CPRO, DBEdtARB_AREA, DBEdtARB_CARE})
@@ -230,6 +240,10 @@ void TFrmNmDiZem::bindEditingHandlers()
     for (const auto &[editor, handler] : exits)
         editor->onExit = [this, handler](ui::DBEdit &sender) { (this->*handler)(&sender); };
     DBRGTIP_TERC->onChange = [this](ui::DBRadioGroup &sender) { DBRGTIP_TERCChange(&sender); };
+    connect(spbRepartir, &QToolButton::clicked, this, [this] { ui::guarded([this] { spbRepartirClick(spbRepartir); }); });
+    m_restanteAlTeclear = connect(DBEdtDIS_PORC, &QLineEdit::textEdited, this, [this] {
+        ui::guarded([this] { mostrarRestante(); });
+    });
 }
 
 ui::Label *TFrmNmDiZem::label(QWidget *parent, const char *name, const QString &caption, int left, int top)
@@ -367,6 +381,16 @@ void TFrmNmDiZem::buildTreeLines(QWidget *area)
                                {QStringLiteral("ARB_SUCU"), QStringLiteral("ARB_CSUC")}});
     Label13 = label(area, "Label13", QStringLiteral(u"Proporción"), 481, 111);
     DBEdtDIS_PORC = editor(area, "DBEdtDIS_PORC", "DIS_PORC", 481, 126, 64);
+    // Under the share, within the width the other lines take, so the area needs no scrolling
+    // at the form's start size.
+    LblRestante = label(area, "LblRestante", QString(), 491, 146);
+    LblRestante->resize(190, 32);
+    LblRestante->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    spbRepartir = new QToolButton(area);
+    spbRepartir->setObjectName(QStringLiteral("spbRepartir"));
+    spbRepartir->setText(QStringLiteral("Repartir..."));
+    spbRepartir->setToolTip(QStringLiteral("Repartir un valor entre las filas del contrato"));
+    spbRepartir->setGeometry(491, 180, 64, 18);
 
     Label9 = label(area, "Label9", consecutivo, 17, 155);
     DBEdtARB_PROY = editor(area, "DBEdtARB_PROY", "ARB_PROY", 17, 170, 64);
@@ -499,6 +523,45 @@ void TFrmNmDiZem::cerrarListasDeNodos()
 void TFrmNmDiZem::dtsFrmDataChange(db::Field *field)
 {
     TfrmFormaMaestro::dtsFrmDataChange(field);
+    // What the other rows' sum depends on, and the share itself once written.
+    static const QStringList kCamposDelRestante = {QStringLiteral("COD_EMPR"), QStringLiteral("COD_EMPL"),
+                                                   QStringLiteral("NRO_CONT"), QStringLiteral("TIP_TERC"),
+                                                   QStringLiteral("DIS_PORC"), QStringLiteral("RMT_DISE")};
+    if (!field || kCamposDelRestante.contains(field->fieldName(), Qt::CaseInsensitive))
+        mostrarRestante();
+}
+
+namespace {
+
+QString proporcion(double value) { return QString::number(value, 'f', 3); }
+
+QString textoRestante(const store::ShareBalance &balance)
+{
+    const QString esta = balance.typed ? proporcion(*balance.typed) : QStringLiteral("?");
+    const QString resto = balance.level == store::ShareLevel::Over
+                              ? QStringLiteral("Excede: %1").arg(proporcion(-balance.remaining()))
+                              : QStringLiteral("Resta: %1").arg(proporcion(std::max(balance.remaining(), 0.0)));
+    return QStringLiteral("Otras: %1 + Esta: %2\n%3").arg(proporcion(balance.others), esta, resto);
+}
+
+} // namespace
+
+void TFrmNmDiZem::mostrarRestante()
+{
+    const db::DataSet &rows = m_data.QryNmDiZem;
+    const bool hayFila = rows.isActive() && (!rows.isEmpty() || rows.state() == db::DataSetState::Insert);
+    if (!hayFila) {
+        LblRestante->setCaption(QString());
+        return;
+    }
+    const store::ShareBalance balance = m_data.RestanteProporcion(DBEdtDIS_PORC->text());
+    LblRestante->setCaption(textoRestante(balance));
+    QPalette palette = LblRestante->palette();
+    const QColor color = balance.level == store::ShareLevel::Over    ? colorProporcionExcedida()
+                         : balance.level == store::ShareLevel::Short ? colorProporcionMenor()
+                                                                     : QWidget::palette().color(QPalette::WindowText);
+    palette.setColor(QPalette::WindowText, color);
+    LblRestante->setPalette(palette);
 }
 
 void TFrmNmDiZem::QNvgdrFrmBeforeAction(QObject *, TQNavegador::Button button)
@@ -583,6 +646,23 @@ void TFrmNmDiZem::QPFldARB_CAREClick(QObject *)
 
 void TFrmNmDiZem::bindReportCommands()
 {
+    const QString revisar = QStringLiteral(u"Revisar Distribución");
+    RevisarDistribucion1 = Archivo1->addAction(QStringLiteral(u"Re&visar Distribución"));
+    RevisarDistribucion1->setObjectName(QStringLiteral("RevisarDistribucion1"));
+    spbRevisar = new QToolButton(PnlMenu);
+    spbRevisar->setObjectName(QStringLiteral("spbRevisar"));
+    spbRevisar->setText(revisar);
+    spbRevisar->setToolTip(revisar);
+    spbRevisar->setAutoRaise(true);
+    // An icon beside "Vista Preliminar": the commands' line has no room for another caption.
+    spbRevisar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    spbRevisar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (QBoxLayout *tools : PnlMenu->layout()->findChildren<QBoxLayout *>())
+        if (const int preview = tools->indexOf(spbPreview); preview >= 0)
+            tools->insertWidget(preview + 1, spbRevisar);
+    connect(spbRevisar, &QToolButton::clicked, this, [this] { ui::guarded([this] { RevisarDistribucionClick(spbRevisar); }); });
+    connect(RevisarDistribucion1, &QAction::triggered, this,
+            [this] { ui::guarded([this] { RevisarDistribucionClick(RevisarDistribucion1); }); });
     for (QToolButton *button : {spbReporte, spbPreview})
         connect(button, &QToolButton::clicked, this, [this, button] { ui::guarded([this, button] { BitBtnReporte(button); }); });
     for (QAction *item : {Imprimir3, Imprimir1})
@@ -619,6 +699,64 @@ void TFrmNmDiZem::exportarReportePdf(const QString &file, const ReportProgress &
     };
     frxNmDiZem.prepare(step("rows"));
     frxNmDiZem.exportToPdf(file, step("pages"));
+}
+
+int TFrmNmDiZem::exportarRevision(const QString &file, const ReportProgress &progress)
+{
+    return screen::escribirRevision(*DCOMCnction.server(), ui::application().tag(), m_data.gEmpresaZemar,
+                                    {m_data.companyDataSet(), getNomProg(), getCodiUsua()}, file, progress);
+}
+
+void TFrmNmDiZem::RevisarDistribucionClick(QObject *)
+{
+    store::CheckResult result;
+    {
+        QProgressDialog progress(QStringLiteral(u"Revisando la distribución..."), QString(), 0, 0, this);
+        progress.setObjectName(QStringLiteral("RevisionProgress"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        progress.setCancelButton(nullptr);
+        result = store::runDistributionCheck(*DCOMCnction.server(), ui::application().tag(), m_data.gEmpresaZemar,
+                                             [&progress](int done, int total) {
+                                                 progress.setMaximum(total);
+                                                 progress.setValue(done);
+                                             });
+    }
+    if (result.clean()) {
+        ui::dialogs().information(QStringLiteral(u"La distribución de la empresa no tiene problemas."));
+        return;
+    }
+    const screen::RevisionContext context{m_data.companyDataSet(), getNomProg(), getCodiUsua()};
+    const int company = ui::application().tag();
+    TFrmRevision dialog(
+        this, result, context, [this](const store::CheckLine &line) { irAFilaDeRevision(line); },
+        [this, company](qint64 cents) { return store::costSplitCsv(*DCOMCnction.server(), company, cents); });
+    ui::dialogs().execModal(dialog);
+}
+
+void TFrmNmDiZem::spbRepartirClick(QObject *)
+{
+    SClientDataSet &rows = m_data.QryNmDiZem;
+    if (!rows.isActive() || (rows.isEmpty() && rows.state() != db::DataSetState::Insert))
+        throw core::Error(QStringLiteral("No hay una fila para repartir"));
+    TFrmReparto dialog(this, m_data.Restante.sharesOf(rows, DBEdtDIS_PORC->text()));
+    ui::dialogs().execModal(dialog);
+}
+
+void TFrmNmDiZem::irAFilaDeRevision(const store::CheckLine &line)
+{
+    if (line.kind == store::CheckKind::SinDistribucion)
+        throw core::Error(QStringLiteral(u"El contrato %1 no tiene filas de distribución").arg(line.contract));
+    if (rowIsBeingEdited())
+        throw core::Error(QStringLiteral(u"Guarde o cancele la fila en edición antes de ir a otra"));
+    SClientDataSet &rows = m_data.QryNmDiZem;
+    const bool found =
+        line.running ? rows.locate(QStringLiteral("RMT_DISE"), {line.running})
+        : line.employee
+            ? rows.locate(QStringLiteral("COD_EMPL;NRO_CONT"), {line.person, line.contract})
+            : rows.locate(QStringLiteral("COD_EMPL;TIP_TERC"), {line.person, QStringLiteral("T")});
+    if (!found)
+        throw core::Error(QStringLiteral(u"La fila no está entre las filas consultadas: quite el filtro y vuelva a intentarlo"));
 }
 
 bool TFrmNmDiZem::rowIsBeingEdited() const

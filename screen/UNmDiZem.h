@@ -9,6 +9,7 @@
 // the screen) it takes back when it goes, and its connection leaves the datasets on going.
 #include "screen/Export.h"
 #include "store/DistributionScreen.h"
+#include "store/DistributionCheck.h"
 #include "suite/framework/UFormaMaestro.h"
 #include "suite/controls/SClientDataSet.h"
 #include "suite/controls/TQNavegador.h"
@@ -81,6 +82,15 @@ public:
     // The printer setup; its answer is not used.
     void PrepararPgina1Click(QObject *sender);
     void exportarReportePdf(const QString &file, const ReportProgress &progress) override;
+    // The distribution check of the company in use, to a .csv or .pdf file.
+    int exportarRevision(const QString &file, const ReportProgress &progress) override;
+    // The command of RevisarDistribucion1 and spbRevisar: the check of the company in use,
+    // with its progress, listed in FrmRevision; a double click on a line goes to its row.
+    void RevisarDistribucionClick(QObject *sender);
+    // Moves to the first row the line is about; raises core::Error when it cannot.
+    void irAFilaDeRevision(const store::CheckLine &line);
+    QAction *RevisarDistribucion1 = nullptr;
+    QToolButton *spbRevisar = nullptr;
 
     // Type line.
     ui::DBRadioGroup *DBRGTIP_TERC = nullptr;
@@ -115,6 +125,12 @@ public:
     TQPField *QPFldARB_CSUC = nullptr;
     ui::Label *Label13 = nullptr;
     ui::DBEdit *DBEdtDIS_PORC = nullptr;
+    // Beside the share: the other rows of the contract or third party, this share as typed and
+    // what is left to 100 %, at every keystroke.
+    ui::Label *LblRestante = nullptr;
+    // What a typed amount becomes over the contract's rows (FrmReparto).
+    QToolButton *spbRepartir = nullptr;
+    void spbRepartirClick(QObject *sender);
     // Project line.
     ui::Label *Label9 = nullptr;
     ui::DBEdit *DBEdtARB_PROY = nullptr;
@@ -147,6 +163,9 @@ public:
 
     // The colour of the editors of derived names.
     static QColor colorNombreDerivado() { return QColor(0xE9, 0xE9, 0xE9); }
+    // The remainder's colours: shares short of 100 % (the save warns), above the ceiling (it refuses).
+    static QColor colorProporcionMenor() { return QColor(0xB0, 0x60, 0x00); }
+    static QColor colorProporcionExcedida() { return QColor(0xC0, 0x00, 0x00); }
 
 private:
     void buildTypeLine(QWidget *area);
@@ -173,6 +192,9 @@ private:
     bool rowIsBeingEdited() const;
 
     void takeBackFromDataModule();
+    // Shows the current row's remainder; the other rows' sum is read only when the row changed.
+    void mostrarRestante();
+    QMetaObject::Connection m_restanteAlTeclear;
 
     void pedirPathProgramas();
     void crearLlavesInformacion();

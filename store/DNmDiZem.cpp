@@ -1,5 +1,6 @@
 #include "store/DNmDiZem.h"
 #include "store/NodeLists.h"
+#include "store/ShareRemainder.h"
 #include "report/NmDiZemReport.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/RemoteServer.h"
@@ -126,15 +127,6 @@ QStringList nodeListCommand(const char *kindLine)
 
 bool isEmployee(db::DataSet &row) { return fieldOf(row, "TIP_TERC").asString() == QLatin1String("E"); }
 
-// The share rule: the shares of one contract or third party reach 100 and pass it by no
-// more than this.
-constexpr double kShareCeiling = 100.001;
-constexpr double kShareTarget = 100.0;
-// The kind's line of the share sum. Any type but "E" is a third party's, as the save's checks
-// take it, a row without a type included.
-const QString kSumaDeEmpleados = QStringLiteral("  AND TIP_TERC = 'E'");
-const QString kSumaDeTerceros = QStringLiteral("  AND (TIP_TERC <> 'E' OR TIP_TERC IS NULL)");
-
 // The share as the user types it. The platform's number reading takes "nan" and "inf" too,
 // which no sum of shares survives.
 double shareOfText(const QString &text)
@@ -213,6 +205,7 @@ void TDtmNmDiZem::setRemoteServer(db::RemoteServer *server)
 {
     for (SClientDataSet *dataSet : dataSets())
         dataSet->setRemoteServer(server);
+    Restante.setRemoteServer(server);
 }
 
 void TDtmNmDiZem::setCompanyDataSet(db::DataSet *companies)
@@ -235,6 +228,10 @@ void TDtmNmDiZem::frxNmDiZemGetValue(const QString &VarName, QVariant &Value)
 void TDtmNmDiZem::DataModuleCreate()
 {
     QryNmDiZem.afterScroll = [this](db::DataSet &dataSet) { QryNmDiZemAfterScroll(dataSet); };
+    // The stored rows are about to change: the remainder's sum is read again even for the
+    // same row (before, so that the views' refresh that follows reads it already).
+    for (db::DataSet::Event *stored : {&QryNmDiZem.beforeOpen, &QryNmDiZem.beforeDelete})
+        *stored = [this](db::DataSet &) { Restante.forget(); };
 }
 
 void TDtmNmDiZem::bindHandlers()
@@ -449,6 +446,7 @@ void TDtmNmDiZem::checkPersonAndContract(db::DataSet &row)
 
 void TDtmNmDiZem::QryNmDiZemBeforePost(db::DataSet &dataSet)
 {
+    Restante.forget();
     checkPair(kBranch);
     checkPair(kProject);
     checkPair(kArea);
@@ -477,32 +475,23 @@ qint32 TDtmNmDiZem::MaximoConsecutivo()
 
 void TDtmNmDiZem::VerificarProporcion()
 {
-    db::DataSet &row = QryNmDiZem;
-    const bool employee = isEmployee(row);
-    QryTemporal.close();
-    QryTemporal.clearSql();
-    QryTemporal.addSqlLine(QStringLiteral("SELECT SUM(DIS_PORC) AS DIS_PORC FROM NM_DIZEM"));
-    QryTemporal.addSqlLine(QStringLiteral("WHERE COD_EMPR = :CODEMPR"));
-    QryTemporal.addSqlLine(QStringLiteral("  AND COD_EMPL = :CODEMPL"));
-    if (employee)
-        QryTemporal.addSqlLine(QStringLiteral("  AND NRO_CONT = :NROCONT"));
-    // Only the rows of the row's own kind: a person may be an employee and a third party of
-    // the company at once, and the shares of each are their own.
-    QryTemporal.addSqlLine(employee ? kSumaDeEmpleados : kSumaDeTerceros);
-    QryTemporal.addSqlLine(QStringLiteral("  AND RMT_DISE <> :RMTDISE"));
-    QryTemporal.paramByName(QStringLiteral("CODEMPR")).setAsInteger(fieldOf(row, "COD_EMPR").asInteger());
-    QryTemporal.paramByName(QStringLiteral("CODEMPL")).setAsFloat(fieldOf(row, "COD_EMPL").asFloat());
-    QryTemporal.paramByName(QStringLiteral("RMTDISE")).setAsInteger(fieldOf(row, "RMT_DISE").asInteger());
-    if (employee)
-        QryTemporal.paramByName(QStringLiteral("NROCONT")).setAsString(fieldOf(row, "NRO_CONT").asString());
-    QryTemporal.open();
-
-    const db::Field *others = QryTemporal.isEmpty() ? nullptr : &fieldOf(QryTemporal, "DIS_PORC");
-    const double total = fieldOf(row, "DIS_PORC").asFloat() + (others && !others->isNull() ? others->asFloat() : 0.0);
-    if (total > kShareCeiling)
+    // Read afresh: the remainder's sum may be older than another desktop's save.
+    store::prepareOtherShares(QryTemporal, QryNmDiZem);
+    const double total = fieldOf(QryNmDiZem, "DIS_PORC").asFloat() + store::readOtherShares(QryTemporal);
+    switch (store::levelOfShares(total)) {
+    case store::ShareLevel::Over:
         throw core::Error(QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero"));
-    if (total < kShareTarget)
+    case store::ShareLevel::Short:
         ui::dialogs().warning(QStringLiteral(u"Cuidado. El Porcentaje de Proporción es Menor al 100% para este Tercero"));
+        break;
+    case store::ShareLevel::Complete:
+        break;
+    }
+}
+
+store::ShareBalance TDtmNmDiZem::RestanteProporcion(const QString &typedShare)
+{
+    return Restante.balance(QryNmDiZem, typedShare);
 }
 
 void TDtmNmDiZem::buildDistribution()

@@ -9,6 +9,7 @@
 // company dataset (and itself as the screen) back as it goes.
 #include "store/DistributionScreen.h"
 #include "store/Export.h"
+#include "store/ShareRemainder.h"
 #include "suite/controls/SClientDataSet.h"
 #include "platform/ui/DataModule.h"
 
@@ -93,6 +94,10 @@ public:
     SClientDataSet QryNmAcdis;
     // Commands written at run time.
     SClientDataSet QryTemporal;
+    // What is left to 100 % for the current row's contract or third party while it is typed.
+    store::ShareRemainder Restante;
+    // The current row's balance with its share as the editor shows it.
+    store::ShareBalance RestanteProporcion(const QString &typedShare);
 
     QString gStCodUsua;       // the logged-in user's code, written by the audit stamps
     qint32 gEmpresaZemar = 0; // the accounting company code: selects the nodes of IC_ARBOL

@@ -474,6 +474,11 @@ void TfrmFormaMaestro::exportarReportePdf(const QString &, const ReportProgress 
     throw core::Error(QStringLiteral("The screen %1 has no report").arg(objectName()));
 }
 
+int TfrmFormaMaestro::exportarRevision(const QString &, const ReportProgress &)
+{
+    throw core::Error(QStringLiteral("The screen %1 has no check").arg(objectName()));
+}
+
 QList<QObject *> TfrmFormaMaestro::reportHolders() const
 {
     QList<QObject *> holders;

@@ -79,6 +79,9 @@ public:
     // The screen's report of the rows it holds, written to a PDF file without a window (the
     // host's job mode). A screen without a report raises core::Error.
     virtual void exportarReportePdf(const QString &file, const ReportProgress &progress);
+    // The screen's check of its company's data written to a file (.csv or .pdf) without a
+    // window; returns how many faults it lists. A screen without a check raises core::Error.
+    virtual int exportarRevision(const QString &file, const ReportProgress &progress);
     QList<QObject *> reportHolders() const;
 
     // The widget of ScBFrm on which the screen places its editors at absolute positions.

@@ -20,11 +20,13 @@ const char *const kHostUsage =
     "  --company N         the company to work in\n"
     "  --params TEXT       the screen parameters handed to the plug-in\n"
     "  --pdf FILE          write the company's report to FILE instead of showing the screen\n"
+    "  --check FILE        write the company's distribution check to FILE (.pdf or .csv)\n"
+    "                      instead of showing the screen; exit status 3 when it lists faults\n"
     "  --plugin PATH       the plug-in to load (default: CNmDiZem.qpx beside quelvo-host)\n"
     "  --help              this text\n"
     "\n"
     "Exit status: 0 done, 1 refused or failed (login, company, plug-in), 2 bad command line\n"
-    "or no password in the environment.\n";
+    "or no password in the environment, 3 the check lists faults.\n";
 
 namespace {
 
@@ -93,6 +95,11 @@ void checkComplete(const HostOptions &options)
         throw UsageError(QStringLiteral("no user given (--user CODE)"));
     if (options.company == 0)
         throw UsageError(QStringLiteral("no company given (--company N)"));
+    if (!options.checkFile.isEmpty() && !options.pdfFile.isEmpty())
+        throw UsageError(QStringLiteral("--check and --pdf are two jobs: give one of them"));
+    if (!options.checkFile.isEmpty() && !options.checkFile.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
+        !options.checkFile.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        throw UsageError(QStringLiteral("--check needs a file ending in .pdf or .csv"));
 }
 
 } // namespace
@@ -135,6 +142,8 @@ HostOptions parseHostOptions(const QStringList &args)
             text = &options.params;
         else if (arg == QLatin1String("--pdf"))
             text = &options.pdfFile;
+        else if (arg == QLatin1String("--check"))
+            text = &options.checkFile;
         else if (arg == QLatin1String("--plugin"))
             text = &options.pluginPath;
         else if (arg != QLatin1String("--protocol") && arg != QLatin1String("--company") && arg != QLatin1String("--port"))

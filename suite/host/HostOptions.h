@@ -25,6 +25,7 @@ struct HostOptions {
     int company = 0;
     QString params;     // the screen parameters, handed to the plug-in as written
     QString pdfFile;    // empty: run the screen
+    QString checkFile;  // the distribution check's .pdf or .csv; empty: none
     QString pluginPath; // empty: CNmDiZem.qpx beside the executable
 };
 

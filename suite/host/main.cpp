@@ -7,6 +7,7 @@
 #include "suite/host/HostWindow.h"
 #include "suite/host/PluginLibrary.h"
 #include "suite/host/ReportJob.h"
+#include "suite/host/CheckJob.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
 #include "platform/ui/Application.h"
@@ -71,12 +72,16 @@ int runScreen(const host::HostOptions &options, QString password)
                               .arg(plugin.path())
                               .arg(handle));
 
-    if (!options.pdfFile.isEmpty()) {
+    if (!options.pdfFile.isEmpty() || !options.checkFile.isEmpty()) {
         // The error may come from code of the plug-in's own libraries, which the unload takes
         // away: only its text goes past the unload.
         QString failure;
+        int faults = 0;
         try {
-            host::writeReportPdf(*form, options.pdfFile);
+            if (!options.checkFile.isEmpty())
+                faults = host::writeCheck(*form, options.checkFile);
+            else
+                host::writeReportPdf(*form, options.pdfFile);
         } catch (const std::exception &error) {
             const auto *known = dynamic_cast<const core::Error *>(&error);
             failure = known ? known->message() : QString::fromLocal8Bit(error.what());
@@ -84,7 +89,7 @@ int runScreen(const host::HostOptions &options, QString password)
         plugin.unload();
         if (!failure.isEmpty())
             throw core::Error(failure);
-        return 0;
+        return faults > 0 ? host::kCheckFoundFaults : 0;
     }
 
     host::HostWindow window(form, options.user.trimmed(), options.company);
@@ -140,7 +145,7 @@ int main(int argc, char **argv)
     // port: libpq reads it from PGPORT, in this process as in the host's own login.
     if (options.port != 0)
         qputenv("PGPORT", QByteArray::number(options.port));
-    const bool job = !options.pdfFile.isEmpty();
+    const bool job = !options.pdfFile.isEmpty() || !options.checkFile.isEmpty();
     // A job opens no window: it runs where no display is, and nobody answers its boxes.
     if (job && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

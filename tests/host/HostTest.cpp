@@ -5,6 +5,7 @@
 #include "suite/demo/DemoData.h"
 #include "tests/support/DemoDatabase.h"
 #include "tests/support/QtPrinters.h"
+#include "suite/server/AppServer.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -410,6 +412,99 @@ TEST_F(HostTest, PdfJobOfAScreenWithoutAReportFailsAfterItsUnload)
     EXPECT_TRUE(result.err.contains(QLatin1String("no screen of the framework"))) << result;
     EXPECT_FALSE(QFile::exists(path("report.pdf")));
     EXPECT_EQ(record().last(), QStringLiteral("library unloaded"));
+}
+
+// ---- The job without a window: the company's distribution check to a CSV file.
+
+// Statements on the test's database file, as another program leaves it before the job.
+void changeDatabase(const QString &file, const QStringList &statements)
+{
+    server::ConnectionParams params;
+    params.protocol = QStringLiteral("sqlite");
+    params.alias = file;
+    const std::unique_ptr<server::AppServer> connected = server::connectServer(params);
+    for (const QString &statement : statements)
+        connected->backend().execute(statement, {}, {});
+}
+
+QString fileText(const QString &file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+}
+
+// The demo's company 5 leaves a contract without rows and two totals short of 100.
+TEST_F(HostTest, CheckJobListsTheFaultsAndEndsWithThree)
+{
+    const HostRun result = run(withScreen(demoLogin()) << QStringLiteral("--check") << path("check.csv"));
+    ASSERT_EQ(result.exitCode, 3) << result;
+    EXPECT_FALSE(QFile::exists(path("check.csv.part.csv")));
+    const QStringList lines = fileText(path("check.csv")).split(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        u"Contrato activo sin distribución;E;1020304050;Ana Lucía;Restrepo Vélez;5-0006;;;El contrato activo no tiene "
+        u"filas de distribución")))
+        << lines.join(u'\n').toStdString();
+    EXPECT_THAT(lines, ::testing::Contains(QStringLiteral(u"Proporción menor al 100%;2")));
+    EXPECT_THAT(lines, ::testing::Contains(QStringLiteral(u"Centro de costo inexistente;0")));
+    EXPECT_TRUE(result.err.contains(QLatin1String("check consultas 3 of 3"))) << result;
+}
+
+TEST_F(HostTest, CheckJobOfACompanyWithNothingWrongEndsWithZero)
+{
+    changeDatabase(database(), {QStringLiteral("UPDATE NM_DIZEM SET DIS_PORC = 100 WHERE COD_EMPR = 20 AND DIS_PORC = 40")});
+    const HostRun result = run(withScreen(demoLogin(QStringLiteral("DEMO"), 20)) << QStringLiteral("--check")
+                                                                                  << path("check.csv"));
+    ASSERT_EQ(result.exitCode, 0) << result << fileText(path("check.csv")).toStdString();
+    EXPECT_TRUE(fileText(path("check.csv")).contains(QStringLiteral(u"Proporción menor al 100%;0")));
+}
+
+TEST_F(HostTest, CheckJobOntoTheDatabaseFileIsRefusedWithOne)
+{
+    const QString asCsv = database() + QStringLiteral(".csv");
+    QFile::copy(database(), asCsv);
+    const HostRun refused = run(withScreen({QStringLiteral("--database"), asCsv, QStringLiteral("--user"),
+                                            QStringLiteral("DEMO"), QStringLiteral("--company"), QStringLiteral("5"),
+                                            QStringLiteral("--plugin"), QString()})
+                                << QStringLiteral("--check") << asCsv);
+    EXPECT_EQ(refused.exitCode, 1) << refused;
+    EXPECT_TRUE(refused.err.contains(QLatin1String("es un archivo de la base de datos en uso"))) << refused;
+    const HostRun after = run(withScreen(demoLogin()) << QStringLiteral("--check") << path("check.csv"));
+    EXPECT_EQ(after.exitCode, 3) << after;
+}
+
+// The same list as the check's report, with the distribution report's header and footer.
+TEST_F(HostTest, CheckJobWritesItsReportToAPdf)
+{
+    const HostRun result = run(withScreen(demoLogin()) << QStringLiteral("--check") << path("check.pdf"));
+    ASSERT_EQ(result.exitCode, 3) << result;
+    const QString text = pdfText(path("check.pdf"));
+    for (const char *expected :
+         {"Comercializadora Andina del Valle S.A.S.", "NIT: 900.123.456-7", "Revisión de Distribución", "Quelvo: QNmDiZem",
+          "Usuario: DEMO", "El contrato activo no tiene filas de distribución", "Ana Lucía Restrepo Vélez", "5-0006",
+          "Las proporciones suman 60.000, falta 40.000", "Las proporciones suman 50.000, falta 50.000"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    for (const char *count : {"Contrato activo sin distribución\\s+1", "Proporción menor al 100%\\s+2",
+                              "Centro de costo inexistente\\s+0", "Total Registros\\s+3"})
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(count)).match(text).hasMatch()) << count << "\n" << text.toStdString();
+    EXPECT_TRUE(result.err.contains(QLatin1String("check consultas 3 of 3"))) << result;
+}
+
+// Company 669 keeps its accounting tree under its COD_EMSE (12): its rows' nodes are found there.
+TEST_F(HostTest, CheckJobReadsTheTreeUnderTheCompanysAccountingCode)
+{
+    const HostRun result = run(withScreen(demoLogin(QStringLiteral("DEMO"), 669)) << QStringLiteral("--check")
+                                                                                   << path("check.csv"));
+    ASSERT_EQ(result.exitCode, 3) << result;
+    const QStringList lines = fileText(path("check.csv")).split(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral(u"Código que no está en el árbol contable;0"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral(u"Proporción menor al 100%;1"))) << lines.join(u'\n').toStdString();
+}
+
+TEST_F(HostTest, CheckJobNeedsACsvOrPdfFile)
+{
+    const HostRun result = run(withScreen(demoLogin()) << QStringLiteral("--check") << path("check.txt"));
+    EXPECT_EQ(result.exitCode, 2) << result;
+    EXPECT_TRUE(result.err.contains(QLatin1String("--check needs a file ending in .pdf or .csv"))) << result;
 }
 
 // ---- A user's session at the real screen (ScreenDriver): every command leaves a clean exit.
