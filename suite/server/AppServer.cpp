@@ -90,6 +90,16 @@ db::RowSet AppServer::open(const QString &provider, const QString &commandText, 
 
 db::StoredRows AppServer::applyUpdates(const QString &provider, const db::Delta &delta)
 {
+    return save(provider, delta, Outcome::Commit);
+}
+
+db::StoredRows AppServer::tryUpdates(const QString &provider, const db::Delta &delta)
+{
+    return save(provider, delta, Outcome::RollBack);
+}
+
+db::StoredRows AppServer::save(const QString &provider, const db::Delta &delta, Outcome outcome)
+{
     const ProviderDef &definition = providerNamed(provider);
     if (!definition.appliesUpdates)
         throw core::ServerError(definition.name + QStringLiteral(": this provider does not store changes"));
@@ -119,7 +129,10 @@ db::StoredRows AppServer::applyUpdates(const QString &provider, const db::Delta 
         }
         if (definition.distributionRules)
             checkDistributionShares(*m_backend, stored);
-        m_backend->commit();
+        if (outcome == Outcome::Commit)
+            m_backend->commit();
+        else
+            m_backend->rollback();
     } catch (const RuleRefusal &) {
         m_backend->rollback();
         throw;

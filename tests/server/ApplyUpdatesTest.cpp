@@ -367,6 +367,40 @@ TEST_P(ApplyUpdates, AColumnNameThatIsNoPlainIdentifierIsRefused)
     EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), 0);
 }
 
+// A tried save runs every rule inside the transaction and rolls it back: the running numbers it
+// answers are those a save would give, nothing stays, and the lock is free again.
+TEST_P(ApplyUpdates, ATriedSaveAnswersItsRowsAndStoresNothing)
+{
+    storeRow(distributionRow(1, 60));
+    const db::Row first = readRow(1);
+    db::Row edited = first;
+    set(edited, "DIS_PORC", 50.0);
+    db::Delta changes = delta();
+    changes.changes = {{db::ChangeKind::Modify, first, edited}, {db::ChangeKind::Insert, {}, distributionRow(0, 50)}};
+
+    const db::StoredRows tried = server->tryUpdates(QStringLiteral("DtsPNmDiZem"), changes);
+
+    ASSERT_EQ(tried.size(), 2u);
+    EXPECT_EQ(get(tried[1], "RMT_DISE"), QVariant(2));
+    EXPECT_EQ(storedRunningNumbers(), (std::vector<int>{1}));
+    EXPECT_EQ(readRow(1), first);
+    EXPECT_EQ(server->applyUpdates(QStringLiteral("DtsPNmDiZem"), changes), tried);
+    EXPECT_EQ(storedRunningNumbers(), (std::vector<int>{1, 2}));
+}
+
+TEST_P(ApplyUpdates, ATriedSaveRefusesAsTheSaveWould)
+{
+    storeRow(distributionRow(1, 60));
+    db::Delta changes = delta();
+    changes.changes = {{db::ChangeKind::Insert, {}, distributionRow(0, 50)}};
+
+    EXPECT_EQ(serverErrorOf([&] { server->tryUpdates(QStringLiteral("DtsPNmDiZem"), changes); }),
+              QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero"));
+    EXPECT_EQ(storedRunningNumbers(), (std::vector<int>{1}));
+    EXPECT_EQ(serverErrorOf([&] { server->tryUpdates(QStringLiteral("DtsPTemporal"), changes); }),
+              QStringLiteral("DtsPTemporal: this provider does not store changes"));
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(ApplyUpdates);
 
 } // namespace
