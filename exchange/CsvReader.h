@@ -1,0 +1,33 @@
+#pragma once
+// Text in the form of RFC 4180 read into records: fields separated by ';' or ',' (whichever
+// the first line uses), records ended by CRLF, LF or CR, a field in double quotes when it holds
+// a separator, a line end or a quote (doubled inside). Blanks are part of a field. The text must
+// be UTF-8; a byte-order mark in front of it is skipped. The parsing is libcsv's, in strict mode.
+// Faults raise FileError with the line and the column (the field's number) where they are: an
+// encoding that is not UTF-8, a quote out of place, a quote that is never closed.
+// Threading: plain functions of their arguments.
+#include "exchange/Export.h"
+#include "exchange/Progress.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace exchange {
+
+struct CsvRecord {
+    int line = 0; // where the record begins (a quoted field may run over several lines)
+    std::vector<QString> fields;
+};
+
+struct CsvTable {
+    char delimiter = ';';
+    std::vector<CsvRecord> records; // in the order of the text; lines with no text are left out
+};
+
+// Progress step "read": the lines of the text.
+EXCHANGE_EXPORT CsvTable readCsv(const QByteArray &text, const Progress &progress = {});
+// The whole file, read first; raises core::Error when it cannot be read.
+EXCHANGE_EXPORT CsvTable readCsvFile(const QString &path, const Progress &progress = {});
+
+} // namespace exchange
