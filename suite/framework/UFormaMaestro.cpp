@@ -391,6 +391,17 @@ void TfrmFormaMaestro::exportarReportePdf(const QString &, const ReportProgress 
     throw core::Error(QStringLiteral("The screen %1 has no report").arg(objectName()));
 }
 
+void TfrmFormaMaestro::exportarFilas(const QString &, char, const ReportProgress &)
+{
+    throw core::Error(QStringLiteral("The screen %1 has no export of its rows").arg(objectName()));
+}
+
+TfrmFormaMaestro::ImportAnswer TfrmFormaMaestro::importarFilas(const QString &, const ImportOptions &,
+                                                               const ReportProgress &)
+{
+    throw core::Error(QStringLiteral("The screen %1 has no import of rows").arg(objectName()));
+}
+
 QList<QObject *> TfrmFormaMaestro::reportHolders() const
 {
     QList<QObject *> holders;
