@@ -33,7 +33,12 @@ private:
     QVariant login(QVariantList &args);
     enum class Outcome { Commit, RollBack };
     db::StoredRows save(const QString &provider, const db::Delta &delta, Outcome outcome);
-    void applyChange(const ProviderDef &provider, const db::Delta &delta, const db::Change &change);
+    // The INSERT of a delta's new rows, made once for all of them.
+    struct Inserts {
+        QString sql;
+        std::vector<db::FieldType> types;
+    };
+    void applyChange(const ProviderDef &provider, const db::Delta &delta, const db::Change &change, Inserts &inserts);
 
     std::unique_ptr<Backend> m_backend;
 };
