@@ -2,7 +2,6 @@
 #include "exchange/FileError.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <csv.h>
 #include <optional>
 
@@ -61,28 +60,54 @@ int charactersIn(const char *begin, const char *end)
     return count;
 }
 
-bool decode(const char *bytes, size_t size, QString &text)
+// Whether the bytes are UTF-8 text (a zero byte is no text): the sequences of RFC 3629, no
+// surrogates, nothing above U+10FFFF.
+enum class Bytes { Text, NotUtf8, Nul };
+Bytes checkText(const unsigned char *p, size_t size)
 {
-    bool ascii = true;
-    for (size_t i = 0; i < size; ++i) {
-        if (bytes[i] == '\0')
-            return false;
-        ascii = ascii && static_cast<unsigned char>(bytes[i]) < 0x80;
+    const unsigned char *end = p + size;
+    while (p != end) {
+        const unsigned char c = *p;
+        if (c == 0)
+            return Bytes::Nul;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int length = 0;
+        unsigned lowest = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            lowest = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            lowest = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            lowest = 0x10000;
+        } else {
+            return Bytes::NotUtf8;
+        }
+        if (end - p < length)
+            return Bytes::NotUtf8;
+        unsigned code = c & (0xFF >> (length + 1));
+        for (int i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return Bytes::NotUtf8;
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return Bytes::NotUtf8;
+        p += length;
     }
-    if (ascii) {
-        text = QString::fromLatin1(bytes, static_cast<qsizetype>(size));
-        return true;
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    text = decoder(QByteArrayView(bytes, static_cast<qsizetype>(size)));
-    return !decoder.hasError();
+    return Bytes::Text;
 }
 
 // What the parser's callbacks see: the records so far and where the text being fed is.
 struct ParseState {
     CsvTable table;
-    CsvRecord current;
     int line = 1;       // the line being fed
+    int recordLine = 1; // where the record being read began
     int fieldLine = 1;  // where the field being read began
     bool inRecord = false;
     std::optional<FileFault> fault;
@@ -93,14 +118,15 @@ void onField(void *data, size_t size, void *state)
     auto &s = *static_cast<ParseState *>(state);
     if (s.fault)
         return;
-    QString text;
-    if (size > 0 && !decode(static_cast<const char *>(data), size, text)) {
-        const bool nul = std::find(static_cast<const char *>(data), static_cast<const char *>(data) + size, '\0')
-                         != static_cast<const char *>(data) + size;
-        s.fault = FileFault{s.fieldLine, static_cast<int>(s.current.fields.size()) + 1, nul ? kNotText : kNotUtf8};
-        return;
+    const auto *bytes = static_cast<const unsigned char *>(data);
+    if (size > 0) {
+        const Bytes check = checkText(bytes, size);
+        if (check != Bytes::Text) {
+            s.fault = FileFault{s.fieldLine, s.table.fieldsOfRecordBeingRead() + 1, check == Bytes::Nul ? kNotText : kNotUtf8};
+            return;
+        }
     }
-    s.current.fields.push_back(std::move(text));
+    s.table.addField(static_cast<const char *>(data), size);
     s.fieldLine = s.line;
 }
 
@@ -108,10 +134,8 @@ void onRecord(int, void *state)
 {
     auto &s = *static_cast<ParseState *>(state);
     s.inRecord = false;
-    if (s.fault)
-        return;
-    s.table.records.push_back(std::move(s.current));
-    s.current = CsvRecord{};
+    if (!s.fault)
+        s.table.endRecord(s.recordLine);
 }
 
 // Blanks belong to the field (RFC 4180); libcsv would trim them.
@@ -139,7 +163,7 @@ public:
             return true;
         if (csv_error(&m_parser) != CSV_EPARSE)
             throw core::Error(QStringLiteral("The CSV parser failed: %1").arg(QString::fromUtf8(csv_strerror(csv_error(&m_parser)))));
-        state.fault = FileFault{state.line, static_cast<int>(state.current.fields.size()) + 1,
+        state.fault = FileFault{state.line, state.table.fieldsOfRecordBeingRead() + 1,
                                 misplacedQuote(charactersIn(begin, begin + used) + 1)};
         return false;
     }
@@ -149,7 +173,7 @@ public:
     {
         if (csv_fini(&m_parser, onField, onRecord, &state) == CSV_SUCCESS)
             return true;
-        state.fault = FileFault{state.fieldLine, static_cast<int>(state.current.fields.size()) + 1, kUnclosedQuote};
+        state.fault = FileFault{state.fieldLine, state.table.fieldsOfRecordBeingRead() + 1, kUnclosedQuote};
         return false;
     }
 
@@ -185,15 +209,48 @@ int lineCount(const char *begin, const char *end)
     return lines;
 }
 
-bool isBlank(const CsvRecord &record)
+bool isBlank(const CsvTable &table, const CsvRecord &record)
 {
-    for (const QString &field : record.fields)
-        if (!field.trimmed().isEmpty())
-            return false;
+    for (int f = 0; f < record.count; ++f)
+        for (const char c : table.bytes(record, f))
+            if (c != ' ' && c != '\t')
+                return false;
     return true;
 }
 
 } // namespace
+
+QByteArrayView CsvTable::bytes(const CsvRecord &record, int field) const
+{
+    const size_t at = size_t(record.first) + size_t(field);
+    const qsizetype begin = at == 0 ? 0 : m_ends[at - 1];
+    return QByteArrayView(m_bytes.constData() + begin, m_ends[at] - begin);
+}
+
+QString CsvTable::text(const CsvRecord &record, int field) const
+{
+    return QString::fromUtf8(bytes(record, field));
+}
+
+std::vector<QString> CsvTable::texts(const CsvRecord &record) const
+{
+    std::vector<QString> all;
+    for (int f = 0; f < record.count; ++f)
+        all.push_back(text(record, f));
+    return all;
+}
+
+void CsvTable::addField(const char *data, size_t size)
+{
+    m_bytes.append(data, static_cast<qsizetype>(size));
+    m_ends.push_back(m_bytes.size());
+}
+
+void CsvTable::endRecord(int line)
+{
+    records.push_back({line, static_cast<qsizetype>(m_recordFirst), fieldsOfRecordBeingRead()});
+    m_recordFirst = m_ends.size();
+}
 
 CsvTable readCsv(const QByteArray &text, const Progress &progress)
 {
@@ -208,7 +265,7 @@ CsvTable readCsv(const QByteArray &text, const Progress &progress)
     for (const char *line = begin; line != end && !state.fault; ++state.line) {
         const char *next = lineEnd(line, end);
         if (!state.inRecord) // a record may begin here; a line with no text leaves it to the next
-            state.current.line = state.fieldLine = state.line;
+            state.recordLine = state.fieldLine = state.line;
         if (hasText(line, next))
             state.inRecord = true;
         if (!parser.feed(line, next, state))
@@ -220,7 +277,7 @@ CsvTable readCsv(const QByteArray &text, const Progress &progress)
         parser.finish(state);
     if (state.fault)
         throw FileError(state.fault->line, state.fault->column, state.fault->reason);
-    std::erase_if(state.table.records, isBlank);
+    std::erase_if(state.table.records, [&](const CsvRecord &record) { return isBlank(state.table, record); });
     return std::move(state.table);
 }
 

@@ -50,15 +50,15 @@ struct Layout {
     int at[kReadCount];
 };
 
-Layout layoutOf(const CsvRecord &heading, const db::DataSet &rows)
+Layout layoutOf(const CsvTable &table, const CsvRecord &heading, const db::DataSet &rows)
 {
     Layout layout;
-    layout.fieldCount = static_cast<int>(heading.fields.size());
+    layout.fieldCount = heading.count;
     std::fill(std::begin(layout.at), std::end(layout.at), -1);
     std::vector<FileFault> faults;
     QHash<QString, int> seen;
     for (int c = 0; c < layout.fieldCount; ++c) {
-        const QString name = heading.fields[size_t(c)].trimmed();
+        const QString name = table.text(heading, c).trimmed();
         const QString folded = name.toUpper();
         if (name.isEmpty()) {
             faults.push_back({heading.line, c + 1, QStringLiteral(u"la columna no tiene nombre")});
@@ -92,17 +92,44 @@ Layout layoutOf(const CsvRecord &heading, const db::DataSet &rows)
     return layout;
 }
 
-std::optional<qint64> integerOf(const QString &text, const ReadColumn &column, qint64 low, qint64 high, QString &fault)
+QByteArrayView trimmedBytes(QByteArrayView bytes)
 {
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    if (!ok) {
-        fault = QStringLiteral(u"%1 no es un número entero (%2)").arg(quoted(text), QLatin1String(column.name));
+    qsizetype begin = 0, end = bytes.size();
+    while (begin < end && (bytes[begin] == ' ' || bytes[begin] == '\t'))
+        ++begin;
+    while (end > begin && (bytes[end - 1] == ' ' || bytes[end - 1] == '\t'))
+        --end;
+    return bytes.sliced(begin, end - begin);
+}
+
+// Whole numbers are read from the bytes themselves: most of a file's values are numbers, and
+// they need no string.
+std::optional<qint64> digitsOf(QByteArrayView text)
+{
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && (text[0] == '-' || text[0] == '+') && text[i++] == '-';
+    if (i == text.size() || text.size() - i > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+std::optional<qint64> integerOf(QByteArrayView text, const ReadColumn &column, qint64 low, qint64 high, QString &fault)
+{
+    const std::optional<qint64> value = digitsOf(text);
+    if (!value) {
+        fault = QStringLiteral(u"%1 no es un número entero (%2)")
+                    .arg(quoted(QString::fromUtf8(text)), QLatin1String(column.name));
         return std::nullopt;
     }
-    if (value < low || value > high) {
+    if (*value < low || *value > high) {
         fault = QStringLiteral(u"%1 está fuera del rango de %2 (de %3 a %4)")
-                    .arg(quoted(text), QLatin1String(column.name))
+                    .arg(quoted(QString::fromUtf8(text)), QLatin1String(column.name))
                     .arg(low)
                     .arg(high);
         return std::nullopt;
@@ -110,23 +137,24 @@ std::optional<qint64> integerOf(const QString &text, const ReadColumn &column, q
     return value;
 }
 
-std::optional<double> identificationOf(const QString &text, const ReadColumn &column, QString &fault)
+std::optional<double> identificationOf(QByteArrayView text, const ReadColumn &column, QString &fault)
 {
     bool digits = !text.isEmpty() && text.size() <= kMostIdentificationDigits;
-    for (const QChar c : text)
-        digits = digits && c >= u'0' && c <= u'9';
+    for (const char c : text)
+        digits = digits && c >= '0' && c <= '9';
     if (!digits) {
         fault = QStringLiteral(u"%1 no es una identificación: escríbala con todos sus dígitos, hasta %2 (%3)")
-                    .arg(quoted(text))
+                    .arg(quoted(QString::fromUtf8(text)))
                     .arg(kMostIdentificationDigits)
                     .arg(QLatin1String(column.name));
         return std::nullopt;
     }
-    return static_cast<double>(text.toLongLong());
+    return static_cast<double>(*digitsOf(text));
 }
 
-std::optional<double> shareOf(const QString &text, const ReadColumn &column, QString &fault)
+std::optional<double> shareOf(QByteArrayView bytes, const ReadColumn &column, QString &fault)
 {
+    const QString text = QString::fromUtf8(bytes);
     try {
         const double value = core::textToFloat(text);
         if (std::isfinite(value))
@@ -138,30 +166,38 @@ std::optional<double> shareOf(const QString &text, const ReadColumn &column, QSt
 }
 
 // One cell into its place in the line; a fault leaves the value empty and says why.
-void take(ImportLine &line, int r, const QString &cell, QString &fault)
+void take(ImportLine &line, int r, QByteArrayView cell, QString &fault)
 {
     const ReadColumn &column = kReadColumns[r];
-    const QString text = column.kind == Kind::Text ? core::trimRight(unguardedText(cell)) : cell.trimmed();
-    if (text.isEmpty())
+    if (column.kind != Kind::Text) {
+        const QByteArrayView text = trimmedBytes(cell);
+        if (text.isEmpty())
+            return;
+        constexpr qint64 int16Low = std::numeric_limits<qint16>::min(), int16High = std::numeric_limits<qint16>::max();
+        constexpr qint64 int32Low = std::numeric_limits<qint32>::min(), int32High = std::numeric_limits<qint32>::max();
+        switch (static_cast<Read>(r)) {
+        case Company: line.company = integerOf(text, column, int16Low, int16High, fault); break;
+        case Person: line.person = identificationOf(text, column, fault); break;
+        case Branch: line.branch = integerOf(text, column, int32Low, int32High, fault); break;
+        case Project: line.project = integerOf(text, column, int32Low, int32High, fault); break;
+        case Area: line.area = integerOf(text, column, int32Low, int32High, fault); break;
+        case Share: line.share = shareOf(text, column, fault); break;
+        case CostCentre: line.costCentre = integerOf(text, column, int16Low, int16High, fault); break;
+        case RunningNumber: line.runningNumber = integerOf(text, column, int32Low, int32High, fault); break;
+        default: break;
+        }
         return;
-    constexpr qint64 int16Low = std::numeric_limits<qint16>::min(), int16High = std::numeric_limits<qint16>::max();
-    constexpr qint64 int32Low = std::numeric_limits<qint32>::min(), int32High = std::numeric_limits<qint32>::max();
+    }
+    const QString text = core::trimRight(unguardedText(QString::fromUtf8(cell)));
     switch (static_cast<Read>(r)) {
-    case Company: line.company = integerOf(text, column, int16Low, int16High, fault); break;
     case Type: line.type = text.trimmed(); break;
-    case Person: line.person = identificationOf(text, column, fault); break;
     case Contract: line.contract = text; break;
-    case Branch: line.branch = integerOf(text, column, int32Low, int32High, fault); break;
     case BranchCode: line.branchCode = text; break;
-    case Project: line.project = integerOf(text, column, int32Low, int32High, fault); break;
     case ProjectCode: line.projectCode = text; break;
-    case Area: line.area = integerOf(text, column, int32Low, int32High, fault); break;
     case AreaCode: line.areaCode = text; break;
-    case Share: line.share = shareOf(text, column, fault); break;
-    case CostCentre: line.costCentre = integerOf(text, column, int16Low, int16High, fault); break;
-    case RunningNumber: line.runningNumber = integerOf(text, column, int32Low, int32High, fault); break;
     case Budget: line.budget = text; break;
     case Fixed: line.fixed = text.trimmed(); break;
+    default: break;
     }
 }
 
@@ -172,17 +208,17 @@ std::vector<ImportLine> readImportLines(const CsvTable &table, const db::DataSet
     if (table.records.empty())
         throw FileError(0, 0, QStringLiteral(u"El archivo no tiene líneas: la primera nombra las columnas."));
     const CsvRecord &heading = table.records.front();
-    const Layout layout = layoutOf(heading, rows);
+    const Layout layout = layoutOf(table, heading, rows);
 
     std::vector<ImportLine> lines;
     lines.reserve(table.records.size() - 1);
     std::vector<FileFault> faults;
     for (size_t i = 1; i < table.records.size(); ++i) {
         const CsvRecord &record = table.records[i];
-        if (static_cast<int>(record.fields.size()) != layout.fieldCount) {
+        if (record.count != layout.fieldCount) {
             faults.push_back({record.line, 0,
                               QStringLiteral(u"la línea tiene %1 campos y el encabezado %2")
-                                  .arg(record.fields.size())
+                                  .arg(record.count)
                                   .arg(layout.fieldCount)});
             continue;
         }
@@ -192,7 +228,7 @@ std::vector<ImportLine> readImportLines(const CsvTable &table, const db::DataSet
             if (layout.at[r] < 0)
                 continue;
             QString fault;
-            take(line, r, record.fields[size_t(layout.at[r])], fault);
+            take(line, r, table.bytes(record, layout.at[r]), fault);
             if (!fault.isEmpty())
                 faults.push_back({record.line, layout.at[r] + 1, fault});
         }

@@ -107,9 +107,9 @@ public:
     LineChecks(const ImportReferences &references, const SClientDataSet &rows, int company)
         : m_references(references), m_company(company)
     {
-        for (const char *name : {"NRO_CONT", "ARB_CSUC", "ARB_CPRO", "ARB_CARE", "NRO_PRES"}) {
-            const db::Field &field = rows.fieldByName(QLatin1String(name));
-            m_sizes.insert(QLatin1String(name), {field.size(), field.displayLabel()});
+        for (size_t t = 0; t < std::size(kLimited); ++t) {
+            const db::Field &field = rows.fieldByName(QLatin1String(kLimited[t]));
+            m_limits[t] = {field.size(), field.displayLabel()};
         }
     }
 
@@ -126,16 +126,13 @@ public:
             return kBadType;
         if (!line.fixed.isEmpty() && line.fixed != QLatin1String("S") && line.fixed != QLatin1String("N"))
             return kBadFixed;
-        const std::pair<const char *, const QString *> texts[] = {
-            {"NRO_CONT", accepted.employee ? &line.contract : nullptr},
-            {"ARB_CSUC", &line.branchCode},
-            {"ARB_CPRO", &line.projectCode},
-            {"ARB_CARE", &line.areaCode},
-            {"NRO_PRES", &line.budget},
-        };
-        for (const auto &[name, text] : texts)
-            if (const QString limit = tooLong(name, text); !limit.isEmpty())
-                return limit;
+        const QString *texts[] = {accepted.employee ? &line.contract : nullptr, &line.branchCode, &line.projectCode,
+                                  &line.areaCode, &line.budget};
+        for (size_t t = 0; t < std::size(texts); ++t)
+            if (texts[t] && m_limits[t].size > 0 && texts[t]->size() > m_limits[t].size)
+                return QStringLiteral(u"El valor de %1 tiene más de %2 caracteres !!!")
+                    .arg(m_limits[t].label)
+                    .arg(m_limits[t].size);
         for (const TreeCheck &check : kTreeChecks) {
             const std::optional<qint64> &consecutive = line.*check.consecutive;
             if (!consecutive || !m_references.tree().hasPair(check.kind, *consecutive, line.*check.code))
@@ -163,24 +160,32 @@ public:
     }
 
 private:
-    QString tooLong(const char *name, const QString *text) const
-    {
-        const auto &[size, label] = m_sizes.value(QLatin1String(name));
-        if (!text || size <= 0 || text->size() <= size)
-            return {};
-        return QStringLiteral(u"El valor de %1 tiene más de %2 caracteres !!!").arg(label).arg(size);
-    }
+    // The text fields a field's size limits, in the order refusalOf checks them.
+    static constexpr const char *kLimited[] = {"NRO_CONT", "ARB_CSUC", "ARB_CPRO", "ARB_CARE", "NRO_PRES"};
+    struct Limit {
+        int size = 0;
+        QString label;
+    };
 
     const ImportReferences &m_references;
     int m_company;
-    QHash<QString, std::pair<int, QString>> m_sizes;
+    Limit m_limits[std::size(kLimited)];
 };
+
+// The local moment with its offset fixed, as a moment read from the database carries it: the
+// same wall clock, but its date and time are not worked out from the time zone again for each of
+// thousands of rows.
+QDateTime presentMoment()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.toOffsetFromUtc(now.offsetFromUtc());
+}
 
 // The changes of the plan, as they are made: deletes, changes of stored rows, new rows.
 class Changes {
 public:
     Changes(const db::Delta &empty, const QString &user, int company)
-        : m_at(empty), m_user(user), m_moment(QDateTime::currentDateTime()), m_company(company)
+        : m_at(empty), m_user(user), m_moment(presentMoment()), m_company(company)
     {
     }
 
@@ -260,7 +265,7 @@ double shareOfStored(const db::Row &row, const Columns &at)
 ImportPlan planImport(TDtmNmDiZem &module, const std::vector<ImportLine> &lines, bool replace, const Progress &progress)
 {
     const int company = ui::application().tag();
-    const ImportReferences references(module, company);
+    const ImportReferences references(module, company, replace);
     const LineChecks checks(references, module.QryNmDiZem, company);
 
     ImportPlan plan;

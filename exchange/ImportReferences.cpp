@@ -23,7 +23,7 @@ double identificationOf(const QVariant &cell)
 
 } // namespace
 
-ImportReferences::ImportReferences(TDtmNmDiZem &module, int company) : m_tree(module)
+ImportReferences::ImportReferences(TDtmNmDiZem &module, int company, bool wholeRows) : m_tree(module)
 {
     SClientDataSet &rows = module.QryNmDiZem;
     db::RemoteServer &server = serverOf(rows);
@@ -49,18 +49,26 @@ ImportReferences::ImportReferences(TDtmNmDiZem &module, int company) : m_tree(mo
                                && db::valueToText(parameters.rows.front()[0]).trimmed() == QLatin1String("N");
 
     // In the order of the dataset's stored fields, as its changes carry them.
-    const db::RowSet stored = companyRows(server, QStringLiteral("SELECT * FROM NM_DIZEM WHERE COD_EMPR = :CODEMPR"),
-                                          company, rows.providerName());
-    std::vector<size_t> order;
+    static const QStringList ruleColumns = {QStringLiteral("COD_EMPL"), QStringLiteral("NRO_CONT"),
+                                            QStringLiteral("TIP_TERC"), QStringLiteral("DIS_PORC"),
+                                            QStringLiteral("RMT_DISE")};
+    const db::RowSet stored = companyRows(
+        server,
+        QStringLiteral("SELECT %1 FROM NM_DIZEM WHERE COD_EMPR = :CODEMPR")
+            .arg(wholeRows ? QStringLiteral("*") : ruleColumns.join(QStringLiteral(", "))),
+        company, rows.providerName());
+    std::vector<qsizetype> order; // -1: not read
     for (const db::Field &field : rows.fields())
         if (field.kind() == db::FieldKind::Data)
-            order.push_back(columnOf(stored, field.fieldName().toLatin1().constData()));
+            order.push_back(wholeRows || ruleColumns.contains(field.fieldName(), Qt::CaseInsensitive)
+                                ? static_cast<qsizetype>(columnOf(stored, field.fieldName().toLatin1().constData()))
+                                : -1);
     m_stored.reserve(stored.rows.size());
     for (const db::Row &row : stored.rows) {
-        db::Row &values = m_stored.emplace_back();
-        values.reserve(order.size());
-        for (const size_t c : order)
-            values.push_back(row[c]);
+        db::Row &values = m_stored.emplace_back(order.size());
+        for (size_t f = 0; f < order.size(); ++f)
+            if (order[f] >= 0)
+                values[f] = row[size_t(order[f])];
     }
 }
 

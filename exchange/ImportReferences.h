@@ -18,8 +18,9 @@ namespace exchange {
 class EXCHANGE_EXPORT ImportReferences {
 public:
     // The rows are read through the distribution rows' server; the stored rows in the
-    // columns of their dataset's stored fields, in that order.
-    ImportReferences(TDtmNmDiZem &module, int company);
+    // columns of their dataset's stored fields, in that order: every one of them when wholeRows
+    // (their changes carry them all), else only those of the share rule (the others null).
+    ImportReferences(TDtmNmDiZem &module, int company, bool wholeRows);
 
     const TreeNodes &tree() const { return m_tree; }
     // The cost centre of the company's contract (null when it has none); nullopt: no such contract.

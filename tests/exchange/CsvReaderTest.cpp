@@ -17,7 +17,7 @@ std::vector<std::vector<QString>> fieldsOf(const CsvTable &table)
 {
     std::vector<std::vector<QString>> all;
     for (const auto &record : table.records)
-        all.push_back(record.fields);
+        all.push_back(table.texts(record));
     return all;
 }
 
@@ -55,13 +55,13 @@ TEST(CsvReader, EveryLineEndCountsAsOne)
 {
     const CsvTable table = readCsv("h1;h2\rv1;v2\nw1;w2\r\nx1;x2");
     EXPECT_EQ(linesOf(table), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(table.records.back().fields, (std::vector<QString>{"x1", "x2"}));
+    EXPECT_EQ(table.texts(table.records.back()), (std::vector<QString>{"x1", "x2"}));
 }
 
 TEST(CsvReader, TextIsReadAsUtf8)
 {
     const CsvTable table = readCsv(QStringLiteral(u"Nombre;Área\nNómina;Logística\n").toUtf8());
-    EXPECT_EQ(table.records[1].fields, (std::vector<QString>{QStringLiteral(u"Nómina"), QStringLiteral(u"Logística")}));
+    EXPECT_EQ(table.texts(table.records[1]), (std::vector<QString>{QStringLiteral(u"Nómina"), QStringLiteral(u"Logística")}));
 }
 
 // A file with one fault each, and where the reader says it is.

@@ -93,9 +93,9 @@ TEST_F(CsvWriterTest, HostileTextComesBackAsItWas)
         });
         const exchange::CsvTable table = exchange::readCsv(text);
         ASSERT_EQ(table.records.size(), 1u);
-        ASSERT_EQ(table.records[0].fields.size(), size_t(texts.size()));
+        ASSERT_EQ(table.records[0].count, texts.size());
         for (qsizetype i = 0; i < texts.size(); ++i)
-            EXPECT_EQ(exchange::unguardedText(table.records[0].fields[size_t(i)]), texts[i]) << delimiter;
+            EXPECT_EQ(exchange::unguardedText(table.text(table.records[0], int(i))), texts[i]) << delimiter;
     }
 }
 

@@ -47,10 +47,10 @@ protected:
         std::vector<QString> heading;
         for (const db::Field &field : shown.fields())
             heading.push_back(field.fieldName());
-        EXPECT_EQ(table.records[0].fields, heading);
+        EXPECT_EQ(table.texts(table.records[0]), heading);
         for (int row = 0; row < shown.recordCount(); ++row)
             for (const db::Field &field : shown.fields())
-                EXPECT_EQ(table.records[size_t(row) + 1].fields[size_t(field.index())],
+                EXPECT_EQ(table.text(table.records[size_t(row) + 1], field.index()),
                           expectedCell(shown, row, field, decimalMark))
                     << "row " << row << ", " << field.fieldName().toStdString();
     }
