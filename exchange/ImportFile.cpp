@@ -106,9 +106,10 @@ QByteArrayView trimmedBytes(QByteArrayView bytes)
 // they need no string.
 std::optional<qint64> digitsOf(QByteArrayView text)
 {
-    qsizetype i = 0;
-    const bool negative = !text.isEmpty() && (text[0] == '-' || text[0] == '+') && text[i++] == '-';
-    if (i == text.size() || text.size() - i > 18)
+    const bool signed_ = !text.isEmpty() && (text[0] == '-' || text[0] == '+');
+    const bool negative = signed_ && text[0] == '-';
+    qsizetype i = signed_ ? 1 : 0;
+    if (i == text.size() || text.size() - i > 18) // 18 digits never overflow
         return std::nullopt;
     qint64 value = 0;
     for (; i < text.size(); ++i) {

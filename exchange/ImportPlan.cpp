@@ -227,7 +227,8 @@ private:
         row[m_at.moment] = m_moment;
         row[m_at.operation] = operation;
         row[m_at.person] = line.person ? QVariant(*line.person) : QVariant();
-        row[m_at.contract] = core::trimRight(accepted.contract); // a third party's blank is stored as such
+        // A third party's one blank, as the field stores it: fixed-length text without its trailing blanks.
+        row[m_at.contract] = core::trimRight(accepted.contract);
         row[m_at.branch] = numberCell(line.branch);
         row[m_at.branchCode] = line.branchCode;
         row[m_at.project] = numberCell(line.project);

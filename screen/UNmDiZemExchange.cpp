@@ -107,7 +107,7 @@ TfrmFormaMaestro::ImportAnswer TFrmNmDiZem::importarFilas(const QString &file, c
     refuseWhileEditing(QStringLiteral("importar"));
     const exchange::ImportResult result =
         exchange::importFile(m_data, file, {options.dryRun, options.replace}, progress);
-    if (result.accepted && !options.dryRun)
+    if (result.accepted && !options.dryRun && m_data.QryNmDiZem.isActive())
         m_data.QryNmDiZem.refresh(); // the rows as stored, under the same query
     return {result.accepted, result.answer};
 }
