@@ -10,7 +10,8 @@ JOBS    ?= $(shell nproc)
 DEMO_DB ?= $(BUILD)/demo.db
 
 PACKAGES = cmake make g++ pkg-config qt6-base-dev libgl-dev libsqlite3-dev libpq-dev postgresql \
-           libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils
+           libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils \
+           libxlsxwriter-dev libcsv-dev unzip
 
 .PHONY: deps configure build test test-sanitized run bench clean
 

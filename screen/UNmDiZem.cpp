@@ -170,6 +170,7 @@ TFrmNmDiZem::TFrmNmDiZem(QObject *owner) : TfrmFormaMaestro(owner), m_data(requi
     bindEditingHandlers();
     bindLookupHandlers();
     bindReportCommands();
+    bindExchangeCommands();
     m_data.setScreen(this);
 }
 

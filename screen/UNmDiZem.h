@@ -92,6 +92,19 @@ public:
     QAction *RevisarDistribucion1 = nullptr;
     QToolButton *spbRevisar = nullptr;
 
+    // The exchange of the rows with a file (UNmDiZemExchange.cpp): the menu's "Exportar..." and
+    // "Importar...", and the host's jobs. While a row is being edited both are refused.
+    void exportarFilas(const QString &file, char separator, const ReportProgress &progress) override;
+    ImportAnswer importarFilas(const QString &file, const ImportOptions &options,
+                               const ReportProgress &progress) override;
+    // Asks for the file and the format, then exports with a progress bar.
+    void Exportar1Click(QObject *sender);
+    // Asks for the file and whether it replaces, shows the dry run's answer, and imports when
+    // the user accepts it.
+    void Importar1Click(QObject *sender);
+    QAction *Exportar1 = nullptr;
+    QAction *Importar1 = nullptr;
+
     // Type line.
     ui::DBRadioGroup *DBRGTIP_TERC = nullptr;
     ui::DBCheckBox *DBChkDisFija = nullptr;
@@ -186,6 +199,8 @@ private:
     void bindEditingHandlers();
     void bindLookupHandlers();
     void bindReportCommands();
+    void bindExchangeCommands();
+    void refuseWhileEditing(const QString &action) const;
     // Fills the button's SQL with the lines and runs the capture; does nothing while browsing.
     void capturar(TQPField &button, const QStringList &lines);
     QStringList consultaArbol(int tarCodi) const;

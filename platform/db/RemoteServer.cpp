@@ -1,5 +1,6 @@
 #include "platform/db/RemoteServer.h"
 #include "platform/db/ClientDataSet.h"
+#include "platform/core/Error.h"
 
 namespace db {
 
@@ -7,6 +8,11 @@ RemoteServer::~RemoteServer()
 {
     for (ClientDataSet *client : m_clients)
         client->m_server = nullptr;
+}
+
+StoredRows RemoteServer::tryUpdates(const QString &provider, const Delta &)
+{
+    throw core::ServerError(QStringLiteral("%1: this server cannot try changes without storing them").arg(provider));
 }
 
 } // namespace db

@@ -31,6 +31,11 @@ public:
     // nothing is then stored.
     virtual StoredRows applyUpdates(const QString &provider, const Delta &delta) = 0;
 
+    // Runs the changes as applyUpdates does, with every check and rule of a save, then undoes
+    // them: nothing is stored. Returns the rows as they would be stored; raises what the save
+    // would raise. A server that cannot undo a save raises core::ServerError (the default).
+    virtual StoredRows tryUpdates(const QString &provider, const Delta &delta);
+
     // A late-bound method of the server, by name. Arguments passed by reference come back
     // changed in args. Raises core::ServerError for an unknown method.
     virtual QVariant call(const QString &method, QVariantList &args) = 0;

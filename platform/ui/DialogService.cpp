@@ -3,11 +3,64 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QProgressDialog>
 #include <QWidget>
 
 namespace ui {
 
+ProgressBox::~ProgressBox() = default;
+
 DialogService::~DialogService() = default;
+
+namespace {
+
+class SilentProgress final : public ProgressBox {
+public:
+    void setLabel(const QString &) override {}
+    void setProgress(int, int) override {}
+    bool wasCanceled() const override { return false; }
+};
+
+class WidgetProgress final : public ProgressBox {
+public:
+    explicit WidgetProgress(const QString &label)
+        : m_dialog(label, QStringLiteral("Cancelar"), 0, 0, QApplication::activeWindow())
+    {
+        m_dialog.setObjectName(QStringLiteral("ProgressDialog"));
+        m_dialog.setWindowTitle(QApplication::applicationName());
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(500);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+    }
+    void setLabel(const QString &text) override
+    {
+        if (m_dialog.labelText() != text)
+            m_dialog.setLabelText(text);
+    }
+    void setProgress(int done, int total) override
+    {
+        if (m_dialog.maximum() != total)
+            m_dialog.setMaximum(total);
+        m_dialog.setValue(done); // lets the dialog's own events through, its cancel button's too
+    }
+    bool wasCanceled() const override { return m_dialog.wasCanceled(); }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+} // namespace
+
+std::unique_ptr<ProgressBox> DialogService::showProgress(const QString &)
+{
+    return std::make_unique<SilentProgress>();
+}
+
+std::unique_ptr<ProgressBox> WidgetDialogs::showProgress(const QString &label)
+{
+    return std::make_unique<WidgetProgress>(label);
+}
 
 void DialogService::information(const QString &text, const QString &caption)
 {

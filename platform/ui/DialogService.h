@@ -29,6 +29,17 @@ struct MessageBox {
     QMap<QMessageBox::StandardButton, QString> buttonTexts;
 };
 
+// The bar of a long operation, shown while the object lives: told what the work is doing and
+// how far it has got, asked whether the user cancelled it.
+class UI_EXPORT ProgressBox {
+public:
+    virtual ~ProgressBox();
+    virtual void setLabel(const QString &text) = 0;
+    // done of total; a total of 0 shows the work busy without a measure.
+    virtual void setProgress(int done, int total) = 0;
+    virtual bool wasCanceled() const = 0;
+};
+
 class UI_EXPORT DialogService {
 public:
     virtual ~DialogService();
@@ -38,6 +49,10 @@ public:
     // Runs the dialog modally and returns its result (QDialog::Accepted, Rejected, or the
     // value given to done()).
     virtual int execModal(QDialog &dialog) = 0;
+    // A progress box with a cancel button over the active window, for the life of the object
+    // returned. The default shows nothing and is never cancelled (a job without a window says its
+    // progress its own way).
+    virtual std::unique_ptr<ProgressBox> showProgress(const QString &label);
 
     void information(const QString &text, const QString &caption = {});
     // A box with one OK button: the operation goes on after it.
@@ -57,6 +72,8 @@ class UI_EXPORT WidgetDialogs : public DialogService {
 public:
     QMessageBox::StandardButton showBox(const MessageBox &box) override;
     int execModal(QDialog &dialog) override;
+    // A QProgressDialog, modal to its window, that appears once the work has taken half a second.
+    std::unique_ptr<ProgressBox> showProgress(const QString &label) override;
 
 protected:
     // Runs a box or dialog modally and returns its result: QDialog::exec.

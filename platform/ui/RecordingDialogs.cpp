@@ -59,6 +59,38 @@ int RecordingDialogs::execModal(QDialog &dialog)
     return dialog.result();
 }
 
+class RecordingProgress final : public ProgressBox {
+public:
+    RecordingProgress(RecordingDialogs &recorder, const QString &label) : m_recorder(recorder), m_label(label)
+    {
+        m_recorder.m_progress << label;
+    }
+    void setLabel(const QString &text) override
+    {
+        if (text == m_label)
+            return;
+        m_label = text;
+        m_recorder.m_progress << text;
+    }
+    void setProgress(int done, int total) override
+    {
+        m_recorder.m_progress << QStringLiteral("%1/%2").arg(done).arg(total);
+        if (!m_canceled && m_recorder.m_cancel)
+            m_canceled = m_recorder.m_cancel(m_label, done, total);
+    }
+    bool wasCanceled() const override { return m_canceled; }
+
+private:
+    RecordingDialogs &m_recorder;
+    QString m_label;
+    bool m_canceled = false;
+};
+
+std::unique_ptr<ProgressBox> RecordingDialogs::showProgress(const QString &label)
+{
+    return std::make_unique<RecordingProgress>(*this, label);
+}
+
 QStringList RecordingDialogs::texts() const
 {
     QStringList out;
@@ -71,6 +103,7 @@ void RecordingDialogs::clear()
 {
     m_boxes.clear();
     m_modalTitles.clear();
+    m_progress.clear();
 }
 
 RecordingDialogs::Scope::Scope()

@@ -20,6 +20,7 @@ public:
 
     QMessageBox::StandardButton showBox(const MessageBox &box) override;
     int execModal(QDialog &dialog) override;
+    std::unique_ptr<ProgressBox> showProgress(const QString &label) override;
 
     // Every box shown, and its text alone, in order.
     const std::vector<MessageBox> &boxes() const { return m_boxes; }
@@ -34,6 +35,12 @@ public:
     void pushAnswer(QMessageBox::StandardButton answer) { m_answers.push_back(answer); }
     void setDefaultAnswer(QMessageBox::StandardButton answer) { m_defaultAnswer = answer; }
     int pendingAnswers() const { return static_cast<int>(m_answers.size()); }
+
+    // Every label and value a progress box was given, in order: "label", then "done/total".
+    const QStringList &progress() const { return m_progress; }
+    // Asked at every value a progress box is given; true: the user cancels it there.
+    using CancelRule = std::function<bool(const QString &label, int done, int total)>;
+    void setProgressCancel(CancelRule rule) { m_cancel = std::move(rule); }
 
     // Handlers of modal dialogs, used in order, then the default handler. The dialog is
     // shown (not modally) while the handler runs; the handler accepts, rejects or calls
@@ -63,6 +70,9 @@ private:
     QMessageBox::StandardButton m_defaultAnswer = QMessageBox::NoButton;
     std::deque<ModalHandler> m_modalHandlers;
     ModalHandler m_defaultModal;
+    QStringList m_progress;
+    CancelRule m_cancel;
+    friend class RecordingProgress;
 };
 
 } // namespace ui

@@ -49,6 +49,11 @@ db::StoredRows SDCOMConnection::applyUpdates(const QString &provider, const db::
     return AppServer().applyUpdates(provider, delta);
 }
 
+db::StoredRows SDCOMConnection::tryUpdates(const QString &provider, const db::Delta &delta)
+{
+    return AppServer().tryUpdates(provider, delta);
+}
+
 QVariant SDCOMConnection::call(const QString &method, QVariantList &args)
 {
     return callMethod(method, args);

@@ -52,6 +52,7 @@ public:
 
     db::RowSet open(const QString &provider, const QString &commandText, const db::Params &params) override;
     db::StoredRows applyUpdates(const QString &provider, const db::Delta &delta) override;
+    db::StoredRows tryUpdates(const QString &provider, const db::Delta &delta) override;
     QVariant call(const QString &method, QVariantList &args) override;
 
 private:

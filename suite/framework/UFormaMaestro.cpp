@@ -479,6 +479,17 @@ int TfrmFormaMaestro::exportarRevision(const QString &, const ReportProgress &)
     throw core::Error(QStringLiteral("The screen %1 has no check").arg(objectName()));
 }
 
+void TfrmFormaMaestro::exportarFilas(const QString &, char, const ReportProgress &)
+{
+    throw core::Error(QStringLiteral("The screen %1 has no export of its rows").arg(objectName()));
+}
+
+TfrmFormaMaestro::ImportAnswer TfrmFormaMaestro::importarFilas(const QString &, const ImportOptions &,
+                                                               const ReportProgress &)
+{
+    throw core::Error(QStringLiteral("The screen %1 has no import of rows").arg(objectName()));
+}
+
 QList<QObject *> TfrmFormaMaestro::reportHolders() const
 {
     QList<QObject *> holders;

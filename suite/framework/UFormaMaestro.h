@@ -82,6 +82,22 @@ public:
     // The screen's check of its company's data written to a file (.csv or .pdf) without a
     // window; returns how many faults it lists. A screen without a check raises core::Error.
     virtual int exportarRevision(const QString &file, const ReportProgress &progress);
+    // The rows the screen holds written to a file (the screen's menu and the host's job mode):
+    // CSV with the separator given (';' or ','), or an Excel workbook for a name ending in
+    // ".xlsx". A screen without an export raises core::Error.
+    virtual void exportarFilas(const QString &file, char separator, const ReportProgress &progress);
+    // The rows of a CSV file into the screen's table, all or nothing; a dry run stores nothing.
+    struct ImportOptions {
+        bool dryRun = false;
+        bool replace = false; // the stored rows of what the file names give way to its rows
+    };
+    struct ImportAnswer {
+        bool accepted = false; // stored, or in a dry run: would be
+        QString text;          // for the user: what was (or would be) done with each row
+    };
+    // A screen without an import raises core::Error; so does a file that cannot be read.
+    virtual ImportAnswer importarFilas(const QString &file, const ImportOptions &options,
+                                       const ReportProgress &progress);
     QList<QObject *> reportHolders() const;
 
     // The widget of ScBFrm on which the screen places its editors at absolute positions.

@@ -22,11 +22,19 @@ const char *const kHostUsage =
     "  --pdf FILE          write the company's report to FILE instead of showing the screen\n"
     "  --check FILE        write the company's distribution check to FILE (.pdf or .csv)\n"
     "                      instead of showing the screen; exit status 3 when it lists faults\n"
+    "  --export FILE       write the company's distribution rows to FILE: CSV (RFC 4180, UTF-8),\n"
+    "                      or an Excel workbook when FILE ends in .xlsx\n"
+    "  --delimiter C       the separator of an exported CSV file: ; (the default) or ,\n"
+    "  --import FILE       store the rows of the CSV file FILE in the company's, all or nothing\n"
+    "  --dry-run           with --import: store nothing, say what each line would do\n"
+    "  --replace           with --import: the file's rows take the place of the stored rows of\n"
+    "                      each contract or third party it names (without it they are added)\n"
     "  --plugin PATH       the plug-in to load (default: CNmDiZem.qpx beside quelvo-host)\n"
     "  --help              this text\n"
     "\n"
-    "Exit status: 0 done, 1 refused or failed (login, company, plug-in), 2 bad command line\n"
-    "or no password in the environment, 3 the check lists faults.\n";
+    "Exit status: 0 done, 1 refused or failed (login, company, plug-in, a job, an imported file\n"
+    "with refused lines), 2 bad command line or no password in the environment, 3 the check\n"
+    "lists faults.\n";
 
 namespace {
 
@@ -41,6 +49,13 @@ int companyCode(const QString &text)
     if (!ok || code <= 0 || code > 32767)
         throw UsageError(QStringLiteral("--company needs a company code from 1 to 32767, not '%1'").arg(text));
     return code;
+}
+
+char delimiterOf(const QString &text)
+{
+    if (text != QLatin1String(";") && text != QLatin1String(","))
+        throw UsageError(QStringLiteral("--delimiter is ; or , not '%1'").arg(text));
+    return text.at(0).toLatin1();
 }
 
 int portNumber(const QString &text)
@@ -95,11 +110,15 @@ void checkComplete(const HostOptions &options)
         throw UsageError(QStringLiteral("no user given (--user CODE)"));
     if (options.company == 0)
         throw UsageError(QStringLiteral("no company given (--company N)"));
-    if (!options.checkFile.isEmpty() && !options.pdfFile.isEmpty())
-        throw UsageError(QStringLiteral("--check and --pdf are two jobs: give one of them"));
+    const int jobs = !options.pdfFile.isEmpty() + !options.checkFile.isEmpty() + !options.exportFile.isEmpty() +
+                     !options.importFile.isEmpty();
+    if (jobs > 1)
+        throw UsageError(QStringLiteral("--pdf, --check, --export and --import are jobs of their own: give one of them"));
     if (!options.checkFile.isEmpty() && !options.checkFile.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
         !options.checkFile.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         throw UsageError(QStringLiteral("--check needs a file ending in .pdf or .csv"));
+    if ((options.dryRun || options.replace) && options.importFile.isEmpty())
+        throw UsageError(QStringLiteral("%1 goes with --import FILE").arg(options.dryRun ? "--dry-run" : "--replace"));
 }
 
 } // namespace
@@ -124,6 +143,13 @@ HostOptions parseHostOptions(const QStringList &args)
                 throw UsageError(QStringLiteral("unexpected argument '%1'").arg(arg));
             throw UsageError(QStringLiteral("unknown option %1").arg(name));
         }
+        if (arg == QLatin1String("--dry-run") || arg == QLatin1String("--replace")) {
+            if (seen.contains(arg))
+                throw UsageError(QStringLiteral("%1 is given twice").arg(arg));
+            seen.insert(arg);
+            (arg == QLatin1String("--dry-run") ? options.dryRun : options.replace) = true;
+            continue;
+        }
         const auto value = [&]() {
             if (i + 1 >= args.size() || args[i + 1].startsWith(QLatin1String("--")))
                 throw UsageError(QStringLiteral("%1 needs a value").arg(arg));
@@ -144,9 +170,14 @@ HostOptions parseHostOptions(const QStringList &args)
             text = &options.pdfFile;
         else if (arg == QLatin1String("--check"))
             text = &options.checkFile;
+        else if (arg == QLatin1String("--export"))
+            text = &options.exportFile;
+        else if (arg == QLatin1String("--import"))
+            text = &options.importFile;
         else if (arg == QLatin1String("--plugin"))
             text = &options.pluginPath;
-        else if (arg != QLatin1String("--protocol") && arg != QLatin1String("--company") && arg != QLatin1String("--port"))
+        else if (arg != QLatin1String("--protocol") && arg != QLatin1String("--company") && arg != QLatin1String("--port")
+                 && arg != QLatin1String("--delimiter"))
             throw UsageError(QStringLiteral("unknown option %1").arg(arg));
         if (seen.contains(arg))
             throw UsageError(QStringLiteral("%1 is given twice").arg(arg));
@@ -158,12 +189,17 @@ HostOptions parseHostOptions(const QStringList &args)
             options.company = companyCode(value());
         else if (arg == QLatin1String("--port"))
             options.port = portNumber(value());
+        else if (arg == QLatin1String("--delimiter"))
+            options.delimiter = delimiterOf(value());
         else
             *text = value();
     }
     if (!databaseFile.isEmpty())
         takeDatabaseFile(options, databaseFile);
     checkComplete(options);
+    if (seen.contains(QStringLiteral("--delimiter"))
+        && (options.exportFile.isEmpty() || options.exportFile.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)))
+        throw UsageError(QStringLiteral("--delimiter goes with --export to a CSV file"));
     return options;
 }
 

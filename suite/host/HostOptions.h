@@ -26,7 +26,15 @@ struct HostOptions {
     QString params;     // the screen parameters, handed to the plug-in as written
     QString pdfFile;    // empty: run the screen
     QString checkFile;  // the distribution check's .pdf or .csv; empty: none
+    QString exportFile; // the rows to a file (a job, as --pdf)
+    QString importFile; // rows from a file into the company's (a job)
+    bool dryRun = false;  // --import only: nothing stored, the answer says what would be
+    bool replace = false; // --import only: the file's rows take the place of what they name
+    char delimiter = ';'; // --export to CSV: the separator
     QString pluginPath; // empty: CNmDiZem.qpx beside the executable
+
+    // A job without a window: --pdf, --export or --import.
+    bool isJob() const { return !pdfFile.isEmpty() || !checkFile.isEmpty() || !exportFile.isEmpty() || !importFile.isEmpty(); }
 };
 
 // Raises UsageError naming the option at fault (never echoing what follows an '=' of an

@@ -1,4 +1,5 @@
 #include "suite/host/ReportJob.h"
+#include "suite/host/ProgressLines.h"
 #include "suite/framework/UFormaMaestro.h"
 #include "platform/core/Error.h"
 #include "platform/db/DatabaseFiles.h"
@@ -6,34 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 
 namespace host {
-
-namespace {
-
-// One line per tenth of a step, and the last one, so that a long report shows it moves.
-class ProgressLines {
-public:
-    void operator()(const QString &step, int done, int total)
-    {
-        if (step != m_step) {
-            m_step = step;
-            m_lastTenth = -1;
-        }
-        const int tenth = total > 0 ? done * 10 / total : 10;
-        if (tenth == m_lastTenth)
-            return;
-        m_lastTenth = tenth;
-        std::fprintf(stderr, "quelvo-host: report %s %d of %d\n", step.toLocal8Bit().constData(), done, total);
-    }
-
-private:
-    QString m_step;
-    int m_lastTenth = -1;
-};
-
-} // namespace
 
 void writeReportPdf(QWidget &form, const QString &file)
 {
@@ -51,7 +26,7 @@ void writeReportPdf(QWidget &form, const QString &file)
         throw core::Error(QStringLiteral("Cannot write the file '%1': the folder %2 does not exist")
                               .arg(file, target.absolutePath()));
     QFile::remove(partial);
-    ProgressLines progress;
+    ProgressLines progress("report");
     try {
         screen->exportarReportePdf(partial, [&progress](const QString &step, int done, int total) {
             progress(step, done, total);

@@ -4,6 +4,7 @@
 #include "suite/host/HostOptions.h"
 #include "suite/host/HostVersion.h"
 #include "suite/host/ConsoleDialogs.h"
+#include "suite/host/ExchangeJob.h"
 #include "suite/host/HostWindow.h"
 #include "suite/host/PluginLibrary.h"
 #include "suite/host/ReportJob.h"
@@ -52,6 +53,21 @@ host::LoadArguments loadArguments(const host::HostOptions &options, const QStrin
     return arguments;
 }
 
+// The job the command line names, on the loaded screen; returns the exit status.
+int runJob(QWidget &form, const host::HostOptions &options)
+{
+    if (!options.exportFile.isEmpty()) {
+        host::exportRows(form, options.exportFile, options.delimiter);
+        return 0;
+    }
+    if (!options.importFile.isEmpty())
+        return host::importRows(form, options.importFile, options.dryRun, options.replace) == 0 ? 0 : kFailed;
+    if (!options.checkFile.isEmpty())
+        return host::writeCheck(form, options.checkFile) > 0 ? host::kCheckFoundFaults : 0;
+    host::writeReportPdf(form, options.pdfFile);
+    return 0;
+}
+
 // From the login to the end of the event loop; returns the exit status. The password goes
 // no further than the load entry, which keeps its own copy.
 int runScreen(const host::HostOptions &options, QString password)
@@ -72,16 +88,13 @@ int runScreen(const host::HostOptions &options, QString password)
                               .arg(plugin.path())
                               .arg(handle));
 
-    if (!options.pdfFile.isEmpty() || !options.checkFile.isEmpty()) {
+    if (options.isJob()) {
         // The error may come from code of the plug-in's own libraries, which the unload takes
         // away: only its text goes past the unload.
         QString failure;
-        int faults = 0;
+        int status = 0;
         try {
-            if (!options.checkFile.isEmpty())
-                faults = host::writeCheck(*form, options.checkFile);
-            else
-                host::writeReportPdf(*form, options.pdfFile);
+            status = runJob(*form, options);
         } catch (const std::exception &error) {
             const auto *known = dynamic_cast<const core::Error *>(&error);
             failure = known ? known->message() : QString::fromLocal8Bit(error.what());
@@ -89,7 +102,7 @@ int runScreen(const host::HostOptions &options, QString password)
         plugin.unload();
         if (!failure.isEmpty())
             throw core::Error(failure);
-        return faults > 0 ? host::kCheckFoundFaults : 0;
+        return status;
     }
 
     host::HostWindow window(form, options.user.trimmed(), options.company);
@@ -145,7 +158,7 @@ int main(int argc, char **argv)
     // port: libpq reads it from PGPORT, in this process as in the host's own login.
     if (options.port != 0)
         qputenv("PGPORT", QByteArray::number(options.port));
-    const bool job = !options.pdfFile.isEmpty() || !options.checkFile.isEmpty();
+    const bool job = options.isJob();
     // A job opens no window: it runs where no display is, and nobody answers its boxes.
     if (job && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

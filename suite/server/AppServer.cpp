@@ -7,6 +7,8 @@
 #include "platform/core/Error.h"
 #include "platform/db/Value.h"
 
+#include <optional>
+
 namespace server {
 
 namespace {
@@ -90,6 +92,16 @@ db::RowSet AppServer::open(const QString &provider, const QString &commandText, 
 
 db::StoredRows AppServer::applyUpdates(const QString &provider, const db::Delta &delta)
 {
+    return save(provider, delta, Outcome::Commit);
+}
+
+db::StoredRows AppServer::tryUpdates(const QString &provider, const db::Delta &delta)
+{
+    return save(provider, delta, Outcome::RollBack);
+}
+
+db::StoredRows AppServer::save(const QString &provider, const db::Delta &delta, Outcome outcome)
+{
     const ProviderDef &definition = providerNamed(provider);
     if (!definition.appliesUpdates)
         throw core::ServerError(definition.name + QStringLiteral(": this provider does not store changes"));
@@ -113,14 +125,22 @@ db::StoredRows AppServer::applyUpdates(const QString &provider, const db::Delta 
     }
     db::Delta stored = delta; // as the rows go in: numbers the server gives in place of those sent
     try {
+        std::optional<RunningNumbers> numbers; // read after the lock, once
+        Inserts inserts;
         for (db::Change &change : stored.changes) {
-            if (definition.distributionRules && change.kind == db::ChangeKind::Insert)
-                giveRunningNumber(*m_backend, stored, change.current);
-            applyChange(definition, stored, change);
+            if (definition.distributionRules && change.kind == db::ChangeKind::Insert) {
+                if (!numbers)
+                    numbers.emplace(*m_backend, stored);
+                numbers->give(change.current);
+            }
+            applyChange(definition, stored, change, inserts);
         }
         if (definition.distributionRules)
             checkDistributionShares(*m_backend, stored);
-        m_backend->commit();
+        if (outcome == Outcome::Commit)
+            m_backend->commit();
+        else
+            m_backend->rollback();
     } catch (const RuleRefusal &) {
         m_backend->rollback();
         throw;
@@ -141,21 +161,24 @@ db::StoredRows AppServer::applyUpdates(const QString &provider, const db::Delta 
     return rows;
 }
 
-void AppServer::applyChange(const ProviderDef &provider, const db::Delta &delta, const db::Change &change)
+void AppServer::applyChange(const ProviderDef &provider, const db::Delta &delta, const db::Change &change,
+                            Inserts &inserts)
 {
     const QString &table = provider.mainTable;
-    BoundStatement statement;
-    switch (change.kind) {
-    case db::ChangeKind::Insert:
-        statement = insertStatement(*m_backend, table, delta.columns, change.current);
-        break;
-    case db::ChangeKind::Modify:
-        statement = updateStatement(*m_backend, table, delta.columns, change.original, change.current);
-        break;
-    case db::ChangeKind::Delete:
-        statement = deleteStatement(*m_backend, table, delta.columns, change.original);
-        break;
+    if (change.kind == db::ChangeKind::Insert) {
+        // Thousands of new rows in one save (an import) share one text, bound with each row as it is.
+        if (inserts.sql.isEmpty()) {
+            inserts.sql = insertText(*m_backend, table, delta.columns);
+            for (const db::Column &column : delta.columns)
+                inserts.types.push_back(column.type);
+        }
+        m_backend->execute(inserts.sql, change.current, inserts.types);
+        return;
     }
+    const BoundStatement statement =
+        change.kind == db::ChangeKind::Modify
+            ? updateStatement(*m_backend, table, delta.columns, change.original, change.current)
+            : deleteStatement(*m_backend, table, delta.columns, change.original);
     if (statement.sql.isEmpty())
         return;
     const qint64 touched = m_backend->execute(statement.sql, statement.values, statement.types);

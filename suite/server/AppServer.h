@@ -17,6 +17,8 @@ public:
 
     db::RowSet open(const QString &provider, const QString &commandText, const db::Params &params) override;
     db::StoredRows applyUpdates(const QString &provider, const db::Delta &delta) override;
+    // The same save in the same transaction, rolled back at its end.
+    db::StoredRows tryUpdates(const QString &provider, const db::Delta &delta) override;
     // "BuscarPathProgramaArreglo" (program list, credentials, user type, user code, answer)
     // and "Login" (user, password; returns the user's type).
     QVariant call(const QString &method, QVariantList &args) override;
@@ -29,7 +31,14 @@ public:
 private:
     QVariant buscarPathProgramaArreglo(QVariantList &args);
     QVariant login(QVariantList &args);
-    void applyChange(const ProviderDef &provider, const db::Delta &delta, const db::Change &change);
+    enum class Outcome { Commit, RollBack };
+    db::StoredRows save(const QString &provider, const db::Delta &delta, Outcome outcome);
+    // The INSERT of a delta's new rows, made once for all of them.
+    struct Inserts {
+        QString sql;
+        std::vector<db::FieldType> types;
+    };
+    void applyChange(const ProviderDef &provider, const db::Delta &delta, const db::Change &change, Inserts &inserts);
 
     std::unique_ptr<Backend> m_backend;
 };

@@ -43,18 +43,24 @@ void checkIdentifier(const QString &name)
         throw core::ServerError(QStringLiteral("'%1' is not a valid table or column name").arg(name));
 }
 
+QString insertText(const Backend &backend, const QString &table, const std::vector<db::Column> &columns)
+{
+    QStringList names, markers;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        names << columns[c].name;
+        markers << backend.placeholder(static_cast<int>(c) + 1);
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, names.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
+}
+
 BoundStatement insertStatement(const Backend &backend, const QString &table, const std::vector<db::Column> &columns,
                                const db::Row &current)
 {
     BoundStatement statement;
-    QStringList names, markers;
-    for (size_t c = 0; c < columns.size(); ++c) {
+    for (size_t c = 0; c < columns.size(); ++c)
         bind(statement, columns[c], current[c]);
-        names << columns[c].name;
-        markers << backend.placeholder(static_cast<int>(statement.values.size()));
-    }
-    statement.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(table, names.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
+    statement.sql = insertText(backend, table, columns);
     return statement;
 }
 

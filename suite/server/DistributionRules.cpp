@@ -1,6 +1,8 @@
 #include "suite/server/DistributionRules.h"
 #include "platform/db/Value.h"
 
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -73,6 +75,35 @@ double totalOf(Backend &backend, const ShareColumns &at, const db::Row &row)
     return floatOf(row[at.share]) + sumOfOthers;
 }
 
+// The rows whose totals are one: of a company, person, contract and type (text without its
+// trailing blanks, as CHAR compares it).
+struct SameTotal {
+    qint64 company;
+    double person;
+    QString contract, type;
+    bool operator==(const SameTotal &other) const = default;
+};
+
+size_t qHash(const SameTotal &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.company, key.person, key.contract, key.type);
+}
+
+QString withoutTrailingBlanks(QString text)
+{
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
+// True when the key was not there yet.
+bool insertOnce(QSet<SameTotal> &set, const SameTotal &key)
+{
+    const qsizetype before = set.size();
+    set.insert(key);
+    return set.size() != before;
+}
+
 } // namespace
 
 void checkShareValues(const db::Delta &delta)
@@ -95,8 +126,18 @@ void checkShareValues(const db::Delta &delta)
 void checkDistributionShares(Backend &backend, const db::Delta &delta)
 {
     const ShareColumns at(delta);
+    // Once all are stored, the rows of one company, person, contract and type, each with its
+    // running number, have one total between them: an import's thousands of rows are summed
+    // once per contract.
+    QSet<SameTotal> summed;
     for (const db::Change &change : delta.changes) {
         if (change.kind == db::ChangeKind::Delete)
+            continue;
+        const db::Row &row = change.current;
+        if (!isNullValue(row[at.runningNumber])
+            && !insertOnce(summed, {integerOf(row[at.company]), floatOf(row[at.person]) + 0.0,
+                                    withoutTrailingBlanks(textOf(row[at.contract])),
+                                    withoutTrailingBlanks(textOf(row[at.type]))}))
             continue;
         const double total = totalOf(backend, at, change.current);
         if (!std::isfinite(total) || total > kShareCeiling)
@@ -104,18 +145,27 @@ void checkDistributionShares(Backend &backend, const db::Delta &delta)
     }
 }
 
-void giveRunningNumber(Backend &backend, const db::Delta &delta, db::Row &inserted)
+RunningNumbers::RunningNumbers(Backend &backend, const db::Delta &delta)
+    : m_backend(backend), m_company(columnIndex(delta, "COD_EMPR")), m_runningNumber(columnIndex(delta, "RMT_DISE"))
 {
-    const qsizetype company = columnIndex(delta, "COD_EMPR"), runningNumber = columnIndex(delta, "RMT_DISE");
-    const qint64 companyCode = integerOf(inserted[company]);
-    const db::RowSet highest = backend.query(
-        QStringLiteral("SELECT MAX(RMT_DISE) FROM NM_DIZEM WHERE COD_EMPR = %1").arg(backend.placeholder(1)),
-        {companyCode});
-    const qint64 next =
-        (highest.rows.empty() || highest.rows.front().empty() ? 0 : integerOf(highest.rows.front()[0])) + 1;
-    if (next > std::numeric_limits<qint32>::max())
+}
+
+void RunningNumbers::give(db::Row &inserted)
+{
+    const qint64 companyCode = integerOf(inserted[m_company]);
+    auto next = std::find_if(m_next.begin(), m_next.end(), [companyCode](const auto &n) { return n.first == companyCode; });
+    if (next == m_next.end()) {
+        const db::RowSet highest = m_backend.query(
+            QStringLiteral("SELECT MAX(RMT_DISE) FROM NM_DIZEM WHERE COD_EMPR = %1").arg(m_backend.placeholder(1)),
+            {companyCode});
+        m_next.emplace_back(companyCode,
+                            (highest.rows.empty() || highest.rows.front().empty() ? 0 : integerOf(highest.rows.front()[0]))
+                                + 1);
+        next = m_next.end() - 1;
+    }
+    if (next->second > std::numeric_limits<qint32>::max())
         throw RuleRefusal(QStringLiteral(u"No Quedan Consecutivos para la Empresa %1 !!!").arg(companyCode));
-    inserted[runningNumber] = static_cast<qint32>(next);
+    inserted[m_runningNumber] = static_cast<qint32>(next->second++);
 }
 
 } // namespace server

@@ -24,10 +24,20 @@ SERVER_EXPORT void checkShareValues(const db::Delta &delta);
 // does one that is no finite number (a row that a database without the share's constraint let in).
 SERVER_EXPORT void checkDistributionShares(Backend &backend, const db::Delta &delta);
 
-// Gives a row the delta inserts the next running number of its company: one more than the
-// highest stored, read after the write lock, in place of the number the desktop worked out
-// (another save may have stored that one meanwhile). A company whose numbers reach the
-// 32-bit ceiling raises RuleRefusal.
-SERVER_EXPORT void giveRunningNumber(Backend &backend, const db::Delta &delta, db::Row &inserted);
+// Gives each row the delta inserts the next running number of its company: one more than the
+// highest stored, in place of the number the desktop worked out (another save may have stored
+// that one meanwhile). Made after the write lock: the highest of a company is read once, at its
+// first new row, and counted on from there, since within the lock only this save adds rows. A
+// company whose numbers reach the 32-bit ceiling raises RuleRefusal.
+class SERVER_EXPORT RunningNumbers {
+public:
+    RunningNumbers(Backend &backend, const db::Delta &delta);
+    void give(db::Row &inserted);
+
+private:
+    Backend &m_backend;
+    qsizetype m_company, m_runningNumber;
+    std::vector<std::pair<qint64, qint64>> m_next; // company, its next number
+};
 
 } // namespace server

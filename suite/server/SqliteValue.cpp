@@ -8,16 +8,46 @@
 
 namespace server {
 
+namespace {
+// The digits of a number of `width` digits at p, moved past them.
+void putDigits(char *&p, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        p[i] = char('0' + value % 10);
+    p += width;
+}
+} // namespace
+
 QByteArray sqliteDateTimeText(const QDateTime &value)
 {
     const QDate d = value.date();
     const QTime t = value.time();
     char buffer[32];
-    int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
-                          t.hour(), t.minute(), t.second());
-    if (t.msec() != 0)
-        n += std::snprintf(buffer + n, sizeof buffer - static_cast<size_t>(n), ".%03d", t.msec());
-    return QByteArray(buffer, n);
+    if (d.year() < 0 || d.year() > 9999) {
+        int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
+                              t.hour(), t.minute(), t.second());
+        if (t.msec() != 0)
+            n += std::snprintf(buffer + n, sizeof buffer - static_cast<size_t>(n), ".%03d", t.msec());
+        return QByteArray(buffer, n);
+    }
+    // By hand, as snprintf would write it: a save of thousands of rows binds a moment in each.
+    char *p = buffer;
+    putDigits(p, d.year(), 4);
+    *p++ = '-';
+    putDigits(p, d.month(), 2);
+    *p++ = '-';
+    putDigits(p, d.day(), 2);
+    *p++ = ' ';
+    putDigits(p, t.hour(), 2);
+    *p++ = ':';
+    putDigits(p, t.minute(), 2);
+    *p++ = ':';
+    putDigits(p, t.second(), 2);
+    if (t.msec() != 0) {
+        *p++ = '.';
+        putDigits(p, t.msec(), 3);
+    }
+    return QByteArray(buffer, static_cast<qsizetype>(p - buffer));
 }
 
 namespace {
@@ -138,7 +168,20 @@ void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db
         QString text = db::valueToText(value);
         if (type == db::FieldType::FixedChar)
             text = core::trimRight(text);
-        sqlite3_bind_text16(stmt, position, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+        // Short plain text goes in as the UTF-8 the database keeps, without the copy and the
+        // conversion of UTF-16 on the way: a save of thousands of rows binds a dozen in each.
+        char ascii[128];
+        const qsizetype size = text.size();
+        bool plain = size <= qsizetype(sizeof ascii);
+        for (qsizetype i = 0; plain && i < size; ++i) {
+            const char16_t c = text[i].unicode();
+            plain = c != 0 && c < 0x80;
+            ascii[i] = static_cast<char>(c);
+        }
+        if (plain)
+            sqlite3_bind_text(stmt, position, ascii, static_cast<int>(size), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_text16(stmt, position, text.utf16(), static_cast<int>(size * 2), SQLITE_TRANSIENT);
         return;
     }
     }

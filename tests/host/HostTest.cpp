@@ -3,6 +3,7 @@
 #include "tests/postgres/PostgresDatabase.h"
 #include "tests/postgres/PrivateCluster.h"
 #include "suite/demo/DemoData.h"
+#include "suite/server/AppServer.h"
 #include "tests/support/DemoDatabase.h"
 #include "tests/support/QtPrinters.h"
 #include "suite/server/AppServer.h"
@@ -148,7 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
         // --database means sqlite: it cannot also be a PostgreSQL connection.
         BadCommandLine{"DatabaseWithPostgres", {kDb, "x.db", "--protocol", "postgres", "--server", "h", kUser, "DEMO", kCompany, "5"}, "does not go with --protocol postgres"},
         BadCommandLine{"PortOutOfRange", {"--protocol", "postgres", "--server", "h", "--alias", "q", "--port", "70000", kUser, "DEMO", kCompany, "5"}, "--port needs a port number from 1 to 65535, not '70000'"},
-        BadCommandLine{"PortWithSqlite", {kDb, "x.db", "--port", "5433", kUser, "DEMO", kCompany, "5"}, "--port is for --protocol postgres only"}),
+        BadCommandLine{"PortWithSqlite", {kDb, "x.db", "--port", "5433", kUser, "DEMO", kCompany, "5"}, "--port is for --protocol postgres only"},
+        BadCommandLine{"TwoJobs", {kDb, "x.db", kUser, "DEMO", kCompany, "5", "--pdf", "r.pdf", "--export", "r.csv"}, "give one of them"},
+        BadCommandLine{"DryRunWithoutImport", {kDb, "x.db", kUser, "DEMO", kCompany, "5", "--export", "r.csv", "--dry-run"}, "--dry-run goes with --import FILE"},
+        BadCommandLine{"ReplaceWithoutImport", {kDb, "x.db", kUser, "DEMO", kCompany, "5", "--replace"}, "--replace goes with --import FILE"},
+        BadCommandLine{"UnknownDelimiter", {kDb, "x.db", kUser, "DEMO", kCompany, "5", "--export", "r.csv", "--delimiter", "|"}, "--delimiter is ; or , not '|'"},
+        BadCommandLine{"DelimiterOfAWorkbook", {kDb, "x.db", kUser, "DEMO", kCompany, "5", "--export", "r.xlsx", "--delimiter", ","}, "--delimiter goes with --export to a CSV file"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---- A password on the command line: refused, pointed to the environment, never echoed.
@@ -507,6 +513,137 @@ TEST_F(HostTest, CheckJobNeedsACsvOrPdfFile)
     EXPECT_TRUE(result.err.contains(QLatin1String("--check needs a file ending in .pdf or .csv"))) << result;
 }
 
+// ---- The exchange jobs: the company's rows to a file and back, the answer on stdout.
+
+class HostExchange : public HostTest {
+protected:
+    QStringList job(std::initializer_list<QString> args) const
+    {
+        QStringList all = withScreen(demoLogin());
+        for (const QString &arg : args)
+            all << arg;
+        return all;
+    }
+    QByteArray contents(const char *name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void writeFile(const char *name, const QByteArray &text) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    // "RMT_DISE:ACT_ESTA:DIS_PORC" of the company's rows in the database itself.
+    QStringList storedRows(int company = 5) const
+    {
+        server::ConnectionParams file;
+        file.protocol = QStringLiteral("sqlite");
+        file.alias = database();
+        const std::unique_ptr<server::AppServer> server = server::connectServer(file);
+        db::Params params;
+        params.add(QStringLiteral("empresa"), db::FieldType::Integer).setAsInteger(company);
+        QStringList rows;
+        for (const db::Row &row : server->open(QStringLiteral("DtsPTemporal"),
+                                               QStringLiteral("SELECT RMT_DISE, ACT_ESTA, DIS_PORC FROM NM_DIZEM "
+                                                              "WHERE COD_EMPR = :empresa ORDER BY RMT_DISE"),
+                                               params)
+                                      .rows)
+            rows << QStringLiteral("%1:%2:%3").arg(row[0].toString(), row[1].toString(), row[2].toString());
+        return rows;
+    }
+};
+
+const QByteArray kHalves = "TIP_TERC;COD_EMPL;NRO_CONT;ARB_SUCU;ARB_CSUC;ARB_PROY;ARB_CPRO;ARB_AREA;ARB_CARE;DIS_PORC\r\n"
+                           "E;79456123;5-0001;3;02;12;P003;21;02;50\r\n"
+                           "E;79456123;5-0001;3;02;12;P003;21;02;50\r\n";
+
+TEST_F(HostExchange, TheExportWritesTheCompanysRowsWithItsProgress)
+{
+    const HostRun csv = run(job({QStringLiteral("--export"), path("rows.csv"), QStringLiteral("--delimiter"), QStringLiteral(",")}));
+    ASSERT_EQ(csv.exitCode, 0) << csv;
+    const QList<QByteArray> lines = contents("rows.csv").split('\n');
+    EXPECT_EQ(lines.size(), 9) << "the heading, 7 rows and the end of the last";
+    EXPECT_TRUE(lines[0].startsWith("\xEF\xBB\xBF" "ACT_USUA,ACT_HORA,ACT_ESTA,COD_EMPR,COD_EMPL,NRO_CONT"));
+    EXPECT_TRUE(csv.err.contains(QLatin1String("quelvo-host: export rows 7 of 7"))) << csv;
+    EXPECT_FALSE(QFile::exists(path("rows.csv.part")));
+
+    const HostRun workbook = run(job({QStringLiteral("--export"), path("rows.xlsx")}));
+    ASSERT_EQ(workbook.exitCode, 0) << workbook;
+    EXPECT_TRUE(contents("rows.xlsx").startsWith("PK\x03\x04"));
+}
+
+TEST_F(HostExchange, TheExportOntoTheDatabaseFileIsRefusedAndTheDatabaseKept)
+{
+    const QStringList before = storedRows();
+    const HostRun refused = run(job({QStringLiteral("--export"), database()}));
+    EXPECT_EQ(refused.exitCode, 1) << refused;
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("es un archivo de la base de datos en uso"))) << refused;
+    EXPECT_EQ(storedRows(), before);
+}
+
+TEST_F(HostExchange, TheDryRunAnswersOnStdoutAndStoresNothing)
+{
+    writeFile("halves.csv", kHalves);
+    const QStringList before = storedRows();
+    const HostRun tried = run(job({QStringLiteral("--import"), path("halves.csv"), QStringLiteral("--dry-run"),
+                                   QStringLiteral("--replace")}));
+    EXPECT_EQ(tried.exitCode, 0) << tried;
+    EXPECT_TRUE(tried.out.startsWith(QStringLiteral(u"Revisión de \"halves.csv\" (no se guardó nada): el archivo se puede "
+                                                    u"importar.")))
+        << tried;
+    EXPECT_TRUE(tried.out.contains(QStringLiteral(u"Línea 2: se guardaría como fila nueva de consecutivo 8"))) << tried;
+    EXPECT_TRUE(tried.err.contains(QLatin1String("quelvo-host: import check 2 of 2"))) << tried;
+    EXPECT_EQ(storedRows(), before);
+
+    // Without replacing, 50 and 50 go on top of the stored 60 and 40: refused, status 1.
+    const HostRun refused = run(job({QStringLiteral("--import"), path("halves.csv"), QStringLiteral("--dry-run")}));
+    EXPECT_EQ(refused.exitCode, 1) << refused;
+    EXPECT_TRUE(refused.out.contains(QStringLiteral(u"Línea 3: rechazada: El Porcentaje de Proporción Sobrepasa el 100%")))
+        << refused;
+    EXPECT_EQ(storedRows(), before);
+}
+
+TEST_F(HostExchange, TheImportStoresAllOrNothing)
+{
+    writeFile("halves.csv", kHalves);
+    const QStringList before = storedRows();
+    const HostRun refused = run(job({QStringLiteral("--import"), path("halves.csv")}));
+    EXPECT_EQ(refused.exitCode, 1) << refused;
+    EXPECT_TRUE(refused.out.startsWith(QStringLiteral(u"Importación de \"halves.csv\": hay líneas rechazadas y no se "
+                                                      u"guardó nada.")))
+        << refused;
+    EXPECT_EQ(storedRows(), before);
+
+    const HostRun stored = run(job({QStringLiteral("--import"), path("halves.csv"), QStringLiteral("--replace")}));
+    EXPECT_EQ(stored.exitCode, 0) << stored;
+    EXPECT_TRUE(stored.out.startsWith(QStringLiteral(u"Importación de \"halves.csv\": se guardó el archivo."))) << stored;
+    QStringList after = before.mid(2);
+    after << QStringLiteral("8:A:50") << QStringLiteral("9:A:50");
+    EXPECT_EQ(storedRows(), after);
+}
+
+TEST_F(HostExchange, ARoundTripKeepsTheRowsAndStampsTheirChange)
+{
+    ASSERT_EQ(run(job({QStringLiteral("--export"), path("rows.csv")})).exitCode, 0);
+    const HostRun stored = run(job({QStringLiteral("--import"), path("rows.csv"), QStringLiteral("--replace")}));
+    EXPECT_EQ(stored.exitCode, 0) << stored;
+    EXPECT_EQ(storedRows(), (QStringList{"1:M:60", "2:M:40", "3:M:100", "4:M:60", "5:M:30", "6:M:70", "7:M:50"}));
+}
+
+TEST_F(HostExchange, ABadFileIsRefusedWithItsLineAndColumn)
+{
+    writeFile("bad.csv", QByteArray(kHalves).replace("5-0001;3;02", "5-0001;tres;02"));
+    const HostRun refused = run(job({QStringLiteral("--import"), path("bad.csv")}));
+    EXPECT_EQ(refused.exitCode, 1) << refused;
+    EXPECT_TRUE(refused.err.contains(QStringLiteral(u"quelvo-host: Línea 2, columna 4: «tres» no es un número entero (ARB_SUCU)")))
+        << refused;
+    const HostRun missing = run(job({QStringLiteral("--import"), path("missing.csv")}));
+    EXPECT_EQ(missing.exitCode, 1) << missing;
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("No se puede leer el archivo"))) << missing;
+}
+
 // ---- A user's session at the real screen (ScreenDriver): every command leaves a clean exit.
 
 struct ScreenSession {
@@ -710,7 +847,8 @@ TEST_F(HostTest, HelpNamesTheOptionsAndThePasswordVariable)
     const HostRun result = run({QStringLiteral("--help")}, std::nullopt);
     EXPECT_EQ(result.exitCode, 0) << result;
     for (const char *text : {"--database", "--protocol", "--server", "--alias", "--user", "--company", "--params",
-                             "--pdf", "--plugin", "QUELVO_PASSWORD"})
+                             "--pdf", "--export", "--delimiter", "--import", "--dry-run", "--replace", "--plugin",
+                             "QUELVO_PASSWORD"})
         EXPECT_TRUE(result.out.contains(QLatin1String(text))) << text;
 }
 

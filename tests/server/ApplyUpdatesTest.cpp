@@ -383,6 +383,89 @@ TEST_P(ApplyUpdates, AColumnNameThatIsNoPlainIdentifierIsRefused)
     EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), 0);
 }
 
+TEST_P(ApplyUpdates, ASaveOfTwoCompaniesNumbersEachAfterItsOwnHighest)
+{
+    // The desktop's user may use both companies (on PostgreSQL its role writes no other).
+    database->execute(QStringLiteral("INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES ('DEMO', 6)"));
+    storeRow(distributionRow(4, 10));
+    db::Row other = distributionRow(7, 10);
+    set(other, "COD_EMPR", 6);
+    storeRow(other);
+    db::Delta changes = delta();
+    for (int company : {5, 6, 5, 6}) {
+        db::Row row = distributionRow(0, 10);
+        set(row, "COD_EMPR", company);
+        set(row, "NRO_CONT", QStringLiteral("C-%1").arg(changes.changes.size()));
+        changes.changes.push_back({db::ChangeKind::Insert, {}, row});
+    }
+
+    const db::StoredRows stored = server->applyUpdates(QStringLiteral("DtsPNmDiZem"), changes);
+
+    std::vector<int> numbers;
+    for (const db::Row &row : stored)
+        numbers.push_back(get(row, "RMT_DISE").toInt());
+    EXPECT_EQ(numbers, (std::vector<int>{5, 8, 6, 9}));
+}
+
+// The shares are summed over the rows as they are after the whole delta: 60 and 40 give way
+// to 50 and 50 in one save, while three new rows of 40 are refused together.
+TEST_P(ApplyUpdates, TheShareRuleSeesTheRowsAsTheWholeDeltaLeavesThem)
+{
+    storeRow(distributionRow(1, 60));
+    storeRow(distributionRow(2, 40));
+    db::Delta replaced = delta();
+    replaced.changes = {{db::ChangeKind::Delete, readRow(1), {}}, {db::ChangeKind::Delete, readRow(2), {}},
+                        {db::ChangeKind::Insert, {}, distributionRow(0, 50)},
+                        {db::ChangeKind::Insert, {}, distributionRow(0, 50)}};
+    apply(replaced);
+    // The new rows are numbered after the highest left by the deletes before them.
+    EXPECT_EQ(storedRunningNumbers(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(get(readRow(1), "DIS_PORC"), QVariant(50.0));
+
+    db::Delta tooMuch = delta();
+    db::Row other = distributionRow(0, 40);
+    set(other, "NRO_CONT", QStringLiteral("C-2"));
+    tooMuch.changes = {{db::ChangeKind::Insert, {}, other}, {db::ChangeKind::Insert, {}, other},
+                       {db::ChangeKind::Insert, {}, other}};
+    EXPECT_EQ(serverErrorOf([&] { apply(tooMuch); }),
+              QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero"));
+    EXPECT_EQ(storedRunningNumbers(), (std::vector<int>{1, 2}));
+}
+
+// A tried save runs every rule inside the transaction and rolls it back: the running numbers it
+// answers are those a save would give, nothing stays, and the lock is free again.
+TEST_P(ApplyUpdates, ATriedSaveAnswersItsRowsAndStoresNothing)
+{
+    storeRow(distributionRow(1, 60));
+    const db::Row first = readRow(1);
+    db::Row edited = first;
+    set(edited, "DIS_PORC", 50.0);
+    db::Delta changes = delta();
+    changes.changes = {{db::ChangeKind::Modify, first, edited}, {db::ChangeKind::Insert, {}, distributionRow(0, 50)}};
+
+    const db::StoredRows tried = server->tryUpdates(QStringLiteral("DtsPNmDiZem"), changes);
+
+    ASSERT_EQ(tried.size(), 2u);
+    EXPECT_EQ(get(tried[1], "RMT_DISE"), QVariant(2));
+    EXPECT_EQ(storedRunningNumbers(), (std::vector<int>{1}));
+    EXPECT_EQ(readRow(1), first);
+    EXPECT_EQ(server->applyUpdates(QStringLiteral("DtsPNmDiZem"), changes), tried);
+    EXPECT_EQ(storedRunningNumbers(), (std::vector<int>{1, 2}));
+}
+
+TEST_P(ApplyUpdates, ATriedSaveRefusesAsTheSaveWould)
+{
+    storeRow(distributionRow(1, 60));
+    db::Delta changes = delta();
+    changes.changes = {{db::ChangeKind::Insert, {}, distributionRow(0, 50)}};
+
+    EXPECT_EQ(serverErrorOf([&] { server->tryUpdates(QStringLiteral("DtsPNmDiZem"), changes); }),
+              QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero"));
+    EXPECT_EQ(storedRunningNumbers(), (std::vector<int>{1}));
+    EXPECT_EQ(serverErrorOf([&] { server->tryUpdates(QStringLiteral("DtsPTemporal"), changes); }),
+              QStringLiteral("DtsPTemporal: this provider does not store changes"));
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(ApplyUpdates);
 
 } // namespace

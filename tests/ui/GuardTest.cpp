@@ -167,6 +167,42 @@ TEST(RecordingDialogs, RunsModalDialogsThroughTheTestsHandler)
     EXPECT_EQ(boxes->modalTitles(), QStringList(3, QStringLiteral("DLLUFORM")));
 }
 
+TEST(RecordingDialogs, RecordsProgressAndCancelsItWhereTheTestSays)
+{
+    ui::RecordingDialogs::Scope boxes;
+    boxes->setProgressCancel([](const QString &label, int done, int) { return label == QLatin1String("b") && done == 2; });
+    const std::unique_ptr<ui::ProgressBox> bar = ui::dialogs().showProgress(QStringLiteral("a"));
+    bar->setProgress(0, 3);
+    bar->setLabel(QStringLiteral("b"));
+    bar->setLabel(QStringLiteral("b"));
+    bar->setProgress(1, 3);
+    EXPECT_FALSE(bar->wasCanceled());
+    bar->setProgress(2, 3);
+    EXPECT_TRUE(bar->wasCanceled());
+    EXPECT_EQ(boxes->progress(), (QStringList{"a", "0/3", "b", "1/3", "2/3"}));
+}
+
+// The real bar: shown over the window once the work takes a while, and cancelled by its button.
+TEST(WidgetDialogs, AProgressBarIsCancelledByItsButton)
+{
+    ui::WidgetDialogs real;
+    const std::unique_ptr<ui::ProgressBox> bar = real.showProgress(QStringLiteral("Trabajando..."));
+    auto *dialog = QApplication::topLevelWidgets().isEmpty() ? nullptr : [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("ProgressDialog"))
+                return w;
+        return static_cast<QWidget *>(nullptr);
+    }();
+    ASSERT_NE(dialog, nullptr);
+    bar->setProgress(1, 10);
+    EXPECT_FALSE(bar->wasCanceled());
+    auto *cancel = dialog->findChild<QAbstractButton *>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancelar"));
+    cancel->click();
+    EXPECT_TRUE(bar->wasCanceled());
+}
+
 TEST(RecordingDialogs, TheScopePutsThePreviousServiceBack)
 {
     ui::RecordingDialogs::Scope outer;

@@ -1,0 +1,383 @@
+#include "exchange/ImportPlan.h"
+#include "exchange/CompanyRows.h"
+#include "exchange/ImportReferences.h"
+#include "store/DNmDiZem.h"
+#include "platform/core/Convert.h"
+#include "platform/core/Error.h"
+#include "platform/db/Value.h"
+#include "platform/ui/Application.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <cmath>
+
+namespace exchange {
+
+namespace {
+
+const QString kShareAbove = QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero");
+const QString kShareNull = QStringLiteral(u"El valor de Proporción NO puede ser Nulo !!!");
+const QString kNotAShare = QStringLiteral(u"El valor de Proporción debe ser un número mayor o igual a cero !!!");
+const QString kNoContract = QStringLiteral("Empleado y Nro. Contrato No Existe en Base de Datos");
+const QString kNoThirdParty = QStringLiteral("Tercero No Existe en Base de Datos");
+const QString kBadType = QStringLiteral(u"El Tipo debe ser E (Empleado) o T (Tercero) !!!");
+const QString kBadFixed = QStringLiteral(u"La Distribución Fija debe ser S o N !!!");
+
+const QString kEmployee = QStringLiteral("E");
+
+struct TreeCheck {
+    TreeKind kind;
+    std::optional<qint64> ImportLine::*consecutive;
+    QString ImportLine::*code;
+    const char16_t *missing;
+};
+
+const TreeCheck kTreeChecks[] = {
+    {TreeKind::Branch, &ImportLine::branch, &ImportLine::branchCode,
+     u"Consecutivo o Código de Sucursal No Existe En la Base de Datos!!!"},
+    {TreeKind::Project, &ImportLine::project, &ImportLine::projectCode,
+     u"Consecutivo o Código del proyecto No Existe En la Base de Datos!!!"},
+    {TreeKind::Area, &ImportLine::area, &ImportLine::areaCode,
+     u"Consecutivo o Código de Área No Existe En la Base de Datos!!!"},
+};
+
+// Where each stored field is in the rows of the delta.
+struct Columns {
+    explicit Columns(const db::Delta &delta) : delta(delta) {}
+    size_t at(const char *name) const
+    {
+        for (size_t c = 0; c < delta.columns.size(); ++c)
+            if (delta.columns[c].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return c;
+        throw core::Error(QStringLiteral("The distribution rows have no field %1").arg(QLatin1String(name)));
+    }
+    const db::Delta &delta;
+    const size_t user = at("ACT_USUA"), moment = at("ACT_HORA"), operation = at("ACT_ESTA"), company = at("COD_EMPR"),
+                 person = at("COD_EMPL"), contract = at("NRO_CONT"), branch = at("ARB_SUCU"), branchCode = at("ARB_CSUC"),
+                 project = at("ARB_PROY"), projectCode = at("ARB_CPRO"), area = at("ARB_AREA"), areaCode = at("ARB_CARE"),
+                 share = at("DIS_PORC"), type = at("TIP_TERC"), costCentre = at("COD_CCOS"), number = at("RMT_DISE"),
+                 budget = at("NRO_PRES"), fixed = at("DIS_FIJA");
+};
+
+db::Delta emptyDelta(const SClientDataSet &rows)
+{
+    db::Delta delta;
+    for (const db::Field &field : rows.fields()) {
+        if (field.kind() != db::FieldKind::Data)
+            continue;
+        delta.columns.push_back({field.fieldName(), field.dataType(), field.size()});
+        delta.key.push_back(field.providerKey());
+    }
+    return delta;
+}
+
+struct ContractKey {
+    bool employee;
+    double person;
+    QString contract; // empty for a third party
+    bool operator==(const ContractKey &other) const = default;
+};
+
+size_t qHash(const ContractKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.employee, key.person, key.contract);
+}
+
+bool isNull(const QVariant &cell) { return !cell.isValid() || cell.isNull(); }
+QVariant textCell(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+QVariant numberCell(const std::optional<qint64> &value) { return value ? QVariant(int(*value)) : QVariant(); }
+
+// A line that passed its own checks, completed as the save completes the row.
+struct Accepted {
+    size_t index; // into the lines
+    bool employee;
+    QString contract;
+    QVariant costCentre;
+};
+
+struct Group {
+    ShareTotal total;
+    std::vector<size_t> stored; // indexes of its stored rows
+    std::vector<Accepted> lines;
+};
+
+// The checks of one line, with what they read.
+class LineChecks {
+public:
+    LineChecks(const ImportReferences &references, const SClientDataSet &rows, int company)
+        : m_references(references), m_company(company)
+    {
+        for (size_t t = 0; t < std::size(kLimited); ++t) {
+            const db::Field &field = rows.fieldByName(QLatin1String(kLimited[t]));
+            m_limits[t] = {field.size(), field.displayLabel()};
+        }
+    }
+
+    // Why the line cannot be stored as a save would store it; empty when it can, with the
+    // line completed in accepted.
+    QString refusalOf(const ImportLine &line, Accepted &accepted) const
+    {
+        if (line.company && *line.company != m_company)
+            return QStringLiteral(u"La línea es de la empresa %1 y se importa en la empresa %2 !!!")
+                .arg(*line.company)
+                .arg(m_company);
+        accepted.employee = line.type.isEmpty() || line.type == kEmployee;
+        if (!accepted.employee && line.type != QLatin1String("T"))
+            return kBadType;
+        if (!line.fixed.isEmpty() && line.fixed != QLatin1String("S") && line.fixed != QLatin1String("N"))
+            return kBadFixed;
+        const QString *texts[] = {accepted.employee ? &line.contract : nullptr, &line.branchCode, &line.projectCode,
+                                  &line.areaCode, &line.budget};
+        for (size_t t = 0; t < std::size(texts); ++t)
+            if (texts[t] && m_limits[t].size > 0 && texts[t]->size() > m_limits[t].size)
+                return QStringLiteral(u"El valor de %1 tiene más de %2 caracteres !!!")
+                    .arg(m_limits[t].label)
+                    .arg(m_limits[t].size);
+        for (const TreeCheck &check : kTreeChecks) {
+            const std::optional<qint64> &consecutive = line.*check.consecutive;
+            if (!consecutive || !m_references.tree().hasPair(check.kind, *consecutive, line.*check.code))
+                return QString::fromUtf16(check.missing);
+        }
+        if (!line.share)
+            return kShareNull;
+        if (*line.share < 0)
+            return kNotAShare;
+        const double person = line.person.value_or(0.0);
+        accepted.costCentre = numberCell(line.costCentre);
+        if (accepted.employee) {
+            const std::optional<QVariant> contractCentre = m_references.contractCostCentre(person, line.contract);
+            if (!contractCentre)
+                return kNoContract;
+            accepted.contract = line.contract;
+            if (m_references.costCentreFromContract())
+                accepted.costCentre = *contractCentre;
+        } else {
+            accepted.contract = QStringLiteral(" ");
+            if (!m_references.hasThirdParty(person))
+                return kNoThirdParty;
+        }
+        return {};
+    }
+
+private:
+    // The text fields a field's size limits, in the order refusalOf checks them.
+    static constexpr const char *kLimited[] = {"NRO_CONT", "ARB_CSUC", "ARB_CPRO", "ARB_CARE", "NRO_PRES"};
+    struct Limit {
+        int size = 0;
+        QString label;
+    };
+
+    const ImportReferences &m_references;
+    int m_company;
+    Limit m_limits[std::size(kLimited)];
+};
+
+// The local moment with its offset fixed, as a moment read from the database carries it: the
+// same wall clock, but its date and time are not worked out from the time zone again for each of
+// thousands of rows.
+QDateTime presentMoment()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.toOffsetFromUtc(now.offsetFromUtc());
+}
+
+// The changes of the plan, as they are made: deletes, changes of stored rows, new rows.
+class Changes {
+public:
+    Changes(const db::Delta &empty, const QString &user, int company)
+        : m_at(empty), m_user(user), m_moment(presentMoment()), m_company(company)
+    {
+    }
+
+    void remove(const db::Row &stored) { m_deletes.push_back({db::ChangeKind::Delete, stored, {}}); }
+    // The index the change will have in the delta, once its kind's turn comes.
+    size_t replace(const db::Row &stored, const ImportLine &line, const Accepted &accepted)
+    {
+        db::Row current = stored;
+        fill(current, line, accepted, QStringLiteral("M"));
+        m_modifies.push_back({db::ChangeKind::Modify, stored, std::move(current)});
+        return m_modifies.size() - 1;
+    }
+    size_t add(const ImportLine &line, const Accepted &accepted)
+    {
+        db::Row current(m_at.delta.columns.size());
+        current[m_at.company] = m_company;
+        fill(current, line, accepted, QStringLiteral("A"));
+        m_inserts.push_back({db::ChangeKind::Insert, {}, std::move(current)});
+        return m_inserts.size() - 1;
+    }
+
+    size_t deletes() const { return m_deletes.size(); }
+    size_t modifies() const { return m_modifies.size(); }
+    std::vector<db::Change> take()
+    {
+        std::vector<db::Change> all = std::move(m_deletes);
+        all.reserve(all.size() + m_modifies.size() + m_inserts.size());
+        std::move(m_modifies.begin(), m_modifies.end(), std::back_inserter(all));
+        std::move(m_inserts.begin(), m_inserts.end(), std::back_inserter(all));
+        return all;
+    }
+
+private:
+    // Cells in the form the dataset stores them (platform/db/Packet.h): text without trailing
+    // blanks, whole numbers as int.
+    void fill(db::Row &row, const ImportLine &line, const Accepted &accepted, const QString &operation) const
+    {
+        row[m_at.user] = core::trimRight(m_user);
+        row[m_at.moment] = m_moment;
+        row[m_at.operation] = operation;
+        row[m_at.person] = line.person ? QVariant(*line.person) : QVariant();
+        // A third party's one blank, as the field stores it: fixed-length text without its trailing blanks.
+        row[m_at.contract] = core::trimRight(accepted.contract);
+        row[m_at.branch] = numberCell(line.branch);
+        row[m_at.branchCode] = line.branchCode;
+        row[m_at.project] = numberCell(line.project);
+        row[m_at.projectCode] = line.projectCode;
+        row[m_at.area] = numberCell(line.area);
+        row[m_at.areaCode] = line.areaCode;
+        row[m_at.share] = *line.share;
+        row[m_at.type] = accepted.employee ? kEmployee : QStringLiteral("T");
+        row[m_at.costCentre] = accepted.costCentre;
+        row[m_at.budget] = textCell(line.budget);
+        row[m_at.fixed] = textCell(line.fixed);
+    }
+
+    Columns m_at;
+    QString m_user;
+    QDateTime m_moment;
+    int m_company;
+    std::vector<db::Change> m_deletes, m_modifies, m_inserts;
+};
+
+ContractKey keyOfStored(const db::Row &row, const Columns &at)
+{
+    const bool employee = !isNull(row[at.type]) && db::valueToText(row[at.type]).trimmed() == kEmployee;
+    const double person = identificationKey(isNull(row[at.person]) ? 0.0 : db::valueToFloat(row[at.person]));
+    return {employee, person, employee ? core::trimRight(isNull(row[at.contract]) ? QString() : db::valueToText(row[at.contract])) : QString()};
+}
+
+double shareOfStored(const db::Row &row, const Columns &at)
+{
+    return isNull(row[at.share]) ? 0.0 : db::valueToFloat(row[at.share]);
+}
+
+} // namespace
+
+ImportPlan planImport(TDtmNmDiZem &module, const std::vector<ImportLine> &lines, bool replace, const Progress &progress)
+{
+    const int company = ui::application().tag();
+    const ImportReferences references(module, company, replace);
+    const LineChecks checks(references, module.QryNmDiZem, company);
+
+    ImportPlan plan;
+    plan.delta = emptyDelta(module.QryNmDiZem);
+    const Columns at(plan.delta);
+    plan.lines.resize(lines.size());
+
+    // Each line by itself, and the contract or third party it belongs to.
+    std::vector<Group> groups;
+    QHash<ContractKey, size_t> groupOf;
+    ProgressSteps steps(progress, QStringLiteral("check"), static_cast<int>(lines.size()));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        LinePlan &outcome = plan.lines[i];
+        outcome.line = lines[i].line;
+        Accepted accepted{i, true, {}, {}};
+        outcome.reason = checks.refusalOf(lines[i], accepted);
+        if (!outcome.reason.isEmpty()) {
+            outcome.fate = LineFate::Refused;
+        } else {
+            const double person = identificationKey(lines[i].person.value_or(0.0));
+            const ContractKey key{accepted.employee, person, accepted.employee ? core::trimRight(accepted.contract) : QString()};
+            auto found = groupOf.constFind(key);
+            if (found == groupOf.cend()) {
+                found = groupOf.insert(key, groups.size());
+                Group &group = groups.emplace_back();
+                group.total.employee = key.employee;
+                group.total.person = person;
+                group.total.contract = key.contract;
+            }
+            groups[*found].lines.push_back(std::move(accepted));
+        }
+        steps.advance(static_cast<int>(i) + 1);
+    }
+
+    // The stored rows of the contracts named.
+    const std::vector<db::Row> &stored = references.storedRows();
+    for (size_t r = 0; r < stored.size(); ++r)
+        if (const auto found = groupOf.constFind(keyOfStored(stored[r], at)); found != groupOf.cend()) {
+            Group &group = groups[*found];
+            group.stored.push_back(r);
+            group.total.before += shareOfStored(stored[r], at);
+            ++group.total.rowsBefore;
+        }
+
+    // The share rule over each as it will be.
+    for (Group &group : groups) {
+        ShareTotal &total = group.total;
+        total.after = replace ? 0.0 : total.before;
+        total.rowsAfter = replace ? 0 : total.rowsBefore;
+        for (const Accepted &line : group.lines) {
+            total.after += *lines[line.index].share;
+            ++total.rowsAfter;
+        }
+        total.over = !std::isfinite(total.after) || total.after > kShareCeiling;
+        if (total.over)
+            for (const Accepted &line : group.lines) {
+                plan.lines[line.index].fate = LineFate::Refused;
+                plan.lines[line.index].reason = kShareAbove;
+            }
+    }
+
+    // The changes that store it.
+    Changes changes(plan.delta, module.gStCodUsua, company);
+    struct Placed {
+        size_t line;
+        bool modify;
+        size_t index;
+    };
+    std::vector<Placed> placed;
+    for (Group &group : groups) {
+        if (group.total.over)
+            continue;
+        QHash<qint64, size_t> byNumber; // the group's stored rows a line may take the place of
+        if (replace)
+            for (const size_t r : group.stored)
+                if (!isNull(stored[r][at.number]))
+                    byNumber.insert(db::valueToInteger(stored[r][at.number]), r);
+        for (const Accepted &line : group.lines) {
+            const ImportLine &source = lines[line.index];
+            const auto taken = source.runningNumber ? byNumber.constFind(*source.runningNumber) : byNumber.cend();
+            if (taken != byNumber.cend()) {
+                plan.lines[line.index].fate = LineFate::Replaces;
+                plan.lines[line.index].replacedNumber = taken.key();
+                placed.push_back({line.index, true, changes.replace(stored[*taken], source, line)});
+                byNumber.erase(taken);
+            } else {
+                plan.lines[line.index].fate = LineFate::Added;
+                placed.push_back({line.index, false, changes.add(source, line)});
+            }
+        }
+        if (replace)
+            for (const size_t r : group.stored)
+                if (isNull(stored[r][at.number]) || byNumber.contains(db::valueToInteger(stored[r][at.number]))) {
+                    changes.remove(stored[r]);
+                    ++group.total.deleted;
+                }
+    }
+    const size_t deletes = changes.deletes(), modifies = changes.modifies();
+    for (const Placed &p : placed)
+        plan.lines[p.line].change = static_cast<int>(deletes + (p.modify ? 0 : modifies) + p.index);
+    plan.delta.changes = changes.take();
+
+    for (const LinePlan &line : plan.lines) {
+        plan.added += line.fate == LineFate::Added;
+        plan.replacing += line.fate == LineFate::Replaces;
+        plan.refused += line.fate == LineFate::Refused;
+    }
+    plan.deleted = static_cast<int>(deletes);
+    for (Group &group : groups)
+        plan.totals.push_back(group.total);
+    return plan;
+}
+
+} // namespace exchange

@@ -1,0 +1,7 @@
+#include "exchange/SheetWriter.h"
+
+namespace exchange {
+
+SheetWriter::~SheetWriter() = default;
+
+} // namespace exchange
