@@ -2,6 +2,7 @@
 
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
+#include "platform/core/Texts.h"
 #include "platform/ui/Guard.h"
 
 #include <QWidget>
@@ -48,7 +49,7 @@ qint32 toInt32(const QString &text)
 {
     const qint64 value = core::textToInteger(text);
     if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
-        throw core::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw core::ConversionError(core::texts::notAnInteger(text));
     return qint32(value);
 }
 

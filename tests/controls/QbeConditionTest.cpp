@@ -115,9 +115,9 @@ QString errorOf(const std::vector<controls::QbeTerm> &terms)
 TEST(QbeBuildRefuses, ValuesThatDoNotReadAsTheColumnsType)
 {
     EXPECT_EQ(errorOf({term("COD_EMPR", QbeOperator::Equal, QStringLiteral("5 OR 1=1"))}),
-              QStringLiteral("'5 OR 1=1' is not a valid integer value"));
+              QStringLiteral(u"El valor '5 OR 1=1' no es un número entero válido!!!"));
     EXPECT_EQ(errorOf({term("FEC_INIC", QbeOperator::Equal, QStringLiteral("31/02/2024"))}),
-              QStringLiteral("'31/02/2024' is not a valid date and time"));
+              QStringLiteral(u"El valor '31/02/2024' no es una fecha válida!!!"));
 }
 
 TEST(QbeBuildRefuses, ColumnsNotOfferedAndTextOperatorsOnNumbers)

@@ -207,7 +207,7 @@ TEST_F(QbeOverServer, CancelOrAValueThatDoesNotReadLeavesTheRows)
 
     // The error is shown by the guard; the rows stay those of the last query.
     queryByExample({{QStringLiteral("COD_EMPL"), QbeOperator::Equal, QStringLiteral("1 OR 1=1")}});
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("'1 OR 1=1' is not a valid floating point value")});
+    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral(u"El valor '1 OR 1=1' no es un número válido!!!")});
     EXPECT_EQ(rows.recordCount(), 6);
 }
 

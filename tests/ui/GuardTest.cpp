@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Exceptions, Guard,
                   [] { throw core::Error(QStringLiteral("Código de Sucursal No Existe En la Base de Datos!!!")); },
                   {QStringLiteral("Código de Sucursal No Existe En la Base de Datos!!!")}},
         // A conversion error is a refusal with the platform's wording: shown the same way.
-        GuardCase{"conversionErrorIsARefusal", [] { throw core::ConversionError(QStringLiteral("'x' is not a valid integer value")); },
-                  {QStringLiteral("'x' is not a valid integer value")}},
+        GuardCase{"conversionErrorIsARefusal", [] { throw core::ConversionError(QStringLiteral(u"El valor 'x' no es un número entero válido!!!")); },
+                  {QStringLiteral(u"El valor 'x' no es un número entero válido!!!")}},
         GuardCase{"silentAbortShowsNothing", [] { throw core::SilentAbort(); }, {}},
         GuardCase{"standardExceptionShowsWhat", [] { throw std::runtime_error("disk full"); }, {QStringLiteral("disk full")}}),
     [](const auto &info) { return std::string(info.param.name); });
