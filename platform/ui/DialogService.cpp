@@ -1,4 +1,5 @@
 #include "platform/ui/DialogService.h"
+#include "platform/ui/Texts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -64,17 +65,17 @@ std::unique_ptr<ProgressBox> WidgetDialogs::showProgress(const QString &label)
 
 void DialogService::information(const QString &text, const QString &caption)
 {
-    showBox({BoxKind::Information, text, caption, QMessageBox::Ok, QMessageBox::Ok, {}});
+    showBox({BoxKind::Information, text, caption, QMessageBox::Ok, QMessageBox::Ok, texts::buttonTexts(QMessageBox::Ok)});
 }
 
 void DialogService::warning(const QString &text, const QString &caption)
 {
-    showBox({BoxKind::Warning, text, caption, QMessageBox::Ok, QMessageBox::Ok, {}});
+    showBox({BoxKind::Warning, text, caption, QMessageBox::Ok, QMessageBox::Ok, texts::buttonTexts(QMessageBox::Ok)});
 }
 
 void DialogService::showError(const QString &text)
 {
-    showBox({BoxKind::Error, text, {}, QMessageBox::Ok, QMessageBox::Ok, {}});
+    showBox({BoxKind::Error, text, {}, QMessageBox::Ok, QMessageBox::Ok, texts::buttonTexts(QMessageBox::Ok)});
 }
 
 QMessageBox::StandardButton DialogService::question(const QString &text, QMessageBox::StandardButtons buttons,
@@ -82,7 +83,7 @@ QMessageBox::StandardButton DialogService::question(const QString &text, QMessag
                                                     const QString &caption,
                                                     const QMap<QMessageBox::StandardButton, QString> &buttonTexts)
 {
-    return showBox({BoxKind::Question, text, caption, buttons, defaultButton, buttonTexts});
+    return showBox({BoxKind::Question, text, caption, buttons, defaultButton, texts::buttonTexts(buttons, buttonTexts)});
 }
 
 namespace {
@@ -127,7 +128,9 @@ QMessageBox::StandardButton WidgetDialogs::showBox(const MessageBox &box)
     QMessageBox mb(iconOf(box.kind), caption, box.text, box.buttons, boxParent());
     if (box.defaultButton != QMessageBox::NoButton)
         mb.setDefaultButton(box.defaultButton);
-    for (auto text = box.buttonTexts.cbegin(); text != box.buttonTexts.cend(); ++text)
+    // A box made without the helpers above still shows the program's texts.
+    const auto named = texts::buttonTexts(box.buttons, box.buttonTexts);
+    for (auto text = named.cbegin(); text != named.cend(); ++text)
         if (QAbstractButton *button = mb.button(text.key()))
             button->setText(text.value());
     run(mb);
