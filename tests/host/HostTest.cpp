@@ -760,7 +760,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenSession{"PrintOnThePrinterOfTheSetup", "PrepararPgina1 spbReporte Imprimir1", "", {kPrinterSetup},
                       {QStringLiteral("printed.pdf")}, nullptr, "Total Registros\\s+7"},
         // Where no printer is, printing says so; the exit is as clean.
-        ScreenSession{"PrintWhereNoPrinterIs", "Imprimir1", "", {}, {}, "cannot be started"},
+        ScreenSession{"PrintWhereNoPrinterIs", "Imprimir1", "", {}, {}, "no hay ninguna impresora"},
         ScreenSession{"PreviewWithEachOfItsCommands", "Imprimir3",
                       "actPrint actPageSetup actExportPdf actExportJpeg actFind actNextPage actLastPage actPriorPage "
                       "actFirstPage actZoomIn actZoomOut",

@@ -93,7 +93,7 @@ TEST_F(Outputs, AnUnwritablePdfIsAClearError)
 {
     const QString path = file("missing/folder/out.pdf");
     EXPECT_EQ(reporttest::errorOf([&] { r.exportToPdf(path); }),
-              QStringLiteral("The PDF file \"%1\" cannot be written").arg(path));
+              QStringLiteral("No se puede escribir el archivo PDF \"%1\"").arg(path));
 }
 
 // A database in use in data/: the file, its log and its index there, no journal yet; beside
