@@ -1,4 +1,5 @@
 #include "plugin/ScreenObjects.h"
+#include "plugin/Texts.h"
 
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
@@ -79,7 +80,7 @@ void ScreenObjects::create(QObject *owner)
             continue;
         std::unique_ptr<QObject> created(e.factory.construct(owner));
         if (!created)
-            throw core::Error(QStringLiteral("A screen object could not be created"));
+            throw core::Error(texts::screenObjectNotCreated());
         e.instance = created.get();
         if (e.factory.bind)
             e.factory.bind(created.get());

@@ -195,7 +195,8 @@ TEST(IdentityEntries, NullVariableIsReportedNotWrittenThrough)
     ReportedErrors errors;
     PLUGIN_ENTRY(getServerGuidNet)(nullptr);
     PLUGIN_ENTRY(getServerGuidNetW)(nullptr);
-    EXPECT_EQ(errors.texts().size(), 2);
+    EXPECT_EQ(errors.texts(), (QStringList{QStringLiteral(u"No se dio la variable que recibe la cadena COM"),
+                                           QStringLiteral(u"No se dio la variable que recibe el texto")}));
 }
 
 TEST(UnloadEntry, WithoutALoadAndTwiceReleasesNothing)
