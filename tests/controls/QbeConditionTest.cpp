@@ -124,9 +124,9 @@ TEST(QbeBuildRefuses, ColumnsNotOfferedAndTextOperatorsOnNumbers)
 {
     // Only the dataset's own columns may appear in the text.
     EXPECT_EQ(errorOf({term("1=1 OR X", QbeOperator::Equal, QStringLiteral("1"))}),
-              QStringLiteral("Column '1=1 OR X' cannot be queried"));
+              QStringLiteral("La columna '1=1 OR X' no se puede consultar"));
     EXPECT_EQ(errorOf({term("COD_EMPL", QbeOperator::BeginsWith, QStringLiteral("79"))}),
-              QStringLiteral("'begins with' applies to text columns only: 'Identificación' is not one"));
+              QStringLiteral(u"'empieza por' solo se aplica a columnas de texto: 'Identificación' no lo es!!!"));
 }
 
 TEST(QbeColumns, QualifiedAsTheSelectListQualifiesThemAndOnlyPlainNames)
