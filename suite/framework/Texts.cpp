@@ -45,12 +45,12 @@ QString alVolverAEmpresa(const QString &company, const QString &failure)
 
 QString sinEmpresas(const QString &user)
 {
-    return QStringLiteral("El usuario %1 no tiene acceso a ninguna empresa!!!").arg(user);
+    return QStringLiteral("El usuario %1 no tiene acceso a ninguna empresa !!!").arg(user);
 }
 
 QString empresaNoPermitida(const QString &user, const QString &company)
 {
-    return QStringLiteral("El usuario %1 no tiene acceso a la empresa %2!!!").arg(user, company);
+    return QStringLiteral("El usuario %1 no tiene acceso a la empresa %2 !!!").arg(user, company);
 }
 
 QString sinDatasetPrincipal(const QString &name)
