@@ -162,7 +162,7 @@ TEST_F(TreeFields, WithoutAScreenTheRowsCannotBeShown)
     ui::application().setTag(5);
     rows().setSql({QStringLiteral("SELECT * FROM NM_DIZEM WHERE COD_EMPR = 5")});
     EXPECT_EQ(storetest::errorOf([&] { rows().open(); }),
-              QStringLiteral("DtmNmDiZem: the distribution screen FrmNmDiZem does not exist"));
+              QStringLiteral(u"DtmNmDiZem: no existe la pantalla de la distribución FrmNmDiZem"));
 }
 
 } // namespace
