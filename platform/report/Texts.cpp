@@ -68,4 +68,9 @@ QString layoutCannotBeRead(const QString &path, const QString &reason)
     return QStringLiteral(u"No se puede leer el diseño del reporte %1: %2").arg(path, reason);
 }
 
+QString objectFailed(const QString &object, const QString &reason)
+{
+    return QStringLiteral(u"Objeto del reporte \"%1\": %2").arg(object, reason);
+}
+
 } // namespace report::texts

@@ -44,5 +44,7 @@ REPORT_EXPORT QString pdfWithoutTrailer(const QString &path);
 REPORT_EXPORT QString imageCannotBeWritten(const QString &path);
 REPORT_EXPORT QString notPrepared(const QString &report);
 REPORT_EXPORT QString layoutCannotBeRead(const QString &path, const QString &reason);
+// An object's text that could not be worked out from the rows while preparing.
+REPORT_EXPORT QString objectFailed(const QString &object, const QString &reason);
 
 } // namespace report::texts
