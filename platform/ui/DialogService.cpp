@@ -99,6 +99,26 @@ QMessageBox::Icon iconOf(BoxKind kind)
     return QMessageBox::NoIcon;
 }
 
+// The text as the box lays it out: a run without blanks longer than a line (a quoted input, a
+// path) gets a break opportunity every kRunBreak characters, else the box clips it at its edge.
+QString breakableText(const QString &text)
+{
+    constexpr qsizetype kRunBreak = 40;
+    QString out;
+    out.reserve(text.size() + text.size() / kRunBreak);
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        run = c.isSpace() ? 0 : run + 1;
+        out += c;
+        if (run >= kRunBreak && !c.isHighSurrogate()) {
+            out += QChar(0x200B); // zero-width space
+            run = 0;
+        }
+    }
+    return out;
+}
+
 // A window a box may stand over: shown, not minimised, not a passing one (a tooltip, a popup).
 bool canHoldABox(const QWidget &window, Qt::WindowType type)
 {
@@ -125,7 +145,8 @@ QMessageBox::StandardButton WidgetDialogs::showBox(const MessageBox &box)
 {
     const QString caption = box.caption.isEmpty() ? QApplication::applicationName() : box.caption;
     // Qt centres a box on its parent's window.
-    QMessageBox mb(iconOf(box.kind), caption, box.text, box.buttons, boxParent());
+    QMessageBox mb(iconOf(box.kind), caption, breakableText(box.text), box.buttons, boxParent());
+    mb.setTextFormat(Qt::PlainText);
     if (box.defaultButton != QMessageBox::NoButton)
         mb.setDefaultButton(box.defaultButton);
     // A box made without the helpers above still shows the program's texts.

@@ -157,6 +157,28 @@ TEST(WidgetDialogs, ABoxWithoutTextsShowsTheProgramsOwn)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("No"), QStringLiteral(u"Sí")}));
 }
 
+// What a box quotes is shown as it is: a long run without blanks may wrap (else the box clips
+// it at its edge), and a text that looks like markup is not read as markup.
+TEST(WidgetDialogs, ShowsTheTextPlainAndWrapsLongRuns)
+{
+    ui::WidgetDialogs real;
+    const QString text = QStringLiteral("El valor '<b>%1' no vale").arg(QStringLiteral("12x").repeated(70));
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown = box->text();
+        format = box->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+    real.showError(text);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_TRUE(shown.contains(QChar(0x200B)));
+    EXPECT_EQ(QString(shown).remove(QChar(0x200B)), text);
+}
+
 // The error display, the warning and the questions name every button in the program's language.
 TEST(RecordingDialogs, KeepsTheButtonsTexts)
 {
