@@ -1,5 +1,6 @@
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Texts.h"
+#include "platform/ui/Texts.h"
 #include "platform/report/PrinterSetup.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
@@ -184,6 +185,8 @@ void PreviewWindow::askFind()
     dialog.setObjectName(QStringLiteral("FindDialog"));
     dialog.setWindowTitle(texts::find());
     dialog.setLabelText(texts::findLabel());
+    dialog.setOkButtonText(ui::texts::buttonText(QMessageBox::Ok));
+    dialog.setCancelButtonText(ui::texts::buttonText(QMessageBox::Cancel));
     dialog.setTextValue(m_findText);
     if (ui::dialogs().execModal(dialog) != QDialog::Accepted)
         return;
@@ -204,6 +207,12 @@ QString PreviewWindow::askSavePath(const char *name, const QString &title, const
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
+    // Qt's own dialog: its words are English unless Qt's translation is loaded.
+    dialog.setLabelText(QFileDialog::LookIn, texts::fileLookIn());
+    dialog.setLabelText(QFileDialog::FileName, texts::fileName());
+    dialog.setLabelText(QFileDialog::FileType, texts::fileType());
+    dialog.setLabelText(QFileDialog::Accept, ui::texts::buttonText(QMessageBox::Save));
+    dialog.setLabelText(QFileDialog::Reject, ui::texts::buttonText(QMessageBox::Cancel));
     if (ui::dialogs().execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().front();

@@ -27,6 +27,9 @@ QString close() { return QStringLiteral("Cerrar"); }
 QString pageOf(int page, int pages) { return QStringLiteral(u" Página %1 de %2 ").arg(page).arg(pages); }
 QString pdfFiles() { return QStringLiteral("Archivo PDF (*.pdf)"); }
 QString jpegFiles() { return QStringLiteral("Imagen JPEG (*.jpg)"); }
+QString fileLookIn() { return QStringLiteral("Buscar en:"); }
+QString fileName() { return QStringLiteral("Nombre del archivo:"); }
+QString fileType() { return QStringLiteral("Tipo de archivo:"); }
 QString exportingPdf() { return QStringLiteral("Exportando a PDF..."); }
 QString exportingJpeg() { return QStringLiteral("Exportando a JPEG..."); }
 QString printerSetup() { return QStringLiteral("Configurar impresora"); }

@@ -30,6 +30,9 @@ REPORT_EXPORT QString close();
 REPORT_EXPORT QString pageOf(int page, int pages);
 REPORT_EXPORT QString pdfFiles();
 REPORT_EXPORT QString jpegFiles();
+REPORT_EXPORT QString fileLookIn();
+REPORT_EXPORT QString fileName();
+REPORT_EXPORT QString fileType();
 REPORT_EXPORT QString exportingPdf();
 REPORT_EXPORT QString exportingJpeg();
 

@@ -236,12 +236,18 @@ TEST_F(Preview, NavigatesZoomsAndFindsText)
 TEST_F(Preview, TheFindDialogAsksForTheTextAndSaysWhenItIsAbsent)
 {
     report::PreviewWindow window(r);
-    dialogs->pushModalHandler([](QDialog &d) {
-        static_cast<QInputDialog &>(d).setTextValue(QStringLiteral("Registro 7"));
+    QString ok, cancel;
+    dialogs->pushModalHandler([&](QDialog &d) {
+        auto &input = static_cast<QInputDialog &>(d);
+        ok = input.okButtonText();
+        cancel = input.cancelButtonText();
+        input.setTextValue(QStringLiteral("Registro 7"));
         d.accept();
     });
     window.findChild<QAction *>(QStringLiteral("actFind"))->trigger();
     EXPECT_EQ(window.currentPage(), 3);
+    EXPECT_EQ(ok, QStringLiteral("Aceptar"));
+    EXPECT_EQ(cancel, QStringLiteral("Cancelar"));
     dialogs->pushModalHandler([](QDialog &d) {
         static_cast<QInputDialog &>(d).setTextValue(QStringLiteral("nada"));
         d.accept();
@@ -257,6 +263,8 @@ TEST_F(Preview, ExportsToTheFileChosenInTheSaveDialog)
     dialogs->pushModalHandler([&](QDialog &d) {
         auto &chooser = static_cast<QFileDialog &>(d);
         EXPECT_EQ(chooser.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(chooser.labelText(QFileDialog::Accept), QStringLiteral("Guardar"));
+        EXPECT_EQ(chooser.labelText(QFileDialog::FileName), QStringLiteral("Nombre del archivo:"));
         chooser.selectFile(pdf);
         d.accept();
     });
