@@ -27,6 +27,7 @@ inline constexpr char16_t kSinModuloGenerico[] =
 inline constexpr char16_t kReporteSinEmpresa[] = u"FrmNmDiZem: el reporte aún no tiene los datos de la empresa";
 inline constexpr char16_t kRespuestaNoEsArreglo[] = u"%1: la respuesta no es un arreglo";
 inline constexpr char16_t kRespuestaSinTexto[] = u"%1: el elemento 0 de la respuesta no es un texto";
+inline constexpr char16_t kRevisionSinEmpresa[] = u"El reporte de la revisión no tiene los datos de la empresa";
 inline constexpr char16_t kLineaDelArbol[] = u"FrmNmDiZem: una línea del árbol se nombra por su editor del consecutivo";
 
 } // namespace screen::texts

@@ -63,6 +63,11 @@ QString sinReporte(const QString &name)
     return QStringLiteral("La pantalla %1 no tiene reporte").arg(name);
 }
 
+QString sinRevision(const QString &name)
+{
+    return QStringLiteral(u"La pantalla %1 no tiene revisión").arg(name);
+}
+
 QString parametroYaUsado(const QString &param, const QString &command)
 {
     return QStringLiteral(u"El comando ya usa el parámetro :%1: %2").arg(param, command);

@@ -42,6 +42,7 @@ FRAMEWORK_EXPORT QString empresaNoPermitida(const QString &user, const QString &
 // A screen put together wrongly: name is the screen's, command the command text.
 FRAMEWORK_EXPORT QString sinDatasetPrincipal(const QString &name);
 FRAMEWORK_EXPORT QString sinReporte(const QString &name);
+FRAMEWORK_EXPORT QString sinRevision(const QString &name);
 FRAMEWORK_EXPORT QString parametroYaUsado(const QString &param, const QString &command);
 FRAMEWORK_EXPORT QString condicionTrasClausula(const QString &clause, const QString &command);
 FRAMEWORK_EXPORT QString valoresReConsultar(const QString &dataSet, qsizetype params, qsizetype values);

@@ -471,7 +471,7 @@ void TfrmFormaMaestro::exportarReportePdf(const QString &, const ReportProgress 
 
 int TfrmFormaMaestro::exportarRevision(const QString &, const ReportProgress &)
 {
-    throw core::Error(QStringLiteral("The screen %1 has no check").arg(objectName()));
+    throw core::Error(framework::texts::sinRevision(objectName()));
 }
 
 void TfrmFormaMaestro::exportarFilas(const QString &, char, const ReportProgress &)

@@ -171,6 +171,11 @@ QString progress(const QString &job, const QString &step, int done, int total)
     return QStringLiteral(u"%1: %2 %3 de %4").arg(word(job), word(step)).arg(done).arg(total);
 }
 
+QString notAScreenForCheck(const QString &window)
+{
+    return QStringLiteral(u"La ventana %1 no es una pantalla del marco de trabajo: no tiene revisión").arg(window);
+}
+
 QString dialogRefused(const QString &title)
 {
     return QStringLiteral(u"'%1' necesita una respuesta, y este trabajo no tiene ventana: rechazado").arg(title);

@@ -57,6 +57,7 @@ QString folderMissing(const QString &file, const QString &folder);
 QString cannotReplace(const QString &file);
 QString cannotWrite(const QString &file);
 QString progress(const QString &job, const QString &step, int done, int total);
+QString notAScreenForCheck(const QString &window);
 QString dialogRefused(const QString &title);
 
 } // namespace host::texts

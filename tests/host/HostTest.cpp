@@ -452,7 +452,7 @@ TEST_F(HostTest, CheckJobListsTheFaultsAndEndsWithThree)
         << lines.join(u'\n').toStdString();
     EXPECT_THAT(lines, ::testing::Contains(QStringLiteral(u"Proporción menor al 100%;2")));
     EXPECT_THAT(lines, ::testing::Contains(QStringLiteral(u"Centro de costo inexistente;0")));
-    EXPECT_TRUE(result.err.contains(QLatin1String("check consultas 3 of 3"))) << result;
+    EXPECT_TRUE(result.err.contains(QStringLiteral(u"revisión: consultas 3 de 3"))) << result;
 }
 
 TEST_F(HostTest, CheckJobOfACompanyWithNothingWrongEndsWithZero)
@@ -492,7 +492,7 @@ TEST_F(HostTest, CheckJobWritesItsReportToAPdf)
     for (const char *count : {"Contrato activo sin distribución\\s+1", "Proporción menor al 100%\\s+2",
                               "Centro de costo inexistente\\s+0", "Total Registros\\s+3"})
         EXPECT_TRUE(QRegularExpression(QString::fromUtf8(count)).match(text).hasMatch()) << count << "\n" << text.toStdString();
-    EXPECT_TRUE(result.err.contains(QLatin1String("check consultas 3 of 3"))) << result;
+    EXPECT_TRUE(result.err.contains(QStringLiteral(u"revisión: consultas 3 de 3"))) << result;
 }
 
 // Company 669 keeps its accounting tree under its COD_EMSE (12): its rows' nodes are found there.
