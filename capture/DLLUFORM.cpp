@@ -1,4 +1,5 @@
 #include "capture/DLLUFORM.h"
+#include "capture/Texts.h"
 #include "suite/controls/TQNavegador.h"
 #include "suite/controls/TQPField.h"
 #include "suite/controls/TQSDBQbe.h"
@@ -320,7 +321,7 @@ bool TCaptura::eventFilter(QObject *watched, QEvent *event)
 void EjecutarCaptura(TQPField &componente)
 {
     if (!Captura)
-        throw core::Error(QStringLiteral("EjecutarCaptura: the capture dialog Captura does not exist"));
+        throw core::Error(QString::fromUtf16(capture::texts::kSinDialogo));
     TCaptura &dialog = *Captura;
     // What the run borrows from the button and its screen it hands back when it ends, however
     // it ends: the screen goes before the dialog at the unload.
@@ -370,7 +371,7 @@ void TCaptura::CdsTmpAfterOpen(db::DataSet &dataSet)
 {
     if (g_titulos && !g_titulos->isEmpty()) {
         if (g_titulos->size() != dataSet.fields().count()) {
-            mensaje(QStringLiteral("[Error en TITULOS][Falta definicion de titulos]"));
+            mensaje(QString::fromUtf16(capture::texts::kErrorTitulos));
         } else {
             qsizetype i = 0;
             for (db::Field &field : dataSet.fields())
@@ -387,8 +388,8 @@ void TCaptura::FormShow()
     startAsFirstOpened();
     QSDBQbe1->setFlat(false);
     const QDate today = QDate::currentDate();
-    LblVersion->setText(QStringLiteral(u"Versión ") + today.toString(QStringLiteral("yy")) + QStringLiteral(".0 ") +
-                        today.toString(QStringLiteral("yyyy")));
+    LblVersion->setText(QString::fromUtf16(capture::texts::kVersion)
+                            .arg(today.toString(QStringLiteral("yy")), today.toString(QStringLiteral("yyyy"))));
     if (FBoAbrir)
         QSDBQbe1->Qquery(QString());
     else
@@ -421,13 +422,13 @@ void TCaptura::BitBtnAceptarClick()
     for (qsizetype i = 0; i < FVariables->size(); ++i) {
         const QString variable = normalizada(FVariables->at(i));
         if (variable.isEmpty()) {
-            mensaje(QStringLiteral("[Error en VARIABLES][Linea (%1) vacia ]").arg(i + 1));
+            mensaje(QString::fromUtf16(capture::texts::kVariableVacia).arg(i + 1));
             return;
         }
         (*FVariables)[i] = variable;
         const db::Field *column = columnaLlamada(CdsTmp, variable);
         if (FDataSet && !column) {
-            mensaje(QStringLiteral("[Error en VARIABLES][no existe variable <%1> en Query ]").arg(variable));
+            mensaje(QString::fromUtf16(capture::texts::kVariableNoExiste).arg(variable));
             return;
         }
         // Without a destination the column is only looked up by name, as the dataset does.
@@ -438,7 +439,7 @@ void TCaptura::BitBtnAceptarClick()
 
         const QString destino = i < FDestino->size() ? normalizada(FDestino->at(i)) : QString();
         if (destino.isEmpty()) {
-            mensaje(QStringLiteral("[Error en DESTINO][Linea (%1) vacia ]").arg(i + 1));
+            mensaje(QString::fromUtf16(capture::texts::kDestinoVacio).arg(i + 1));
             return;
         }
         (*FDestino)[i] = destino;
@@ -457,8 +458,7 @@ void TCaptura::writeDestination(TQPField &component, qsizetype line, const QStri
     } else if (const db::Field *lookUp = CdsTmp.findField(component.LookUpField.trimmed())) {
         component.LookUpValue = lookUp->asString();
     } else {
-        mensajeError(QStringLiteral(" Error de parametrización de componente [%1] campo LookUpField [%2] no "
-                                    "encontrado en query de consulta ")
+        mensajeError(QString::fromUtf16(capture::texts::kLookUpFieldNoExiste)
                          .arg(component.objectName(), component.LookUpField));
     }
 

@@ -1,4 +1,5 @@
 #include "exchange/CompanyRows.h"
+#include "exchange/Texts.h"
 #include "platform/core/Error.h"
 
 namespace exchange {
@@ -15,7 +16,7 @@ size_t columnOf(const db::RowSet &rows, const char *name)
     for (size_t c = 0; c < rows.columns.size(); ++c)
         if (rows.columns[c].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             return c;
-    throw core::Error(QStringLiteral("The rows read hold no column %1").arg(QLatin1String(name)));
+    throw core::Error(QString::fromUtf16(exchange::texts::kSinColumna).arg(QLatin1String(name)));
 }
 
 } // namespace exchange

@@ -1,4 +1,5 @@
 #include "exchange/CsvReader.h"
+#include "exchange/Texts.h"
 #include "exchange/FileError.h"
 
 #include <QFile>
@@ -146,7 +147,7 @@ public:
     explicit Parser(char delimiter)
     {
         if (csv_init(&m_parser, CSV_STRICT | CSV_STRICT_FINI) != CSV_SUCCESS)
-            throw core::Error(QStringLiteral("The CSV parser could not start"));
+            throw core::Error(QString::fromUtf16(exchange::texts::kLectorNoInicia));
         csv_set_delim(&m_parser, static_cast<unsigned char>(delimiter));
         csv_set_space_func(&m_parser, noBlanks);
     }
@@ -162,7 +163,7 @@ public:
         if (used == size)
             return true;
         if (csv_error(&m_parser) != CSV_EPARSE)
-            throw core::Error(QStringLiteral("The CSV parser failed: %1").arg(QString::fromUtf8(csv_strerror(csv_error(&m_parser)))));
+            throw core::Error(QString::fromUtf16(exchange::texts::kLectorFallo).arg(QString::fromUtf8(csv_strerror(csv_error(&m_parser)))));
         state.fault = FileFault{state.line, state.table.fieldsOfRecordBeingRead() + 1,
                                 misplacedQuote(charactersIn(begin, begin + used) + 1)};
         return false;

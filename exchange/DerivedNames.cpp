@@ -1,4 +1,5 @@
 #include "exchange/DerivedNames.h"
+#include "exchange/Texts.h"
 #include "exchange/CompanyRows.h"
 #include "store/DNmDiZem.h"
 #include "platform/core/Convert.h"
@@ -15,7 +16,7 @@ QString textOf(const QVariant &cell) { return isNull(cell) ? QString() : db::val
 db::RemoteServer &serverOf(SClientDataSet &rows)
 {
     if (!rows.remoteServer())
-        throw core::Error(QStringLiteral("%1 has no application server to export through").arg(rows.name()));
+        throw core::Error(QString::fromUtf16(exchange::texts::kSinServidorParaExportar).arg(rows.name()));
     return *rows.remoteServer();
 }
 
@@ -72,7 +73,7 @@ void DerivedNames::prepare(const std::vector<const db::Field *> &derived)
     for (const db::Field *field : derived) {
         const auto source = m_sources.constFind(field->fieldName().toUpper());
         if (source == m_sources.cend())
-            throw core::Error(QStringLiteral("The export knows no derived field %1").arg(field->fieldName()));
+            throw core::Error(QString::fromUtf16(exchange::texts::kCampoDerivadoDesconocido).arg(field->fieldName()));
         m_wanted.push_back({*source, field->size()});
     }
 }

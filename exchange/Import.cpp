@@ -1,4 +1,5 @@
 #include "exchange/Import.h"
+#include "exchange/Texts.h"
 #include "exchange/CsvReader.h"
 #include "exchange/ImportFile.h"
 #include "exchange/ImportReport.h"
@@ -20,7 +21,7 @@ ImportResult importFile(TDtmNmDiZem &module, const QString &path, const ImportOp
         return result;
     }
     if (!rows.remoteServer())
-        throw core::Error(QStringLiteral("%1 has no application server to import through").arg(rows.name()));
+        throw core::Error(QString::fromUtf16(exchange::texts::kSinServidorParaImportar).arg(rows.name()));
     db::RemoteServer &server = *rows.remoteServer();
     if (progress)
         progress(QStringLiteral("store"), 0, 1);

@@ -1,4 +1,5 @@
 #include "exchange/ImportPlan.h"
+#include "exchange/Texts.h"
 #include "exchange/CompanyRows.h"
 #include "exchange/ImportReferences.h"
 #include "store/DNmDiZem.h"
@@ -49,7 +50,7 @@ struct Columns {
         for (size_t c = 0; c < delta.columns.size(); ++c)
             if (delta.columns[c].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
                 return c;
-        throw core::Error(QStringLiteral("The distribution rows have no field %1").arg(QLatin1String(name)));
+        throw core::Error(QString::fromUtf16(exchange::texts::kSinCampo).arg(QLatin1String(name)));
     }
     const db::Delta &delta;
     const size_t user = at("ACT_USUA"), moment = at("ACT_HORA"), operation = at("ACT_ESTA"), company = at("COD_EMPR"),

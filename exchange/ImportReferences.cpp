@@ -1,4 +1,5 @@
 #include "exchange/ImportReferences.h"
+#include "exchange/Texts.h"
 #include "exchange/CompanyRows.h"
 #include "store/DNmDiZem.h"
 #include "platform/core/Convert.h"
@@ -12,7 +13,7 @@ namespace {
 db::RemoteServer &serverOf(SClientDataSet &rows)
 {
     if (!rows.remoteServer())
-        throw core::Error(QStringLiteral("%1 has no application server to import through").arg(rows.name()));
+        throw core::Error(QString::fromUtf16(exchange::texts::kSinServidorParaImportar).arg(rows.name()));
     return *rows.remoteServer();
 }
 

@@ -1,4 +1,5 @@
 // The library's exported entries: each turns the host's text forms into QString, runs its work
+#include "plugin/Texts.h"
 // through runEntry (no exception leaves the library) and returns the host's failure value.
 #include "plugin/CNmDiZem.h"
 
@@ -44,7 +45,7 @@ QpxWindowHandle load(const HostArguments &arguments)
 void storeText(const char16_t **result, const char16_t *text)
 {
     if (!result)
-        throw core::Error(QStringLiteral("No variable given for the text"));
+        throw core::Error(texts::noVariableForText());
     *result = text;
 }
 

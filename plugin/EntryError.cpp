@@ -1,4 +1,5 @@
 #include "plugin/EntryError.h"
+#include "plugin/Texts.h"
 
 #include "platform/core/Error.h"
 #include "platform/ui/Guard.h"
@@ -29,7 +30,7 @@ void reportEntryError(const std::exception &error)
 
 void reportUnknownEntryError()
 {
-    showError(QStringLiteral("Unknown error in the plug-in"));
+    showError(texts::unknownError());
 }
 
 } // namespace cnmdizem

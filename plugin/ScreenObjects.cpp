@@ -1,7 +1,9 @@
 #include "plugin/ScreenObjects.h"
+#include "plugin/Texts.h"
 
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
+#include "platform/core/Texts.h"
 #include "platform/ui/Guard.h"
 
 #include <QWidget>
@@ -48,7 +50,7 @@ qint32 toInt32(const QString &text)
 {
     const qint64 value = core::textToInteger(text);
     if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
-        throw core::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw core::ConversionError(core::texts::notAnInteger(text));
     return qint32(value);
 }
 
@@ -78,7 +80,7 @@ void ScreenObjects::create(QObject *owner)
             continue;
         std::unique_ptr<QObject> created(e.factory.construct(owner));
         if (!created)
-            throw core::Error(QStringLiteral("A screen object could not be created"));
+            throw core::Error(texts::screenObjectNotCreated());
         e.instance = created.get();
         if (e.factory.bind)
             e.factory.bind(created.get());

@@ -1,4 +1,5 @@
 #include "screen/RevisionDistribucion.h"
+#include "screen/Texts.h"
 #include "report/RevisionReport.h"
 #include "platform/core/Error.h"
 #include "platform/db/DataSet.h"
@@ -48,7 +49,7 @@ report::Report hacerReporteRevision(const store::CheckResult &result, const Revi
                                     db::DataSet &lines)
 {
     if (!context.companies)
-        throw core::Error(QStringLiteral("The check's report has no company dataset"));
+        throw core::Error(QString::fromUtf16(screen::texts::kRevisionSinEmpresa));
     return makeRevisionReport(*context.companies, lines, [&result, &context](const QString &name, QVariant &value) {
         if (name == QLatin1String("gStNomProg"))
             value = context.nomProg;

@@ -2,6 +2,7 @@
 #include "screen/RevisionDistribucion.h"
 #include "screen/RevisionDialog.h"
 #include "screen/RepartoDialog.h"
+#include "screen/Texts.h"
 #include "capture/DLLUFORM.h"
 #include "store/DNmDiZem.h"
 #include "store/NodeLists.h"
@@ -42,10 +43,9 @@ constexpr int kButtonSize = 22;
 // The system's inactive-border colour, which the internal code's editor wears.
 const QColor kInactiveBorder(0xD4, 0xD0, 0xC8);
 
-const QString kCaption =
-    QStringLiteral(u"GESTION ADMON. REC. HUMANOS - Nómina - Distribución Interfaz Contable Quelvo - Zemar");
-const QString kTituloNotas = QStringLiteral(u"Distribución Interfaz Contable Quelvo - Zemar");
-const QString kTituloNotasQuelvo = QStringLiteral(u"Distribución Interfaz Contable Quelvo\u2500Zemar");
+const QString kCaption = QString::fromUtf16(screen::texts::kTitulo);
+const QString kTituloNotas = QString::fromUtf16(screen::texts::kTituloNotas);
+const QString kTituloNotasQuelvo = QString::fromUtf16(screen::texts::kTituloNotasQuelvo);
 const QString kForma = QStringLiteral("FrmNmDiZem");
 
 // The programs whose paths the four information labels get, in the labels' order.
@@ -86,14 +86,14 @@ void configure(TQPField &button, const LookupSettings &settings)
 TDtmNmDiZem &requireDataModule()
 {
     if (!DtmNmDiZem)
-        throw core::Error(QStringLiteral("FrmNmDiZem needs the data module DtmNmDiZem, created before it"));
+        throw core::Error(QString::fromUtf16(screen::texts::kSinModuloDeDatos));
     return *DtmNmDiZem;
 }
 
 TDtmGnLibre &requireGenericDataModule()
 {
     if (!DtmGnLibre)
-        throw core::Error(QStringLiteral("FrmNmDiZem needs the generic data module DtmGnLibre, created before it"));
+        throw core::Error(QString::fromUtf16(screen::texts::kSinModuloGenerico));
     return *DtmGnLibre;
 }
 
@@ -106,7 +106,7 @@ QString codigo(int code)
 report::Report &reportOf(const TDtmNmDiZem &data)
 {
     if (!data.frxNmDiZem())
-        throw core::Error(QStringLiteral("FrmNmDiZem: the report has no company dataset yet"));
+        throw core::Error(QString::fromUtf16(screen::texts::kReporteSinEmpresa));
     return *data.frxNmDiZem();
 }
 
@@ -114,11 +114,11 @@ report::Report &reportOf(const TDtmNmDiZem &data)
 QString textOfAnswer(const QVariant &answer)
 {
     if (answer.typeId() != QMetaType::QVariantList)
-        throw core::Error(QStringLiteral("%1: the answer is not an array").arg(kBuscarPath));
+        throw core::Error(QString::fromUtf16(screen::texts::kRespuestaNoEsArreglo).arg(kBuscarPath));
     const QVariantList elements = answer.toList();
     if (elements.isEmpty() || !elements.first().canConvert<QString>() ||
         elements.first().typeId() == QMetaType::QVariantList)
-        throw core::Error(QStringLiteral("%1: element 0 of the answer is not a text").arg(kBuscarPath));
+        throw core::Error(QString::fromUtf16(screen::texts::kRespuestaSinTexto).arg(kBuscarPath));
     return elements.first().toString();
 }
 
@@ -215,18 +215,15 @@ TFrmNmDiZem::TreeEditors TFrmNmDiZem::treeEditors(TreeEditor consecutive) const
     switch (consecutive) {
     case TreeEditor::ArbSucu:
         return {DBEdtARB_SUCU, DBEdtARB_CSUC, &m_data.QryIcArbolSucu,
-                u"Consecutivo de Sucursal No Existe En la Base de Datos!!!",
-                u"Código de Sucursal No Existe En la Base de Datos!!!"};
+                screen::texts::kSucursalConsecutivo, screen::texts::kSucursalCodigo};
     case TreeEditor::ArbProy:
         return {DBEdtARB_PROY, DBEdtARB_CPRO, &m_data.QryArbolProy,
-                u"Consecutivo de Proyecto No Existe En la Base de Datos!!!",
-                u"Código del proyecto No Existe En la Base de Datos!!!"};
+                screen::texts::kProyectoConsecutivo, screen::texts::kProyectoCodigo};
     case TreeEditor::ArbArea:
         return {DBEdtARB_AREA, DBEdtARB_CARE, &m_data.QryArbolArea,
-                u"Consecutivo de Área No Existe En la Base de Datos!!!",
-                u"Código del Área No Existe En la Base de Datos!!!"};
+                screen::texts::kAreaConsecutivo, screen::texts::kAreaCodigo};
     default:
-        throw core::Error(QStringLiteral("FrmNmDiZem: a tree line is named by its consecutive editor"));
+        throw core::Error(QString::fromUtf16(screen::texts::kLineaDelArbol));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "store/DNmDiZem.h"
+#include "store/Texts.h"
 #include "store/NodeLists.h"
 #include "store/ShareRemainder.h"
 #include "report/NmDiZemReport.h"
@@ -132,7 +133,7 @@ bool isEmployee(db::DataSet &row) { return fieldOf(row, "TIP_TERC").asString() =
 double shareOfText(const QString &text)
 {
     const auto refuse = [] {
-        return core::ConversionError(QStringLiteral(u"El valor de Proporción debe ser un número mayor o igual a cero !!!"));
+        return core::ConversionError(QString::fromUtf8(store::texts::kProporcionNoEsNumero));
     };
     double share = 0;
     try {
@@ -162,19 +163,13 @@ using TreeEditor = DistributionScreen::TreeEditor;
 
 const TDtmNmDiZem::TreeKind TDtmNmDiZem::kBranch = {
     &TDtmNmDiZem::QryIcArbolSucu, TreeEditor::ArbSucu, TreeEditor::ArbCsuc,
-    "Consecutivo de Sucursal No Existe En la Base de Datos!!!",
-    "Código de Sucursal No Existe En la Base de Datos!!!",
-    "Consecutivo o Código de Sucursal No Existe En la Base de Datos!!!"};
+    store::texts::kSucursalConsecutivo, store::texts::kSucursalCodigo, store::texts::kSucursalPar};
 const TDtmNmDiZem::TreeKind TDtmNmDiZem::kProject = {
     &TDtmNmDiZem::QryArbolProy, TreeEditor::ArbProy, TreeEditor::ArbCpro,
-    "Consecutivo de Proyecto No Existe En la Base de Datos!!!",
-    "Código del proyecto No Existe En la Base de Datos!!!",
-    "Consecutivo o Código del proyecto No Existe En la Base de Datos!!!"};
+    store::texts::kProyectoConsecutivo, store::texts::kProyectoCodigo, store::texts::kProyectoPar};
 const TDtmNmDiZem::TreeKind TDtmNmDiZem::kArea = {
     &TDtmNmDiZem::QryArbolArea, TreeEditor::ArbArea, TreeEditor::ArbCare,
-    "Consecutivo de Área No Existe En la Base de Datos!!!",
-    "Código de Área No Existe En la Base de Datos!!!",
-    "Consecutivo o Código de Área No Existe En la Base de Datos!!!"};
+    store::texts::kAreaConsecutivo, store::texts::kAreaCodigo, store::texts::kAreaPar};
 
 TDtmNmDiZem::TDtmNmDiZem(QObject *owner) : ui::DataModule(owner)
 {
@@ -260,7 +255,7 @@ void TDtmNmDiZem::bindHandlers()
 DistributionScreen &TDtmNmDiZem::requireScreen() const
 {
     if (!m_screen)
-        throw core::Error(QStringLiteral("DtmNmDiZem: the distribution screen FrmNmDiZem does not exist"));
+        throw core::Error(utf8(store::texts::kSinPantalla));
     return *m_screen;
 }
 
@@ -430,7 +425,7 @@ void TDtmNmDiZem::checkPersonAndContract(db::DataSet &row)
     if (isEmployee(row)) {
         DtmGnLibre->ReConsultar(QryNmContr, {currentCompany(), person, fieldOf(row, "NRO_CONT").asString()});
         if (QryNmContr.isEmpty())
-            throw core::Error(QStringLiteral("Empleado y Nro. Contrato No Existe en Base de Datos"));
+            throw core::Error(utf8(store::texts::kContratoNoExiste));
         // The parameter row is the one the cost-centre switch loaded for this company.
         const bool fromContract = QryNmParic.isActive() && !QryNmParic.isEmpty() &&
                                   fieldOf(QryNmParic, "DIS_CCOS").asString() == QLatin1String("N");
@@ -440,7 +435,7 @@ void TDtmNmDiZem::checkPersonAndContract(db::DataSet &row)
         fieldOf(row, "NRO_CONT").setAsString(QStringLiteral(" "));
         DtmGnLibre->ReConsultar(QryGnTerce, {currentCompany(), person});
         if (QryGnTerce.isEmpty())
-            throw core::Error(QStringLiteral("Tercero No Existe en Base de Datos"));
+            throw core::Error(utf8(store::texts::kTerceroNoExiste));
     }
 }
 
@@ -451,7 +446,7 @@ void TDtmNmDiZem::QryNmDiZemBeforePost(db::DataSet &dataSet)
     checkPair(kProject);
     checkPair(kArea);
     if (isEmpty(fieldOf(dataSet, "DIS_PORC")))
-        throw core::Error(QStringLiteral(u"El valor de Proporción NO puede ser Nulo !!!"));
+        throw core::Error(utf8(store::texts::kProporcionNula));
     checkPersonAndContract(dataSet);
     // Worked out again at every attempt, and once more by the server after its lock (another
     // desktop may have stored this one meanwhile): the row then holds the number stored.
@@ -480,9 +475,9 @@ void TDtmNmDiZem::VerificarProporcion()
     const double total = fieldOf(QryNmDiZem, "DIS_PORC").asFloat() + store::readOtherShares(QryTemporal);
     switch (store::levelOfShares(total)) {
     case store::ShareLevel::Over:
-        throw core::Error(QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero"));
+        throw core::Error(utf8(store::texts::kProporcionSobrepasa));
     case store::ShareLevel::Short:
-        ui::dialogs().warning(QStringLiteral(u"Cuidado. El Porcentaje de Proporción es Menor al 100% para este Tercero"));
+        ui::dialogs().warning(utf8(store::texts::kProporcionMenor));
         break;
     case store::ShareLevel::Complete:
         break;

@@ -1,4 +1,5 @@
 #include "platform/com/Bstr.h"
+#include "platform/com/Texts.h"
 
 #include "platform/core/Error.h"
 
@@ -93,19 +94,19 @@ QString fromBstr(BSTR text)
 BSTR toBstr(const QString &text)
 {
     if (std::size_t(text.size()) > std::numeric_limits<unsigned int>::max())
-        throw core::Error(QStringLiteral("Text too long for a COM string"));
+        throw core::Error(texts::textTooLong());
     using ComChar = std::remove_pointer_t<BSTR>;
     BSTR result = SysAllocStringLen(reinterpret_cast<const ComChar *>(text.constData()),
                                     static_cast<unsigned int>(text.size()));
     if (!result)
-        throw core::Error(QStringLiteral("Out of memory for a COM string of %1 characters").arg(text.size()));
+        throw core::Error(texts::outOfMemory(text.size()));
     return result;
 }
 
 void replaceBstr(BSTR *variable, const QString &text)
 {
     if (!variable)
-        throw core::Error(QStringLiteral("No variable given for the COM string"));
+        throw core::Error(texts::noVariable());
     BSTR fresh = toBstr(text);
     SysFreeString(*variable);
     *variable = fresh;

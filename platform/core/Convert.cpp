@@ -1,5 +1,6 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
+#include "platform/core/Texts.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -53,7 +54,7 @@ qint64 textToInteger(const QString &text)
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
     if (!ok)
-        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw ConversionError(texts::notAnInteger(text));
     return value;
 }
 
@@ -64,7 +65,7 @@ double textToFloat(const QString &text)
     bool ok = false;
     const double value = normal.toDouble(&ok);
     if (!ok || normal.isEmpty())
-        throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        throw ConversionError(texts::notANumber(text));
     return value;
 }
 
@@ -82,7 +83,7 @@ QDateTime textToDateTime(const QString &text)
         iso = QDateTime::fromString(QString(t).replace(u' ', u'T'), Qt::ISODateWithMs);
     if (iso.isValid())
         return iso;
-    throw ConversionError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+    throw ConversionError(texts::notADateTime(text));
 }
 
 QString dateTimeToText(const QDateTime &value)

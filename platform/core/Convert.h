@@ -1,5 +1,5 @@
 #pragma once
-// Text and number conversions with the platform's own error texts.
+// Text and number conversions with the platform's own error texts (Texts.h).
 // Numbers written into SQL text or shown as identifications go through plainDigits:
 // plain decimal digits, never an exponent or a thousands separator.
 #include "platform/core/Export.h"
@@ -16,14 +16,14 @@ CORE_EXPORT QString plainDigits(qint64 value);
 // The text of a floating-point value as the platform shows it (same digits as plainDigits).
 inline QString floatToText(double value) { return plainDigits(value); }
 
-// Whole number from text, blanks around it allowed; otherwise
-// ConversionError "'<text>' is not a valid integer value".
+// Whole number from text, blanks around it allowed; otherwise ConversionError
+// texts::notAnInteger.
 CORE_EXPORT qint64 textToInteger(const QString &text);
-// Floating point from text ('.' or ',' as decimal mark); otherwise
-// ConversionError "'<text>' is not a valid floating point value".
+// Floating point from text ('.' or ',' as decimal mark); otherwise ConversionError
+// texts::notANumber.
 CORE_EXPORT double textToFloat(const QString &text);
 // Date and time from text in the short date format ("dd/MM/yyyy", optional time), or ISO;
-// otherwise ConversionError "'<text>' is not a valid date and time".
+// otherwise ConversionError texts::notADateTime.
 CORE_EXPORT QDateTime textToDateTime(const QString &text);
 CORE_EXPORT QString dateTimeToText(const QDateTime &value);
 

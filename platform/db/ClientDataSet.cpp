@@ -1,4 +1,5 @@
 #include "platform/db/ClientDataSet.h"
+#include "platform/db/Texts.h"
 #include "platform/db/Value.h"
 #include "platform/core/Error.h"
 
@@ -73,9 +74,9 @@ void ClientDataSet::addSqlLine(const QString &line)
 void ClientDataSet::checkServer() const
 {
     if (!m_server)
-        throw core::Error(qualified(QStringLiteral("Missing remote server")));
+        throw core::Error(qualified(texts::noRemoteServer()));
     if (m_providerName.isEmpty())
-        throw core::Error(qualified(QStringLiteral("Missing provider name")));
+        throw core::Error(qualified(texts::noProviderName()));
 }
 
 RowSet ClientDataSet::fetchRows()
@@ -87,8 +88,7 @@ RowSet ClientDataSet::fetchRows()
 void ClientDataSet::reQuery(const QVariantList &values)
 {
     if (values.size() > m_params.count())
-        throw core::Error(qualified(QStringLiteral("%1 values given for %2 parameters")
-                                        .arg(values.size()).arg(m_params.count())));
+        throw core::Error(qualified(texts::paramValueCount(values.size(), m_params.count())));
     Params filled = m_params; // all converted before any is changed
     for (qsizetype i = 0; i < values.size(); ++i)
         filled[static_cast<int>(i)].setValue(values[i]);
@@ -101,7 +101,7 @@ void ClientDataSet::refresh()
 {
     checkBrowseMode();
     if (!m_log.empty())
-        throw core::Error(qualified(QStringLiteral("Must apply updates before refreshing data")));
+        throw core::Error(qualified(texts::applyBeforeRefresh()));
     DataSet::refresh();
 }
 
@@ -128,7 +128,7 @@ void ClientDataSet::adoptStored(int row, const Row &stored)
         ++dataFields;
     }
     if (dataFields != stored.size())
-        throw core::Error(qualified(QStringLiteral("The server's stored row does not hold one value per field")));
+        throw core::Error(qualified(texts::storedRowWidth()));
     if (!sameRow(values, rowAt(row)))
         replaceStoredRow(row, std::move(values));
 }

@@ -1,4 +1,5 @@
 #include "platform/db/DataSet.h"
+#include "platform/db/Texts.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Value.h"
 #include "platform/core/Convert.h"
@@ -40,7 +41,7 @@ QStringList splitNames(const QString &names)
 
 [[noreturn]] void throwNotEditing()
 {
-    throw core::Error(QStringLiteral("Dataset not in edit or insert mode"));
+    throw core::Error(texts::notEditing());
 }
 
 } // namespace
@@ -106,9 +107,9 @@ QString DataSet::qualified(const QString &message) const
 Field &DataSet::addField(const QString &name, FieldType type, int size, FieldKind kind)
 {
     if (isActive())
-        throw core::Error(QStringLiteral("Cannot perform this operation on an open dataset"));
+        throw core::Error(texts::dataSetOpen());
     if (findField(name))
-        throw core::Error(QStringLiteral("Duplicate field name '%1'").arg(name));
+        throw core::Error(texts::duplicateField(name));
     auto field = std::make_unique<Field>(*this, name, type, size, kind);
     field->m_persistent = true;
     field->m_index = m_fields.count();
@@ -136,7 +137,7 @@ RowSet DataSet::fetchRows()
         if (f.kind() == FieldKind::Data)
             empty.columns.push_back(Column{f.fieldName(), f.dataType(), f.size()});
     if (empty.columns.empty())
-        throw core::Error(qualified(QStringLiteral("Missing data provider or data packet")));
+        throw core::Error(qualified(texts::noProvider()));
     return empty;
 }
 
@@ -176,8 +177,8 @@ void DataSet::adopt(RowSet &&packet, bool createFields)
         if (m_rows[i].size() != width) {
             const size_t got = m_rows[i].size();
             releaseRows();
-            throw core::Error(qualified(QStringLiteral("Malformed packet: row %1 has %2 values for %3 columns")
-                                            .arg(i + 1).arg(got).arg(width)));
+            throw core::Error(qualified(texts::malformedRow(static_cast<qsizetype>(i + 1), static_cast<qsizetype>(got),
+                                                              static_cast<qsizetype>(width))));
         }
     }
     try {
@@ -213,7 +214,7 @@ void DataSet::mapFields(bool createFields)
             if (m_columns[c].name.compare(field->fieldName(), Qt::CaseInsensitive) == 0)
                 found = static_cast<int>(c);
         if (found < 0)
-            throw core::Error(QStringLiteral("Field '%1' not found").arg(field->fieldName()));
+            throw core::Error(texts::fieldNotFound(field->fieldName()));
         field->m_column = found;
         // A column typed otherwise than its field (an expression, a wider integer) is put
         // in the field's form once, so every read afterwards is a plain access.
@@ -284,7 +285,7 @@ void DataSet::refresh()
         try {
             for (const Row &row : m_rows)
                 if (row.size() != m_columns.size())
-                    throw core::Error(qualified(QStringLiteral("Malformed packet")));
+                    throw core::Error(qualified(texts::malformedPacket()));
             mapFields(false);
         } catch (...) {
             close();
@@ -317,7 +318,7 @@ void DataSet::setState(DataSetState state)
 void DataSet::checkActive() const
 {
     if (!isActive())
-        throw core::Error(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw core::Error(texts::dataSetClosed());
 }
 
 void DataSet::checkEditing() const
@@ -421,7 +422,7 @@ void DataSet::gotoBookmark(Bookmark bookmark)
     checkBrowseMode();
     const int row = rowIndexOf(bookmark);
     if (row < 0)
-        throw core::Error(QStringLiteral("Record not found"));
+        throw core::Error(texts::recordNotFound());
     moveTo(row, false, false);
 }
 
@@ -506,7 +507,7 @@ void DataSet::checkRequired() const
         const bool empty = isNullCell(cell)
             || (cell.typeId() == QMetaType::QString && cell.toString().trimmed().isEmpty());
         if (empty)
-            throw core::Error(QStringLiteral("Field '%1' must have a value").arg(f.displayLabel()));
+            throw core::Error(texts::fieldRequired(f.displayLabel()));
     }
 }
 
@@ -552,7 +553,7 @@ void DataSet::deleteRecord()
         return;
     }
     if (m_rows.empty())
-        throw core::Error(QStringLiteral("Cannot perform this operation on an empty dataset"));
+        throw core::Error(texts::dataSetEmpty());
     fire(beforeDelete);
     fire(beforeScroll);
     removingRow(m_cursor);
@@ -623,7 +624,7 @@ void DataSet::setFieldValue(Field &field, QVariant value)
     if (!isEditing(m_state))
         throwNotEditing();
     if (field.isReadOnly() || field.kind() == FieldKind::Lookup)
-        throw core::Error(QStringLiteral("Field '%1' cannot be modified").arg(field.displayLabel()));
+        throw core::Error(texts::fieldReadOnly(field.displayLabel()));
     QVariant stored = field.storedForm(value);
     if (field.onValidate) {
         // The handler reads the proposed value; a nested set of another field keeps its own.
@@ -656,9 +657,9 @@ void DataSet::checkRow(int row, const Field &field) const
 {
     checkActive();
     if (&field.dataSet() != this)
-        throw core::Error(qualified(QStringLiteral("Field '%1' belongs to another dataset").arg(field.fieldName())));
+        throw core::Error(qualified(texts::fieldOfAnotherDataSet(field.fieldName())));
     if (row < 0 || row >= recordCount())
-        throw core::Error(qualified(QStringLiteral("Row %1 out of range").arg(row)));
+        throw core::Error(qualified(texts::rowOutOfRange(row)));
 }
 
 const QVariant &DataSet::cellAt(int row, const Field &field)
@@ -752,7 +753,7 @@ std::vector<DataSet::MatchKey> DataSet::matchKeys(const QString &fieldNames, con
 {
     const QStringList names = splitNames(fieldNames);
     if (names.size() != values.size())
-        throw core::Error(qualified(QStringLiteral("%1 values given for %2 key fields").arg(values.size()).arg(names.size())));
+        throw core::Error(qualified(texts::keyValueCount(values.size(), names.size())));
     std::vector<MatchKey> keys;
     keys.reserve(static_cast<size_t>(names.size()));
     for (qsizetype i = 0; i < names.size(); ++i) {

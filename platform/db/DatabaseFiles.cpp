@@ -1,4 +1,5 @@
 #include "platform/db/DatabaseFiles.h"
+#include "platform/db/Texts.h"
 #include "platform/core/Error.h"
 
 #include <QDir>
@@ -78,9 +79,7 @@ bool isDatabaseFileInUse(const QString &target)
 void refuseDatabaseFileInUse(const QString &target)
 {
     if (isDatabaseFileInUse(target))
-        throw core::Error(QStringLiteral(u"No se puede escribir en \"%1\": es un archivo de la base de datos en uso. "
-                                         u"Elija otro nombre.")
-                              .arg(target));
+        throw core::Error(texts::databaseFileInUse(target));
 }
 
 } // namespace db

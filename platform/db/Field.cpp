@@ -1,4 +1,5 @@
 #include "platform/db/Field.h"
+#include "platform/db/Texts.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Value.h"
 #include "platform/core/Convert.h"
@@ -127,7 +128,7 @@ bool Field::asBoolean() const
             return true;
         if (first == u'F' || first == u'N')
             return false;
-        throw core::ConversionError(QStringLiteral("'%1' is not a valid boolean value").arg(c.toString()));
+        throw core::ConversionError(texts::notABoolean(c.toString()));
     }
     return valueToFloat(c) != 0.0;
 }
@@ -217,7 +218,7 @@ Field &Fields::fieldByName(const QString &name) const
 {
     if (Field *f = findField(name))
         return *f;
-    throw core::Error(QStringLiteral("Field '%1' not found").arg(name));
+    throw core::Error(texts::fieldNotFound(name));
 }
 
 } // namespace db

@@ -1,4 +1,5 @@
 #include "platform/db/Params.h"
+#include "platform/db/Texts.h"
 #include "platform/db/Value.h"
 #include "platform/core/Error.h"
 
@@ -45,7 +46,7 @@ Param &Params::paramByName(const QString &name)
 {
     if (Param *p = findParam(name))
         return *p;
-    throw core::Error(QStringLiteral("Parameter '%1' not found").arg(name));
+    throw core::Error(texts::paramNotFound(name));
 }
 
 const Param &Params::paramByName(const QString &name) const

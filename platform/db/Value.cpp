@@ -1,4 +1,6 @@
 #include "platform/db/Value.h"
+#include "platform/db/Texts.h"
+#include "platform/core/Texts.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
 
@@ -61,7 +63,7 @@ qint64 valueToInteger(const QVariant &value)
         bool ok = false;
         const qint64 v = value.toLongLong(&ok);
         if (!ok)
-            throw core::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
+            throw core::ConversionError(core::texts::notAnInteger(value.toString()));
         return v;
     }
 }
@@ -82,7 +84,7 @@ double valueToFloat(const QVariant &value)
         bool ok = false;
         const double v = value.toDouble(&ok);
         if (!ok)
-            throw core::ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(value.toString()));
+            throw core::ConversionError(core::texts::notANumber(value.toString()));
         return v;
     }
 }
@@ -116,7 +118,7 @@ QDateTime valueToDateTime(const QVariant &value)
     default:
         if (isNullValue(value))
             return {};
-        throw core::ConversionError(QStringLiteral("'%1' is not a valid date and time").arg(value.toString()));
+        throw core::ConversionError(core::texts::notADateTime(value.toString()));
     }
 }
 
@@ -135,8 +137,7 @@ QVariant convertValue(const QVariant &value, FieldType type)
         const qint64 lo = type == FieldType::SmallInt ? -32768 : INT32_MIN;
         const qint64 hi = type == FieldType::SmallInt ? 32767 : INT32_MAX;
         if (v < lo || v > hi)
-            throw core::ConversionError(QStringLiteral("%1 is not a valid value for a %2")
-                                            .arg(v).arg(fieldTypeName(type)));
+            throw core::ConversionError(texts::outOfRange(v, lo, hi));
         return static_cast<int>(v);
     }
     case FieldType::Float:

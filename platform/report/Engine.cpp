@@ -1,4 +1,5 @@
 #include "platform/report/Engine.h"
+#include "platform/report/Texts.h"
 #include "platform/report/Expression.h"
 #include "platform/report/TextMeasure.h"
 #include "platform/core/Error.h"
@@ -245,7 +246,8 @@ private:
                 try {
                     p.text = c.text.evaluate(*this);
                 } catch (const core::Error &e) {
-                    throw core::Error(QStringLiteral("Report object \"%1\": %2").arg(o.name, e.message()));
+                    // What the rows gave (a server gone, a value refused): the user may meet it.
+                    throw core::Error(texts::objectFailed(o.name, e.message()));
                 }
                 p.lines = c.measure->lines(p.text, innerWidth(o), o.wordWrap);
             }

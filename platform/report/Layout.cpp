@@ -1,4 +1,5 @@
 #include "platform/report/Layout.h"
+#include "platform/report/Texts.h"
 #include "platform/core/Error.h"
 
 #include <QFile>
@@ -336,7 +337,7 @@ Layout Layout::fromFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw core::Error(QStringLiteral("Report layout %1 cannot be read: %2").arg(path, file.errorString()));
+        throw core::Error(texts::layoutCannotBeRead(path, file.errorString()));
     return fromJson(file.readAll(), path);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/report/PdfInfo.h"
+#include "platform/report/Texts.h"
 #include "platform/core/Error.h"
 
 #include <QFile>
@@ -33,11 +34,11 @@ void addDocumentInfo(const QString &path, const DocumentInfo &info, const QDateT
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
-        throw core::Error(QStringLiteral("The PDF file \"%1\" cannot be completed: %2").arg(path, file.errorString()));
+        throw core::Error(texts::pdfCannotBeCompleted(path, file.errorString()));
     // The trailer is within the file's last bytes.
     const qint64 fileSize = file.size();
     if (!file.seek(std::max<qint64>(0, fileSize - 4096)))
-        throw core::Error(QStringLiteral("The PDF file \"%1\" cannot be completed: %2").arg(path, file.errorString()));
+        throw core::Error(texts::pdfCannotBeCompleted(path, file.errorString()));
     const QByteArray end = file.readAll();
     const qsizetype trailerAt = end.lastIndexOf("trailer");
     const QString tail = QString::fromLatin1(end.mid(trailerAt));
@@ -48,7 +49,7 @@ void addDocumentInfo(const QString &path, const DocumentInfo &info, const QDateT
     const auto rootMatch = root.match(tail);
     const auto startMatch = start.match(tail);
     if (trailerAt < 0 || !sizeMatch.hasMatch() || !rootMatch.hasMatch() || !startMatch.hasMatch())
-        throw core::Error(QStringLiteral("The PDF file \"%1\" has no trailer to complete").arg(path));
+        throw core::Error(texts::pdfWithoutTrailer(path));
 
     const qint64 object = sizeMatch.captured(1).toLongLong();
     QByteArray update = end.endsWith('\n') ? QByteArray() : QByteArray("\n");
@@ -73,7 +74,7 @@ void addDocumentInfo(const QString &path, const DocumentInfo &info, const QDateT
               + "\n/Info " + QByteArray::number(object) + " 0 R\n/Prev " + startMatch.captured(1).toLatin1()
               + "\n>>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
     if (!file.seek(fileSize) || file.write(update) != update.size())
-        throw core::Error(QStringLiteral("The PDF file \"%1\" cannot be completed: %2").arg(path, file.errorString()));
+        throw core::Error(texts::pdfCannotBeCompleted(path, file.errorString()));
 }
 
 } // namespace report::detail

@@ -1,4 +1,6 @@
 #include "platform/report/PreviewWindow.h"
+#include "platform/report/Texts.h"
+#include "platform/ui/Texts.h"
 #include "platform/report/PrinterSetup.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
@@ -51,7 +53,7 @@ private:
 PreviewWindow::PreviewWindow(Report &report, QWidget *parent) : QDialog(parent), m_report(report)
 {
     setObjectName(QStringLiteral("PreviewWindow"));
-    setWindowTitle(QStringLiteral("Vista Preliminar"));
+    setWindowTitle(texts::previewTitle());
     resize(900, 700);
     if (!m_report.isPrepared())
         m_report.prepare();
@@ -62,11 +64,11 @@ PreviewWindow::PreviewWindow(Report &report, QWidget *parent) : QDialog(parent),
     m_toolBar->setObjectName(QStringLiteral("PreviewToolBar"));
     layout->addWidget(m_toolBar);
 
-    addCommand("actPrint", QStringLiteral("Imprimir"), QKeySequence::Print, [this] { print(); });
-    addCommand("actExportPdf", QStringLiteral("Exportar a PDF"), QKeySequence::Save, [this] { exportPdf(); });
-    addCommand("actExportJpeg", QStringLiteral("Exportar a JPEG"), {}, [this] { exportJpeg(); });
+    addCommand("actPrint", texts::print(), QKeySequence::Print, [this] { print(); });
+    addCommand("actExportPdf", texts::exportPdf(), QKeySequence::Save, [this] { exportPdf(); });
+    addCommand("actExportJpeg", texts::exportJpeg(), {}, [this] { exportJpeg(); });
     m_toolBar->addSeparator();
-    addCommand("actZoomOut", QStringLiteral("Alejar"), QKeySequence::ZoomOut, [this] {
+    addCommand("actZoomOut", texts::zoomOut(), QKeySequence::ZoomOut, [this] {
         double next = kZoomSteps[0] / 100.0;
         for (const int step : kZoomSteps)
             if (step / 100.0 < m_zoom - 1e-9)
@@ -76,29 +78,29 @@ PreviewWindow::PreviewWindow(Report &report, QWidget *parent) : QDialog(parent),
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName(QStringLiteral("cmbZoom"));
     for (const int step : kZoomSteps)
-        m_zoomBox->addItem(QStringLiteral("%1 %").arg(step), step / 100.0);
+        m_zoomBox->addItem(texts::zoomStep(step), step / 100.0);
     m_toolBar->addWidget(m_zoomBox);
     connect(m_zoomBox, &QComboBox::activated, this,
             [this](int index) { ui::guarded([&] { setZoom(m_zoomBox->itemData(index).toDouble()); }); });
-    addCommand("actZoomIn", QStringLiteral("Acercar"), QKeySequence::ZoomIn, [this] {
+    addCommand("actZoomIn", texts::zoomIn(), QKeySequence::ZoomIn, [this] {
         double next = kZoomSteps[std::size(kZoomSteps) - 1] / 100.0;
         for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
             if (*it / 100.0 > m_zoom + 1e-9)
                 next = *it / 100.0;
         setZoom(next);
     });
-    addCommand("actFind", QStringLiteral("Buscar"), QKeySequence::Find, [this] { askFind(); });
-    addCommand("actPageSetup", QStringLiteral("Configurar página"), {}, [this] { pageSetup(); });
+    addCommand("actFind", texts::find(), QKeySequence::Find, [this] { askFind(); });
+    addCommand("actPageSetup", texts::pageSetup(), {}, [this] { pageSetup(); });
     m_toolBar->addSeparator();
-    addCommand("actFirstPage", QStringLiteral("Primera"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { firstPage(); });
-    addCommand("actPriorPage", QStringLiteral("Anterior"), QKeySequence::MoveToPreviousPage, [this] { priorPage(); });
+    addCommand("actFirstPage", texts::firstPage(), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { firstPage(); });
+    addCommand("actPriorPage", texts::priorPage(), QKeySequence::MoveToPreviousPage, [this] { priorPage(); });
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("lblPage"));
     m_toolBar->addWidget(m_pageLabel);
-    addCommand("actNextPage", QStringLiteral("Siguiente"), QKeySequence::MoveToNextPage, [this] { nextPage(); });
-    addCommand("actLastPage", QStringLiteral("Última"), QKeySequence(Qt::CTRL | Qt::Key_End), [this] { lastPage(); });
+    addCommand("actNextPage", texts::nextPage(), QKeySequence::MoveToNextPage, [this] { nextPage(); });
+    addCommand("actLastPage", texts::lastPage(), QKeySequence(Qt::CTRL | Qt::Key_End), [this] { lastPage(); });
     m_toolBar->addSeparator();
-    addCommand("actClose", QStringLiteral("Cerrar"), QKeySequence::Close, [this] { reject(); });
+    addCommand("actClose", texts::close(), QKeySequence::Close, [this] { reject(); });
 
     m_area = new QScrollArea(this);
     m_area->setObjectName(QStringLiteral("PageArea"));
@@ -181,13 +183,15 @@ void PreviewWindow::askFind()
 {
     QInputDialog dialog(this);
     dialog.setObjectName(QStringLiteral("FindDialog"));
-    dialog.setWindowTitle(QStringLiteral("Buscar"));
-    dialog.setLabelText(QStringLiteral("Texto a buscar:"));
+    dialog.setWindowTitle(texts::find());
+    dialog.setLabelText(texts::findLabel());
+    dialog.setOkButtonText(ui::texts::buttonText(QMessageBox::Ok));
+    dialog.setCancelButtonText(ui::texts::buttonText(QMessageBox::Cancel));
     dialog.setTextValue(m_findText);
     if (ui::dialogs().execModal(dialog) != QDialog::Accepted)
         return;
     if (!find(dialog.textValue()))
-        ui::dialogs().information(QStringLiteral("No se encontró el texto \"%1\".").arg(dialog.textValue()));
+        ui::dialogs().information(texts::textNotFound(dialog.textValue()));
 }
 
 void PreviewWindow::print()
@@ -203,6 +207,12 @@ QString PreviewWindow::askSavePath(const char *name, const QString &title, const
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
+    // Qt's own dialog: its words are English unless Qt's translation is loaded.
+    dialog.setLabelText(QFileDialog::LookIn, texts::fileLookIn());
+    dialog.setLabelText(QFileDialog::FileName, texts::fileName());
+    dialog.setLabelText(QFileDialog::FileType, texts::fileType());
+    dialog.setLabelText(QFileDialog::Accept, ui::texts::buttonText(QMessageBox::Save));
+    dialog.setLabelText(QFileDialog::Reject, ui::texts::buttonText(QMessageBox::Cancel));
     if (ui::dialogs().execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().front();
@@ -210,21 +220,19 @@ QString PreviewWindow::askSavePath(const char *name, const QString &title, const
 
 void PreviewWindow::exportPdf()
 {
-    const QString path = askSavePath("ExportPdfDialog", QStringLiteral("Exportar a PDF"),
-                                     QStringLiteral("Archivo PDF (*.pdf)"), QStringLiteral("pdf"));
+    const QString path = askSavePath("ExportPdfDialog", texts::exportPdf(), texts::pdfFiles(), QStringLiteral("pdf"));
     if (path.isEmpty())
         return;
-    ExportProgress progress(this, QStringLiteral("Exportando a PDF..."));
+    ExportProgress progress(this, texts::exportingPdf());
     m_report.exportToPdf(path, progress.callback());
 }
 
 void PreviewWindow::exportJpeg()
 {
-    const QString path = askSavePath("ExportJpegDialog", QStringLiteral("Exportar a JPEG"),
-                                     QStringLiteral("Imagen JPEG (*.jpg)"), QStringLiteral("jpg"));
+    const QString path = askSavePath("ExportJpegDialog", texts::exportJpeg(), texts::jpegFiles(), QStringLiteral("jpg"));
     if (path.isEmpty())
         return;
-    ExportProgress progress(this, QStringLiteral("Exportando a JPEG..."));
+    ExportProgress progress(this, texts::exportingJpeg());
     m_report.exportToJpeg(path, progress.callback());
 }
 
@@ -248,7 +256,7 @@ void PreviewWindow::refresh()
     const auto &pages = m_report.prepared().pages;
     const int total = static_cast<int>(pages.size());
     m_page = std::clamp(m_page, 0, std::max(0, total - 1));
-    m_pageLabel->setText(QStringLiteral(" Página %1 de %2 ").arg(total ? m_page + 1 : 0).arg(total));
+    m_pageLabel->setText(texts::pageOf(total ? m_page + 1 : 0, total));
     for (int i = 0; i < m_zoomBox->count(); ++i)
         if (qFuzzyCompare(m_zoomBox->itemData(i).toDouble(), m_zoom))
             m_zoomBox->setCurrentIndex(i);

@@ -1,4 +1,5 @@
 #include "platform/report/PrinterSetup.h"
+#include "platform/report/Texts.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DialogService.h"
 
@@ -61,7 +62,7 @@ bool execPrinterSetup(QPrinter &printer, QWidget *parent)
 {
     QPrintDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
-    dialog.setWindowTitle(QStringLiteral("Configurar impresora"));
+    dialog.setWindowTitle(texts::printerSetup());
     return ui::dialogs().execModal(dialog) == QDialog::Accepted;
 }
 
@@ -69,7 +70,7 @@ bool execPrint(Report &report, QPrinter &printer, QWidget *parent)
 {
     QPrintDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
-    dialog.setWindowTitle(QStringLiteral("Imprimir"));
+    dialog.setWindowTitle(texts::print());
     if (ui::dialogs().execModal(dialog) != QDialog::Accepted)
         return false;
     report.print(printer);
@@ -86,7 +87,7 @@ bool execPageSetup(Report &report, QWidget *parent)
                                       QPageLayout::Millimeter));
     QPageSetupDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PageSetupDialog"));
-    dialog.setWindowTitle(QStringLiteral("Configurar página"));
+    dialog.setWindowTitle(texts::pageSetup());
     if (ui::dialogs().execModal(dialog) != QDialog::Accepted)
         return false;
     const QPageLayout chosen = printer.pageLayout();

@@ -1,4 +1,5 @@
 #include "platform/report/Render.h"
+#include "platform/report/Texts.h"
 #include "platform/report/PdfInfo.h"
 #include "platform/core/Error.h"
 #include "platform/db/DatabaseFiles.h"
@@ -105,7 +106,7 @@ void writePdf(const PreparedReport &prepared, const QString &path, const Progres
         }
         QPainter painter;
         if (!painter.begin(&writer))
-            throw core::Error(QStringLiteral("The PDF file \"%1\" cannot be written").arg(path));
+            throw core::Error(texts::pdfCannotBeWritten(path));
         for (int i = 0; i < total; ++i) {
             const PreparedPage &page = prepared.pages[static_cast<size_t>(i)];
             if (i > 0) {
@@ -118,7 +119,7 @@ void writePdf(const PreparedReport &prepared, const QString &path, const Progres
                 progress(i + 1, total);
         }
         if (!painter.end())
-            throw core::Error(QStringLiteral("The PDF file \"%1\" cannot be written").arg(path));
+            throw core::Error(texts::pdfCannotBeWritten(path));
     }
     detail::addDocumentInfo(path, prepared.document, prepared.preparedAt);
 }
@@ -151,7 +152,7 @@ QStringList writeJpeg(const PreparedReport &prepared, const QString &path, const
     for (int i = 0; i < total; ++i) {
         const QString &file = files[i];
         if (!pageImage(prepared.pages[static_cast<size_t>(i)], options.resolution).save(file, "JPEG", options.quality))
-            throw core::Error(QStringLiteral("The image \"%1\" cannot be written").arg(file));
+            throw core::Error(texts::imageCannotBeWritten(file));
         if (progress)
             progress(i + 1, total);
     }
@@ -172,7 +173,7 @@ void printPages(const PreparedReport &prepared, QPrinter &printer, const Progres
     printer.setPageOrientation(orientationOf(prepared.pages.front()));
     QPainter painter;
     if (!painter.begin(&printer))
-        throw core::Error(QStringLiteral("The printer \"%1\" cannot be started").arg(printer.printerName()));
+        throw core::Error(texts::printerCannotStart(printer.printerName()));
     for (int i = 0; i < total; ++i) {
         const PreparedPage &page = prepared.pages[static_cast<size_t>(i)];
         if (i > 0) {

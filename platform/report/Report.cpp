@@ -1,4 +1,5 @@
 #include "platform/report/Report.h"
+#include "platform/report/Texts.h"
 #include "platform/report/Engine.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Render.h"
@@ -52,7 +53,7 @@ const PreparedReport &Report::prepare(const Progress &progress)
 const PreparedReport &Report::prepared() const
 {
     if (!m_prepared)
-        throw core::Error(QStringLiteral("The report \"%1\" has not been prepared").arg(m_layout.name));
+        throw core::Error(texts::notPrepared(m_layout.name));
     return *m_prepared;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/ui/DialogService.h"
+#include "platform/ui/Texts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -64,17 +65,17 @@ std::unique_ptr<ProgressBox> WidgetDialogs::showProgress(const QString &label)
 
 void DialogService::information(const QString &text, const QString &caption)
 {
-    showBox({BoxKind::Information, text, caption, QMessageBox::Ok, QMessageBox::Ok, {}});
+    showBox({BoxKind::Information, text, caption, QMessageBox::Ok, QMessageBox::Ok, texts::buttonTexts(QMessageBox::Ok)});
 }
 
 void DialogService::warning(const QString &text, const QString &caption)
 {
-    showBox({BoxKind::Warning, text, caption, QMessageBox::Ok, QMessageBox::Ok, {}});
+    showBox({BoxKind::Warning, text, caption, QMessageBox::Ok, QMessageBox::Ok, texts::buttonTexts(QMessageBox::Ok)});
 }
 
 void DialogService::showError(const QString &text)
 {
-    showBox({BoxKind::Error, text, {}, QMessageBox::Ok, QMessageBox::Ok, {}});
+    showBox({BoxKind::Error, text, {}, QMessageBox::Ok, QMessageBox::Ok, texts::buttonTexts(QMessageBox::Ok)});
 }
 
 QMessageBox::StandardButton DialogService::question(const QString &text, QMessageBox::StandardButtons buttons,
@@ -82,7 +83,7 @@ QMessageBox::StandardButton DialogService::question(const QString &text, QMessag
                                                     const QString &caption,
                                                     const QMap<QMessageBox::StandardButton, QString> &buttonTexts)
 {
-    return showBox({BoxKind::Question, text, caption, buttons, defaultButton, buttonTexts});
+    return showBox({BoxKind::Question, text, caption, buttons, defaultButton, texts::buttonTexts(buttons, buttonTexts)});
 }
 
 namespace {
@@ -96,6 +97,26 @@ QMessageBox::Icon iconOf(BoxKind kind)
     case BoxKind::Question: return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
+}
+
+// The text as the box lays it out: a run without blanks longer than a line (a quoted input, a
+// path) gets a break opportunity every kRunBreak characters, else the box clips it at its edge.
+QString breakableText(const QString &text)
+{
+    constexpr qsizetype kRunBreak = 40;
+    QString out;
+    out.reserve(text.size() + text.size() / kRunBreak);
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        run = c.isSpace() ? 0 : run + 1;
+        out += c;
+        if (run >= kRunBreak && !c.isHighSurrogate()) {
+            out += QChar(0x200B); // zero-width space
+            run = 0;
+        }
+    }
+    return out;
 }
 
 // A window a box may stand over: shown, not minimised, not a passing one (a tooltip, a popup).
@@ -124,10 +145,13 @@ QMessageBox::StandardButton WidgetDialogs::showBox(const MessageBox &box)
 {
     const QString caption = box.caption.isEmpty() ? QApplication::applicationName() : box.caption;
     // Qt centres a box on its parent's window.
-    QMessageBox mb(iconOf(box.kind), caption, box.text, box.buttons, boxParent());
+    QMessageBox mb(iconOf(box.kind), caption, breakableText(box.text), box.buttons, boxParent());
+    mb.setTextFormat(Qt::PlainText);
     if (box.defaultButton != QMessageBox::NoButton)
         mb.setDefaultButton(box.defaultButton);
-    for (auto text = box.buttonTexts.cbegin(); text != box.buttonTexts.cend(); ++text)
+    // A box made without the helpers above still shows the program's texts.
+    const auto named = texts::buttonTexts(box.buttons, box.buttonTexts);
+    for (auto text = named.cbegin(); text != named.cend(); ++text)
         if (QAbstractButton *button = mb.button(text.key()))
             button->setText(text.value());
     run(mb);

@@ -24,8 +24,9 @@ struct MessageBox {
     QString caption; // empty: the application's name
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-    // Texts of the buttons in the program's language, in place of the platform's own; a
-    // button without one keeps the platform's text.
+    // Texts of the buttons in place of the platform's own (English unless a translation is
+    // loaded); the helpers below give every button its text (texts::buttonTexts), and a
+    // button without one shows the program's standard text all the same.
     QMap<QMessageBox::StandardButton, QString> buttonTexts;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/Texts.h"
 
 namespace ui {
 
@@ -16,7 +17,7 @@ QString errorText(std::exception_ptr error)
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return texts::unknownError();
     }
 }
 

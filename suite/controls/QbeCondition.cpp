@@ -1,4 +1,6 @@
 #include "suite/controls/QbeCondition.h"
+#include "suite/controls/Texts.h"
+#include "platform/core/Texts.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
 #include "platform/db/DataSet.h"
@@ -60,7 +62,7 @@ QDateTime readDate(const QString &value, const QString &format)
         if (moment.isValid())
             return moment;
     }
-    throw core::ConversionError(QStringLiteral("'%1' is not a valid date and time").arg(value));
+    throw core::ConversionError(core::texts::notADateTime(value));
 }
 
 void bindValue(db::Param &param, const QbeColumn &column, const QbeTerm &term, const QString &dateFormat)
@@ -102,8 +104,8 @@ QString qbeOperatorText(QbeOperator op)
     case QbeOperator::Greater: return QStringLiteral(">");
     case QbeOperator::LessOrEqual: return QStringLiteral("<=");
     case QbeOperator::GreaterOrEqual: return QStringLiteral(">=");
-    case QbeOperator::BeginsWith: return QStringLiteral("begins with");
-    case QbeOperator::Contains: return QStringLiteral("contains");
+    case QbeOperator::BeginsWith: return texts::beginsWith();
+    case QbeOperator::Contains: return texts::contains();
     }
     return {};
 }
@@ -120,12 +122,12 @@ QbeCondition buildQbeCondition(const std::vector<QbeColumn> &columns, const std:
             return c.name.compare(term.column, Qt::CaseInsensitive) == 0;
         });
         if (found == columns.end())
-            throw core::Error(QStringLiteral("Column '%1' cannot be queried").arg(term.column));
+            throw core::Error(texts::columnCannotBeQueried(term.column));
         const QbeColumn &column = *found;
         const bool text = db::isTextType(column.type);
         if (qbeOperatorNeedsText(term.op) && !text)
-            throw core::Error(QStringLiteral("'%1' applies to text columns only: '%2' is not one")
-                                  .arg(qbeOperatorText(term.op), column.label.isEmpty() ? column.name : column.label));
+            throw core::Error(texts::textOperatorOnly(qbeOperatorText(term.op),
+                                                     column.label.isEmpty() ? column.name : column.label));
 
         const QString name = settings.paramPrefix + QString::number(condition.params.count() + 1);
         bindValue(condition.params.add(name), column, term, settings.dateFormat);

@@ -1,4 +1,6 @@
 #include "suite/controls/QbeEntryDialog.h"
+#include "suite/controls/Texts.h"
+#include "platform/ui/Texts.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
 
@@ -17,7 +19,7 @@ QbeEntryDialog::QbeEntryDialog(std::vector<controls::QbeColumn> columns, const Q
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("QbeEntry"));
-    setWindowTitle(QStringLiteral("Query By Example"));
+    setWindowTitle(controls::texts::qbeTitle());
     auto *grid = new QGridLayout;
     int row = 0;
     for (controls::QbeColumn &column : columns) {
@@ -43,6 +45,7 @@ QbeEntryDialog::QbeEntryDialog(std::vector<controls::QbeColumn> columns, const Q
     scroll->setWidget(body);
     scroll->setWidgetResizable(true);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    ui::texts::nameStandardButtons(*buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
@@ -65,7 +68,7 @@ const QbeEntryDialog::Line &QbeEntryDialog::lineOf(const QString &column) const
     for (const Line &l : m_lines)
         if (l.column.name.compare(column, Qt::CaseInsensitive) == 0)
             return l;
-    throw core::Error(QStringLiteral("Column '%1' cannot be queried").arg(column));
+    throw core::Error(controls::texts::columnCannotBeQueried(column));
 }
 
 void QbeEntryDialog::state(const QString &column, QbeOperator op, const QString &value)
@@ -73,9 +76,8 @@ void QbeEntryDialog::state(const QString &column, QbeOperator op, const QString 
     const Line &line = lineOf(column);
     const int index = line.op->findData(static_cast<int>(op));
     if (index < 0)
-        throw core::Error(QStringLiteral("'%1' applies to text columns only: '%2' is not one")
-                              .arg(controls::qbeOperatorText(op),
-                                   line.column.label.isEmpty() ? line.column.name : line.column.label));
+        throw core::Error(controls::texts::textOperatorOnly(
+            controls::qbeOperatorText(op), line.column.label.isEmpty() ? line.column.name : line.column.label));
     line.op->setCurrentIndex(index);
     line.value->setText(value);
 }

@@ -1,4 +1,5 @@
 #include "suite/controls/TQInfoAyuda.h"
+#include "suite/controls/Texts.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Guard.h"
@@ -65,7 +66,7 @@ QString TQInfoAyuda::informacion(const QWidget *label) const
     const Entry *e = findEntry(label);
     if (!e)
         return {};
-    QStringList lines{QStringLiteral("Programa: ") + e->path};
+    QStringList lines{controls::texts::programLine(e->path)};
     db::DataSet *ds = e->dataSet ? e->dataSet : m_dataSet;
     const bool hasRow = ds && ds->isActive() && !ds->isEmpty();
     for (int i = 0; i < e->keys.size(); ++i) {

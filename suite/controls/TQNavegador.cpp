@@ -1,4 +1,5 @@
 #include "suite/controls/TQNavegador.h"
+#include "suite/controls/Texts.h"
 #include "platform/core/Error.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/DialogService.h"
@@ -11,15 +12,13 @@ namespace {
 struct ButtonLook {
     const char *name;
     const char *text;
-    const char *hint;
 };
 
+// The hints are controls::texts::navigatorHint's.
 constexpr ButtonLook kLooks[TQNavegador::kButtonCount] = {
-    {"nbFirst", "|\u25C0", "First record"},  {"nbPrior", "\u25C0", "Prior record"},
-    {"nbNext", "\u25B6", "Next record"},     {"nbLast", "\u25B6|", "Last record"},
-    {"nbInsert", "+", "Insert record"},      {"nbDelete", "\u2212", "Delete record"},
-    {"nbEdit", "\u25B2", "Edit record"},     {"nbPost", "\u2713", "Post edit"},
-    {"nbCancel", "\u2717", "Cancel edit"},   {"nbRefresh", "\u21BB", "Refresh data"},
+    {"nbFirst", "|\u25C0"}, {"nbPrior", "\u25C0"}, {"nbNext", "\u25B6"},  {"nbLast", "\u25B6|"},
+    {"nbInsert", "+"},      {"nbDelete", "\u2212"}, {"nbEdit", "\u25B2"},  {"nbPost", "\u2713"},
+    {"nbCancel", "\u2717"}, {"nbRefresh", "\u21BB"},
 };
 } // namespace
 
@@ -52,8 +51,8 @@ TQNavegador::TQNavegador(QWidget *parent)
         b->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(b);
         m_buttons[i] = b;
-        m_hints << QString::fromLatin1(kLooks[i].hint);
         const auto which = static_cast<Button>(i);
+        m_hints << controls::texts::navigatorHint(which);
         connect(b, &QToolButton::clicked, this, [this, which] { ui::guarded([&] { btnClick(which); }); });
     }
     setHints(m_hints);
@@ -150,7 +149,7 @@ void TQNavegador::runAction(Button which)
     case nbInsert: ds.insert(); break;
     case nbDelete:
         if (!m_confirmDelete
-            || ui::dialogs().question(QStringLiteral("Delete record?"), QMessageBox::Ok | QMessageBox::Cancel,
+            || ui::dialogs().question(controls::texts::confirmDelete(), QMessageBox::Ok | QMessageBox::Cancel,
                                       QMessageBox::Cancel) == QMessageBox::Ok)
             ds.deleteRecord();
         break;

@@ -4,6 +4,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Texts.h"
+#include "suite/controls/Texts.h"
 
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
@@ -36,9 +38,9 @@ db::RemoteServer *TQNotas::remoteServer() const
 QString TQNotas::llave() const
 {
     if (!m_dataSet)
-        throw core::Error(QStringLiteral("%1: No dataset bound").arg(objectName()));
+        throw core::Error(controls::texts::noDataSetBound(objectName()));
     if (!m_dataSet->isActive() || m_dataSet->isEmpty())
-        throw core::Error(QStringLiteral("There is no record to take notes on"));
+        throw core::Error(controls::texts::noRecordForNotes());
     return m_dataSet->fieldByName(Campo).displayText();
 }
 
@@ -46,7 +48,7 @@ void TQNotas::openNotes(db::ClientDataSet &notes) const
 {
     db::RemoteServer *server = remoteServer();
     if (!server)
-        throw core::Error(QStringLiteral("%1: Missing remote server").arg(objectName()));
+        throw core::Error(controls::texts::noRemoteServer(objectName()));
     notes.setName(QStringLiteral("CdsNotas"));
     notes.setProviderName(kNotesProvider);
     notes.setRemoteServer(server);
@@ -101,6 +103,7 @@ QNotasDialogo::QNotasDialogo(const QString &title, const QString &text, QWidget 
     setWindowTitle(title);
     m_text->setObjectName(QStringLiteral("TexNota"));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    ui::texts::nameStandardButtons(*buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);

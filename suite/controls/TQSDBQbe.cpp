@@ -1,4 +1,5 @@
 #include "suite/controls/TQSDBQbe.h"
+#include "suite/controls/Texts.h"
 #include "suite/controls/QbeEntryDialog.h"
 #include "platform/core/Error.h"
 #include "platform/db/ClientDataSet.h"
@@ -24,7 +25,7 @@ void TQSDBQbe::SetDataset(db::ClientDataSet *dataSet)
 db::ClientDataSet &TQSDBQbe::boundDataSet() const
 {
     if (!m_dataSet)
-        throw core::Error(QStringLiteral("%1: No dataset bound").arg(objectName()));
+        throw core::Error(controls::texts::noDataSetBound(objectName()));
     return *m_dataSet;
 }
 

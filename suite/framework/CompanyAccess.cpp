@@ -1,4 +1,5 @@
 #include "suite/framework/CompanyAccess.h"
+#include "suite/framework/Texts.h"
 #include "suite/controls/SClientDataSet.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
@@ -33,7 +34,7 @@ std::vector<CompanyItem> companiesOfUser(db::RemoteServer &server, const QString
 int startCompanyIndex(const std::vector<CompanyItem> &companies, const QString &loginCompany, const QString &userCode)
 {
     if (companies.empty())
-        throw core::Error(QStringLiteral("The user %1 may not use any company").arg(userCode.trimmed()));
+        throw core::Error(framework::texts::sinEmpresas(userCode.trimmed()));
     const QString wanted = loginCompany.trimmed();
     if (wanted.isEmpty())
         return 0;
@@ -41,5 +42,5 @@ int startCompanyIndex(const std::vector<CompanyItem> &companies, const QString &
     for (size_t i = 0; i < companies.size(); ++i)
         if (companies[i].code == code)
             return static_cast<int>(i);
-    throw core::Error(QStringLiteral("The user %1 may not use the company %2").arg(userCode.trimmed(), wanted));
+    throw core::Error(framework::texts::empresaNoPermitida(userCode.trimmed(), wanted));
 }

@@ -1,4 +1,5 @@
 #include "suite/framework/CompanyCondition.h"
+#include "suite/framework/Texts.h"
 #include "platform/core/Error.h"
 #include "platform/db/Params.h"
 
@@ -62,13 +63,12 @@ QString withCompanyCondition(const QString &base)
     const QString param = QString::fromLatin1(kCompanyParam);
     for (const QString &name : db::Params::namesIn(base))
         if (name.compare(param, Qt::CaseInsensitive) == 0)
-            throw core::Error(QStringLiteral("The command already uses the parameter :%1: %2").arg(param, base.trimmed()));
+            throw core::Error(framework::texts::parametroYaUsado(param, base.trimmed()));
 
     const QStringList words = topLevelWords(base);
     for (const char *clause : {"GROUP", "HAVING", "ORDER", "LIMIT", "UNION"})
         if (words.contains(QLatin1String(clause)))
-            throw core::Error(QStringLiteral("The company condition cannot follow the %1 clause of: %2")
-                                  .arg(QLatin1String(clause), base.trimmed()));
+            throw core::Error(framework::texts::condicionTrasClausula(QLatin1String(clause), base.trimmed()));
 
     const QString join = words.contains(QLatin1String("WHERE")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
     return base + join + QStringLiteral("COD_EMPR = :") + param;

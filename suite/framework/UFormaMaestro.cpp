@@ -1,4 +1,5 @@
 #include "suite/framework/UFormaMaestro.h"
+#include "suite/framework/Texts.h"
 #include "suite/framework/CompanyCondition.h"
 #include "suite/framework/LoginSession.h"
 #include "suite/framework/Ugnnorma.h"
@@ -37,12 +38,8 @@ QLabel *statusLabel(QWidget *parent, const char *name)
 }
 
 // What the close asks about a row being edited, and its buttons.
-const QString kGuardarCambios = QStringLiteral(u"¿Desea guardar los cambios del registro?");
-const QMap<QMessageBox::StandardButton, QString> kBotonesGuardar = {
-    {QMessageBox::Save, QStringLiteral("Guardar")},
-    {QMessageBox::Discard, QStringLiteral("Descartar")},
-    {QMessageBox::Cancel, QStringLiteral("Cancelar")},
-};
+const QString kGuardarCambios = framework::texts::guardarCambios();
+const QMap<QMessageBox::StandardButton, QString> kBotonesGuardar = framework::texts::botonesGuardar();
 
 // The band's commands: flat buttons that show their caption.
 void speedButtonLook(QToolButton &button, const QString &text)
@@ -109,13 +106,13 @@ void TfrmFormaMaestro::buildMenu()
 {
     MMnFrm = new QMenuBar(this);
     MMnFrm->setObjectName(QStringLiteral("MMnFrm"));
-    Archivo1 = MMnFrm->addMenu(QStringLiteral("&Archivo"));
+    Archivo1 = MMnFrm->addMenu(framework::texts::menuArchivo());
     Archivo1->setObjectName(QStringLiteral("Archivo1"));
-    Imprimir3 = Archivo1->addAction(QStringLiteral("&Vista Preliminar"));
+    Imprimir3 = Archivo1->addAction(framework::texts::menuVistaPreliminar());
     Imprimir3->setObjectName(QStringLiteral("Imprimir3"));
-    PrepararPgina1 = Archivo1->addAction(QStringLiteral("P&reparar Página..."));
+    PrepararPgina1 = Archivo1->addAction(framework::texts::menuPrepararPagina());
     PrepararPgina1->setObjectName(QStringLiteral("PrepararPgina1"));
-    Imprimir1 = Archivo1->addAction(QStringLiteral("&Imprimir"));
+    Imprimir1 = Archivo1->addAction(framework::texts::menuImprimir());
     Imprimir1->setObjectName(QStringLiteral("Imprimir1"));
 }
 
@@ -138,11 +135,11 @@ void TfrmFormaMaestro::buildBand()
     lines->addStretch(1);
     auto *tools = new QHBoxLayout;
     tools->setSpacing(2);
-    spbReporte = speedButton(PnlMenu, "spbReporte", QStringLiteral("Imprimir"));
-    spbPreview = speedButton(PnlMenu, "spbPreview", QStringLiteral("Vista Preliminar"));
+    spbReporte = speedButton(PnlMenu, "spbReporte", framework::texts::imprimir());
+    spbPreview = speedButton(PnlMenu, "spbPreview", framework::texts::vistaPreliminar());
     DBQbe1 = new TQSDBQbe(PnlMenu);
     DBQbe1->setObjectName(QStringLiteral("DBQbe1"));
-    DBQbe1->setText(QStringLiteral("Consultar"));
+    DBQbe1->setText(framework::texts::consultar());
     NotasQuelvo = new TQNotas(PnlMenu);
     NotasQuelvo->setObjectName(QStringLiteral("NotasQuelvo"));
     speedButtonLook(*NotasQuelvo, QStringLiteral("Notas"));
@@ -192,8 +189,8 @@ void TfrmFormaMaestro::buildFilterPanel()
     QFont bold = LblFiltQbe->font();
     bold.setBold(true);
     LblFiltQbe->setFont(bold);
-    spbQuitarFiltro = speedButton(PnlFiltQbe, "spbQuitarFiltro", QStringLiteral("Quitar filtro"));
-    spbQuitarFiltro->setToolTip(QStringLiteral("Mostrar todos los registros"));
+    spbQuitarFiltro = speedButton(PnlFiltQbe, "spbQuitarFiltro", framework::texts::quitarFiltro());
+    spbQuitarFiltro->setToolTip(framework::texts::quitarFiltroAyuda());
     spbQuitarFiltro->setAutoRaise(false); // a button that looks like one, as "Consultar" beside it
     filter->addWidget(LblFiltQbe);
     filter->addWidget(spbQuitarFiltro);
@@ -206,8 +203,7 @@ void TfrmFormaMaestro::buildFilterPanel()
 void TfrmFormaMaestro::mostrarFiltro()
 {
     const QStringList &columnas = DBQbe1->columnasCondicion();
-    const QString texto = columnas.isEmpty() ? QStringLiteral("Filtrado")
-                                             : QStringLiteral("Filtrado por ") + columnas.join(QStringLiteral(", "));
+    const QString texto = framework::texts::filtrado(columnas);
     // The line under the commands: a long list of columns is cut, and shown whole as the tooltip.
     constexpr int kAnchoFiltro = 380;
     LblFiltQbe->setText(LblFiltQbe->fontMetrics().elidedText(texto, Qt::ElideRight, kAnchoFiltro));
@@ -298,8 +294,7 @@ db::ClientDataSet &TfrmFormaMaestro::bindDatasetPrincipal()
     if (!principal)
         principal = dynamic_cast<db::ClientDataSet *>(dtsFrm.dataSet());
     if (!principal)
-        throw core::Error(QStringLiteral("%1: no main dataset: bind a client dataset to dtsFrm and DBQbe1")
-                              .arg(objectName()));
+        throw core::Error(framework::texts::sinDatasetPrincipal(objectName()));
     if (!dtsFrm.dataSet())
         dtsFrm.setDataSet(principal);
     if (!DBQbe1->dataset())
@@ -407,7 +402,7 @@ void TfrmFormaMaestro::cambiarEmpresa(int index)
         const QString back = ui::errorText(std::current_exception());
         if (!back.isEmpty() && back != first) {
             const QString company = core::plainDigits(static_cast<qint64>(m_empresas[static_cast<size_t>(index)].code));
-            const QString vuelta = QStringLiteral("Al volver a la empresa %1: %2").arg(company, back);
+            const QString vuelta = framework::texts::alVolverAEmpresa(company, back);
             throw core::Error(first.isEmpty() ? vuelta : first + QStringLiteral("\n\n") + vuelta);
         }
     }
@@ -442,12 +437,12 @@ void TfrmFormaMaestro::mostrarRegistro()
         LblAuditor->clear();
         return;
     }
-    StbRegistro->setText(QStringLiteral("%1 / %2").arg(data->recNo()).arg(data->recordCount()));
+    StbRegistro->setText(framework::texts::registroDe(data->recNo(), data->recordCount()));
     const db::Field *user = data->findField(QStringLiteral("ACT_USUA"));
     const db::Field *moment = data->findField(QStringLiteral("ACT_HORA"));
     if (user && moment && !data->isEmpty() && !user->isNull())
-        LblAuditor->setText(QStringLiteral("Actualizado por %1 el %2")
-                                .arg(core::trimRight(user->asString()), core::dateTimeToText(moment->asDateTime())));
+        LblAuditor->setText(framework::texts::actualizadoPor(core::trimRight(user->asString()),
+                                                             core::dateTimeToText(moment->asDateTime())));
     else
         LblAuditor->clear();
 }
@@ -471,12 +466,12 @@ void TfrmFormaMaestro::LxAsignarRptPreview(const QList<QObject *> &holders)
 
 void TfrmFormaMaestro::exportarReportePdf(const QString &, const ReportProgress &)
 {
-    throw core::Error(QStringLiteral("The screen %1 has no report").arg(objectName()));
+    throw core::Error(framework::texts::sinReporte(objectName()));
 }
 
 int TfrmFormaMaestro::exportarRevision(const QString &, const ReportProgress &)
 {
-    throw core::Error(QStringLiteral("The screen %1 has no check").arg(objectName()));
+    throw core::Error(framework::texts::sinRevision(objectName()));
 }
 
 void TfrmFormaMaestro::exportarFilas(const QString &, char, const ReportProgress &)

@@ -1,4 +1,5 @@
 #include "suite/framework/Ugnlibre.h"
+#include "suite/framework/Texts.h"
 #include "platform/core/Error.h"
 
 TDtmGnLibre *DtmGnLibre = nullptr;
@@ -20,9 +21,6 @@ void TDtmGnLibre::ReConsultar(SClientDataSet &dataSet, const QVariantList &value
     // A short list would silently keep the previous run's values in the remaining parameters.
     const int expected = dataSet.params().count();
     if (values.size() != expected)
-        throw core::Error(QStringLiteral("ReConsultar: %1 has %2 parameters, %3 values given")
-                              .arg(dataSet.name())
-                              .arg(expected)
-                              .arg(values.size()));
+        throw core::Error(framework::texts::valoresReConsultar(dataSet.name(), expected, values.size()));
     dataSet.reQuery(values);
 }

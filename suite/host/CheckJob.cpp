@@ -1,4 +1,5 @@
 #include "suite/host/CheckJob.h"
+#include "suite/host/Texts.h"
 #include "suite/framework/UFormaMaestro.h"
 #include "platform/core/Error.h"
 #include "platform/db/DatabaseFiles.h"
@@ -14,8 +15,7 @@ int writeCheck(QWidget &form, const QString &file)
 {
     auto *screen = qobject_cast<TfrmFormaMaestro *>(&form);
     if (!screen)
-        throw core::Error(QStringLiteral("The window %1 is no screen of the framework: it has no check")
-                              .arg(form.objectName()));
+        throw core::Error(texts::notAScreenForCheck(form.objectName()));
     // Written beside the target and renamed onto it: neither may be a file of the database.
     // The partial file keeps the target's ending, which tells the kind of file to write.
     const QFileInfo target(file);
@@ -23,13 +23,12 @@ int writeCheck(QWidget &form, const QString &file)
     db::refuseDatabaseFileInUse(file);
     db::refuseDatabaseFileInUse(partial);
     if (!target.absoluteDir().exists())
-        throw core::Error(QStringLiteral("Cannot write the file '%1': the folder %2 does not exist")
-                              .arg(file, target.absolutePath()));
+        throw core::Error(texts::folderMissing(file, target.absolutePath()));
     QFile::remove(partial);
     int faults = 0;
     try {
         faults = screen->exportarRevision(partial, [](const QString &step, int done, int total) {
-            std::fprintf(stderr, "quelvo-host: check %s %d of %d\n", step.toLocal8Bit().constData(), done, total);
+            std::fprintf(stderr, "quelvo-host: %s\n", texts::progress(QStringLiteral("check"), step, done, total).toLocal8Bit().constData());
         });
     } catch (...) {
         QFile::remove(partial);
@@ -37,11 +36,11 @@ int writeCheck(QWidget &form, const QString &file)
     }
     if (QFile::exists(file) && !QFile::remove(file)) {
         QFile::remove(partial);
-        throw core::Error(QStringLiteral("Cannot replace the file '%1'").arg(file));
+        throw core::Error(texts::cannotReplace(file));
     }
     if (!QFile::rename(partial, file)) {
         QFile::remove(partial);
-        throw core::Error(QStringLiteral("Cannot write the file '%1'").arg(file));
+        throw core::Error(texts::cannotWrite(file));
     }
     return faults;
 }

@@ -1,4 +1,5 @@
 #include "suite/host/ConsoleDialogs.h"
+#include "suite/host/Texts.h"
 
 #include <QDialog>
 #include <cstdio>
@@ -25,8 +26,7 @@ QMessageBox::StandardButton ConsoleDialogs::showBox(const ui::MessageBox &box)
 
 int ConsoleDialogs::execModal(QDialog &dialog)
 {
-    std::fprintf(stderr, "quelvo-host: '%s' needs an answer, and this job has no window: refused\n",
-                 dialog.windowTitle().toLocal8Bit().constData());
+    std::fprintf(stderr, "quelvo-host: %s\n", texts::dialogRefused(dialog.windowTitle()).toLocal8Bit().constData());
     return QDialog::Rejected;
 }
 

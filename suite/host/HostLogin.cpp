@@ -1,4 +1,5 @@
 #include "suite/host/HostLogin.h"
+#include "suite/host/Texts.h"
 #include "suite/server/AppServer.h"
 #include "platform/core/Convert.h"
 #include "platform/db/Params.h"
@@ -21,8 +22,7 @@ void checkCompany(db::RemoteServer &server, const QString &user, int company)
     params.paramByName(QStringLiteral("COD_USUA")).setAsString(user);
     params.paramByName(QStringLiteral("COD_EMPR")).setAsInteger(company);
     if (server.open(QStringLiteral("DtsPGnUempr"), command, params).rows.empty())
-        throw core::ServerError(QStringLiteral("The user %1 may not use the company %2")
-                                    .arg(user, core::plainDigits(static_cast<qint64>(company))));
+        throw core::ServerError(texts::companyNotAllowed(user, core::plainDigits(static_cast<qint64>(company))));
 }
 
 // The variable's value, after which the process's environment no longer holds it: child
@@ -51,8 +51,7 @@ QString passwordFromEnvironment()
 {
     const QString password = takeFromEnvironment("QUELVO_PASSWORD");
     if (password.isEmpty())
-        throw UsageError(QStringLiteral("QUELVO_PASSWORD is not set or is empty: it gives the user's password "
-                                        "(the host takes it from the environment only)"));
+        throw UsageError(texts::noPassword());
     return password;
 }
 

@@ -1,4 +1,5 @@
 #include "suite/host/HostWindow.h"
+#include "suite/host/Texts.h"
 #include "platform/core/Convert.h"
 #include "platform/ui/Application.h"
 
@@ -33,7 +34,7 @@ HostWindow::~HostWindow()
 
 void HostWindow::showLogin(int company)
 {
-    m_login->setText(QStringLiteral("User %1 - Company %2").arg(m_user, core::plainDigits(static_cast<qint64>(company))));
+    m_login->setText(texts::login(m_user, core::plainDigits(static_cast<qint64>(company))));
 }
 
 void HostWindow::releaseForm()

@@ -1,4 +1,5 @@
 #include "suite/host/PluginLibrary.h"
+#include "suite/host/Texts.h"
 #include "platform/core/Error.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,7 @@ namespace {
 QString lastLoaderError()
 {
     const char *text = dlerror();
-    return text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown error");
+    return text ? QString::fromLocal8Bit(text) : texts::unknownLoaderError();
 }
 
 const char16_t *utf16(const QString &text)
@@ -27,13 +28,13 @@ PluginLibrary::PluginLibrary(const QString &path) : m_path(path)
 {
     const QFileInfo file(path);
     if (!file.exists())
-        throw core::Error(QStringLiteral("The plug-in %1 does not exist").arg(path));
+        throw core::Error(texts::pluginMissing(path));
     if (!file.isFile())
-        throw core::Error(QStringLiteral("The plug-in %1 is not a file").arg(path));
+        throw core::Error(texts::pluginNotAFile(path));
     // RTLD_LOCAL: the entries are found through this handle, never by another library.
     m_handle = dlopen(QFile::encodeName(file.absoluteFilePath()).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle)
-        throw core::Error(QStringLiteral("Cannot load the plug-in %1: %2").arg(path, lastLoaderError()));
+        throw core::Error(texts::pluginCannotLoad(path, lastLoaderError()));
     try {
         m_load = reinterpret_cast<LoadDllW>(entry("QOpLoadDllW"));
         m_unload = reinterpret_cast<UnLoadDll>(entry("QOpUnLoadDll"));
@@ -59,7 +60,7 @@ void *PluginLibrary::entry(const char *name)
     dlerror();
     void *address = dlsym(m_handle, name);
     if (!address)
-        throw core::Error(QStringLiteral("The plug-in %1 has no entry %2").arg(m_path, QLatin1String(name)));
+        throw core::Error(texts::pluginWithoutEntry(m_path, QLatin1String(name)));
     return address;
 }
 

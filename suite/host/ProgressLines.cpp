@@ -1,4 +1,5 @@
 #include "suite/host/ProgressLines.h"
+#include "suite/host/Texts.h"
 
 #include <cstdio>
 
@@ -14,7 +15,8 @@ void ProgressLines::operator()(const QString &step, int done, int total)
     if (tenth == m_lastTenth)
         return;
     m_lastTenth = tenth;
-    std::fprintf(stderr, "quelvo-host: %s %s %d of %d\n", m_job, step.toLocal8Bit().constData(), done, total);
+    std::fprintf(stderr, "quelvo-host: %s\n",
+                 texts::progress(QLatin1String(m_job), step, done, total).toLocal8Bit().constData());
 }
 
 } // namespace host

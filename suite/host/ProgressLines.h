@@ -1,6 +1,6 @@
 #pragma once
 // The progress of a job without a window: a line on the standard error stream at each tenth of
-// each step, and at its end, "quelvo-host: <job> <step> <done> of <total>".
+// each step, and at its end, "quelvo-host: <job>: <step> <done> de <total>" (texts::progress).
 // Threading: the user-interface thread. Ownership: plain object.
 #include <QString>
 

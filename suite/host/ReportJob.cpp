@@ -1,5 +1,6 @@
 #include "suite/host/ReportJob.h"
 #include "suite/host/ProgressLines.h"
+#include "suite/host/Texts.h"
 #include "suite/framework/UFormaMaestro.h"
 #include "platform/core/Error.h"
 #include "platform/db/DatabaseFiles.h"
@@ -14,8 +15,7 @@ void writeReportPdf(QWidget &form, const QString &file)
 {
     auto *screen = qobject_cast<TfrmFormaMaestro *>(&form);
     if (!screen)
-        throw core::Error(QStringLiteral("The window %1 is no screen of the framework: it has no report")
-                              .arg(form.objectName()));
+        throw core::Error(texts::notAScreen(form.objectName()));
     // The report is written beside the target, which is removed first, and renamed onto it:
     // neither may be a file of the database.
     const QString partial = file + QStringLiteral(".part");
@@ -23,8 +23,7 @@ void writeReportPdf(QWidget &form, const QString &file)
     db::refuseDatabaseFileInUse(partial);
     const QFileInfo target(file);
     if (!target.absoluteDir().exists())
-        throw core::Error(QStringLiteral("Cannot write the file '%1': the folder %2 does not exist")
-                              .arg(file, target.absolutePath()));
+        throw core::Error(texts::folderMissing(file, target.absolutePath()));
     QFile::remove(partial);
     ProgressLines progress("report");
     try {
@@ -37,11 +36,11 @@ void writeReportPdf(QWidget &form, const QString &file)
     }
     if (QFile::exists(file) && !QFile::remove(file)) {
         QFile::remove(partial);
-        throw core::Error(QStringLiteral("Cannot replace the file '%1'").arg(file));
+        throw core::Error(texts::cannotReplace(file));
     }
     if (!QFile::rename(partial, file)) {
         QFile::remove(partial);
-        throw core::Error(QStringLiteral("Cannot write the file '%1'").arg(file));
+        throw core::Error(texts::cannotWrite(file));
     }
 }
 

@@ -1,4 +1,5 @@
 // quelvo-host: logs the user in, loads the plug-in, shows its screen in the host's window
+#include "suite/host/Texts.h"
 // and unloads the plug-in on exit. See kHostUsage for the command line.
 #include "suite/host/HostLogin.h"
 #include "suite/host/HostOptions.h"
@@ -79,14 +80,12 @@ int runScreen(const host::HostOptions &options, QString password)
     if (handle == 0) {
         // The plug-in has shown why; the unload entry releases what it made before failing.
         plugin.unload();
-        printError(QStringLiteral("the plug-in %1 did not open its screen").arg(plugin.path()));
+        printError(host::texts::screenNotOpened(plugin.path()));
         return kFailed;
     }
     QWidget *form = QWidget::find(static_cast<WId>(handle));
     if (!form)
-        throw core::Error(QStringLiteral("The plug-in %1 returned the window handle %2, which is no window of this process")
-                              .arg(plugin.path())
-                              .arg(handle));
+        throw core::Error(host::texts::notAWindow(plugin.path(), handle));
 
     if (options.isJob()) {
         // The error may come from code of the plug-in's own libraries, which the unload takes
@@ -151,7 +150,7 @@ int main(int argc, char **argv)
         password = host::passwordFromEnvironment();
     } catch (const host::UsageError &error) {
         printError(error.message());
-        std::fputs("Run quelvo-host --help for the options.\n", stderr);
+        std::fputs(host::texts::seeHelp(), stderr);
         return kBadUsage;
     }
     // The plug-in's framework opens its own connection from the login values, which carry no

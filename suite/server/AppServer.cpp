@@ -1,4 +1,5 @@
 #include "suite/server/AppServer.h"
+#include "suite/server/Texts.h"
 #include "suite/server/ChangeStatements.h"
 #include "suite/server/CommaText.h"
 #include "suite/server/DistributionRules.h"
@@ -17,14 +18,14 @@ const ProviderDef &providerNamed(const QString &name)
 {
     if (const ProviderDef *provider = findProvider(name))
         return *provider;
-    throw core::ServerError(QStringLiteral("Unknown provider '%1'").arg(name));
+    throw core::ServerError(texts::unknownProvider(name));
 }
 
 void checkDelta(const QString &table, const db::Delta &delta)
 {
     checkIdentifier(table);
     if (delta.columns.empty())
-        throw core::ServerError(QStringLiteral("The changes name no columns"));
+        throw core::ServerError(texts::changesWithoutColumns());
     for (const db::Column &column : delta.columns)
         checkIdentifier(column.name);
     const size_t width = delta.columns.size();
@@ -32,7 +33,7 @@ void checkDelta(const QString &table, const db::Delta &delta)
         const bool needsOriginal = change.kind != db::ChangeKind::Insert;
         const bool needsCurrent = change.kind != db::ChangeKind::Delete;
         if ((needsOriginal && change.original.size() != width) || (needsCurrent && change.current.size() != width))
-            throw core::ServerError(QStringLiteral("A change does not hold one value per column"));
+            throw core::ServerError(texts::changeWidth());
     }
 }
 
@@ -64,8 +65,7 @@ QString firstText(const QVariant &value)
 void expectArguments(const QString &method, const QVariantList &args, qsizetype count)
 {
     if (args.size() != count)
-        throw core::ServerError(
-            QStringLiteral("%1 expects %2 arguments, %3 were given").arg(method).arg(count).arg(args.size()));
+        throw core::ServerError(texts::argumentCount(method, count, args.size()));
 }
 
 } // namespace
@@ -73,7 +73,7 @@ void expectArguments(const QString &method, const QVariantList &args, qsizetype 
 AppServer::AppServer(std::unique_ptr<Backend> backend) : m_backend(std::move(backend))
 {
     if (!m_backend)
-        throw core::ServerError(QStringLiteral("The application server has no database"));
+        throw core::ServerError(texts::noDatabase());
 }
 
 AppServer::~AppServer() = default;
@@ -104,7 +104,7 @@ db::StoredRows AppServer::save(const QString &provider, const db::Delta &delta, 
 {
     const ProviderDef &definition = providerNamed(provider);
     if (!definition.appliesUpdates)
-        throw core::ServerError(definition.name + QStringLiteral(": this provider does not store changes"));
+        throw core::ServerError(texts::providerStoresNothing(definition.name));
     const QString &table = definition.mainTable;
     try {
         checkDelta(table, delta);
@@ -183,10 +183,10 @@ void AppServer::applyChange(const ProviderDef &provider, const db::Delta &delta,
         return;
     const qint64 touched = m_backend->execute(statement.sql, statement.values, statement.types);
     if (touched == 0)
-        throw core::ServerError(QStringLiteral("the row was changed or deleted by another user"));
+        throw core::ServerError(texts::rowChangedByAnotherUser());
     if (touched > 1)
         // Rows alike in every column cannot be told apart: changing one would change all.
-        throw core::ServerError(QStringLiteral("the change would touch %1 rows that hold the same values").arg(touched));
+        throw core::ServerError(texts::rowsAlike(touched));
 }
 
 QVariant AppServer::call(const QString &method, QVariantList &args)
@@ -195,7 +195,7 @@ QVariant AppServer::call(const QString &method, QVariantList &args)
         return buscarPathProgramaArreglo(args);
     if (method.compare(QLatin1String("Login"), Qt::CaseInsensitive) == 0)
         return login(args);
-    throw core::ServerError(QStringLiteral("Unknown server method '%1'").arg(method));
+    throw core::ServerError(texts::unknownMethod(method));
 }
 
 QString AppServer::checkLogin(const QString &user, const QString &password)
@@ -233,7 +233,7 @@ QVariant AppServer::login(QVariantList &args)
     } catch (const ConnectionError &) {
         throw;
     } catch (const core::Error &error) {
-        throw core::ServerError(QStringLiteral("Login: ") + error.message());
+        throw core::ServerError(texts::loginContext() + QStringLiteral(": ") + error.message());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "suite/server/ChangeStatements.h"
+#include "suite/server/Texts.h"
 #include "platform/core/Error.h"
 #include "platform/db/Value.h"
 
@@ -40,7 +41,7 @@ void checkIdentifier(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
     if (!plain.match(name).hasMatch())
-        throw core::ServerError(QStringLiteral("'%1' is not a valid table or column name").arg(name));
+        throw core::ServerError(texts::badIdentifier(name));
 }
 
 QString insertText(const Backend &backend, const QString &table, const std::vector<db::Column> &columns)

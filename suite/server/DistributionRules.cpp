@@ -1,4 +1,5 @@
 #include "suite/server/DistributionRules.h"
+#include "suite/server/Texts.h"
 #include "platform/db/Value.h"
 
 #include <QSet>
@@ -13,16 +14,16 @@ namespace {
 
 constexpr double kShareCeiling = 100.001;
 
-const QString kShareAbove = QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero");
-const QString kShareNull = QStringLiteral(u"El valor de Proporción NO puede ser Nulo !!!");
-const QString kNotAShare = QStringLiteral(u"El valor de Proporción debe ser un número mayor o igual a cero !!!");
+const QString kShareAbove = texts::shareAbove();
+const QString kShareNull = texts::shareNull();
+const QString kNotAShare = texts::notAShare();
 
 qsizetype columnIndex(const db::Delta &delta, const char *name)
 {
     for (size_t c = 0; c < delta.columns.size(); ++c)
         if (delta.columns[c].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             return static_cast<qsizetype>(c);
-    throw core::ServerError(QStringLiteral("the changes of the distribution lack the column %1").arg(QLatin1String(name)));
+    throw core::ServerError(texts::distributionLacksColumn(QLatin1String(name)));
 }
 
 bool isNullValue(const QVariant &value) { return !value.isValid() || value.isNull(); }
@@ -164,7 +165,7 @@ void RunningNumbers::give(db::Row &inserted)
         next = m_next.end() - 1;
     }
     if (next->second > std::numeric_limits<qint32>::max())
-        throw RuleRefusal(QStringLiteral(u"No Quedan Consecutivos para la Empresa %1 !!!").arg(companyCode));
+        throw RuleRefusal(texts::noRunningNumbersLeft(companyCode));
     inserted[m_runningNumber] = static_cast<qint32>(next->second++);
 }
 

@@ -1,4 +1,5 @@
 #include "suite/server/Login.h"
+#include "suite/server/Texts.h"
 #include "suite/server/Password.h"
 #include "suite/server/RememberedPassword.h"
 #include "platform/core/Convert.h"
@@ -8,7 +9,7 @@
 namespace server {
 
 namespace {
-const QString kInvalidLogin = QStringLiteral("Invalid user or password");
+const QString kInvalidLogin = texts::invalidLogin();
 
 // Checked against when the user does not exist, so that the answer takes as long as for a
 // wrong password and does not tell which users exist.
@@ -29,7 +30,7 @@ Credentials parseCredentials(const QString &text)
     const qsizetype first = text.indexOf(u' ');
     const qsizetype last = text.lastIndexOf(u' ');
     if (first <= 0 || last == first)
-        throw core::ServerError(QStringLiteral("The credentials are incomplete"));
+        throw core::ServerError(texts::credentialsIncomplete());
     Credentials credentials;
     credentials.user = text.left(first);
     credentials.password = text.mid(first + 1, last - first - 1);
@@ -40,7 +41,7 @@ Credentials parseCredentials(const QString &text)
     bool ok = false;
     credentials.company = tail.left(digits).toInt(&ok);
     if (!ok)
-        throw core::ServerError(QStringLiteral("The credentials name no company"));
+        throw core::ServerError(texts::credentialsWithoutCompany());
     credentials.userType = tail.mid(digits);
     return credentials;
 }
@@ -75,8 +76,7 @@ void UserDirectory::checkCompany(const QString &user, int company)
             .arg(m_backend.placeholder(1), m_backend.placeholder(2)),
         {QVariant(user.trimmed()), QVariant(company)});
     if (found.rows.empty())
-        throw core::ServerError(QStringLiteral("The user %1 may not use the company %2")
-                                    .arg(user.trimmed(), core::plainDigits(static_cast<qint64>(company))));
+        throw core::ServerError(texts::companyNotAllowed(user.trimmed(), core::plainDigits(static_cast<qint64>(company))));
 }
 
 QStringList UserDirectory::programPaths(const QStringList &programCodes)

@@ -1,4 +1,5 @@
 #include "suite/server/PostgresBackend.h"
+#include "suite/server/Texts.h"
 #include "suite/server/Password.h"
 #include "suite/server/PostgresText.h"
 #include "suite/server/PostgresValue.h"
@@ -42,16 +43,16 @@ constexpr const char *kSessionOptions =
 constexpr size_t kClientCacheSize = 128;
 constexpr size_t kOwnCacheSize = 128;
 constexpr const char *kUniqueViolation = "23505";
+constexpr const char *kQueryCanceled = "57014";
 // Refusals of the read-only guard that the server itself makes: a write in the read-only
 // transaction, and a column or table the role may not read (the password hashes).
 constexpr const char *kReadOnlyTransaction = "25006";
 constexpr const char *kInsufficientPrivilege = "42501";
 
-const QString kOneReadOnlySelect = QStringLiteral("only one read-only SELECT statement is accepted");
 
 [[noreturn]] void refuse(const QString &reason)
 {
-    throw core::ServerError(kOneReadOnlySelect + QStringLiteral(" (") + reason + u')');
+    throw core::ServerError(texts::oneReadOnlySelect(reason));
 }
 
 // The server's own words for an error, without the "ERROR:" prefix and the position lines.
@@ -91,6 +92,10 @@ private:
 
 [[noreturn]] void raiseResult(const PGresult *result)
 {
+    // The server's words are in its own language: the time limit, which a user may meet, is
+    // told as SQLite's is.
+    if (hasState(result, kQueryCanceled))
+        throw core::ServerError(texts::statementTimeout());
     if (hasState(result, kUniqueViolation))
         throw DuplicateKeyError(messageOf(result));
     throw core::ServerError(messageOf(result));
@@ -140,20 +145,18 @@ namespace {
 
 // What the user is told when the server cannot be reached: what became of the action, the
 // database, and libpq's reason.
-const QString kCannotConnect = QStringLiteral("No se puede conectar con la base de datos PostgreSQL '%1': %2");
-const QString kNoConnection = QStringLiteral(u"No hay conexión con la base de datos PostgreSQL '%1': %2");
-const QString kNotSaved =
-    QStringLiteral(u"No hay conexión con la base de datos PostgreSQL '%1'; los cambios no se guardaron: %2");
+const QString kCannotConnect = texts::cannotConnect();
+const QString kNoConnection = texts::noConnection();
+const QString kNotSaved = texts::notSaved();
 // The COMMIT was sent, its answer never came: the server may have stored the changes or not.
-const QString kCommitUnknown = QStringLiteral(u"Se perdió la conexión con la base de datos PostgreSQL '%1' al "
-                                              u"confirmar los cambios; no se sabe si se guardaron: %2");
+const QString kCommitUnknown = texts::commitUnknown();
 constexpr const char *kBeginSave = "BEGIN; SET LOCAL search_path = quelvo_server, public";
 // The save's lock, which refuses (in Spanish, naming user and company) a company the session's
 // user may not use.
 const QString kLockNumbering = QStringLiteral("SELECT quelvo_server.lock_numbering($1)");
 // A change the database's row security refused: a row of a company the user may not use, or
 // one moved to such a company (or a right the setup did not give; the server's words say which).
-const QString kRowOfOtherCompany = QStringLiteral(u"El usuario %1 no tiene acceso a la empresa de la fila !!! (%2)");
+const QString kRowOfOtherCompany = texts::rowOfOtherCompany();
 
 } // namespace
 
@@ -204,7 +207,7 @@ void PostgresBackend::connect(const QString &failure)
     values.push_back(nullptr);
     m_conn = PQconnectdbParams(keys.data(), values.data(), 0);
     if (!m_conn)
-        throw ConnectionError(failure.arg(m_database, QStringLiteral("out of memory")));
+        throw ConnectionError(failure.arg(m_database, texts::outOfMemory()));
     if (PQstatus(m_conn) != CONNECTION_OK) {
         const QString why = connectionReason();
         disconnect();
@@ -223,8 +226,7 @@ void PostgresBackend::connect(const QString &failure)
         if (result.status() != PGRES_COMMAND_OK) {
             const QString why = messageOf(result.get());
             disconnect();
-            throw core::ServerError(QStringLiteral("Cannot prepare the server's statements on the PostgreSQL database "
-                                                   "'%1': %2").arg(m_database, why));
+            throw core::ServerError(texts::cannotPrepareStatements(m_database, why));
         }
     }
 }
@@ -245,7 +247,7 @@ bool PostgresBackend::sessionUsable() const
 
 QString PostgresBackend::connectionReason() const
 {
-    return m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).simplified() : QStringLiteral("the session has ended");
+    return m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).simplified() : texts::sessionEnded();
 }
 
 void PostgresBackend::ensureSession(Activity activity)
@@ -322,11 +324,11 @@ const PostgresBackend::Prepared &PostgresBackend::prepareClientText(const QStrin
         return *cached;
     const PostgresText text = readPostgresText(sql);
     if (text.firstWord.isEmpty())
-        refuse(QStringLiteral("the text holds no statement"));
+        refuse(texts::noStatement());
     if (text.moreAfterFirst)
-        refuse(QStringLiteral("more text follows the first statement"));
+        refuse(texts::moreAfterFirstStatement());
     if (!isSelectWord(text.firstWord))
-        refuse(QStringLiteral("%1 is not accepted").arg(text.firstWord));
+        refuse(texts::notAccepted(text.firstWord));
     Prepared prepared = prepareRaw(text.numbered);
     prepared.parameterNames = text.names;
     QByteArray dropped;
@@ -388,7 +390,7 @@ PGresult *PostgresBackend::run(const Prepared &statement, const std::vector<QVar
 db::RowSet PostgresBackend::selectForClient(const QString &sql, const db::Params &params)
 {
     if (m_inWrite)
-        throw core::ServerError(QStringLiteral("a client query cannot run inside a save"));
+        throw core::ServerError(texts::clientQueryInsideSave());
     return againIfLost(Activity::Reading, [&] { return selectOnce(sql, params); });
 }
 
@@ -401,7 +403,7 @@ db::RowSet PostgresBackend::selectOnce(const QString &sql, const db::Params &par
     for (const QString &name : statement.parameterNames) {
         const db::Param *param = params.findParam(name);
         if (!param)
-            throw core::ServerError(QStringLiteral("no value given for the parameter '%1'").arg(name));
+            throw core::ServerError(texts::noParamValue(name));
         values.push_back(param->value());
         types.push_back(param->type());
     }
@@ -475,7 +477,7 @@ db::RowSet PostgresBackend::runClientStatement(const Prepared &statement, const 
         raiseResult(rows.get());
     }
     if (rows.status() != PGRES_TUPLES_OK || qstrncmp(PQcmdStatus(rows.get()), "SELECT", 6) != 0)
-        refuse(QStringLiteral("the statement is not a SELECT"));
+        refuse(texts::notASelect());
     return postgresRowSet(rows.get());
 }
 
@@ -574,7 +576,7 @@ void PostgresBackend::commit()
         raiseResult(result.get());
     // COMMIT of a transaction that failed answers ROLLBACK.
     if (qstrcmp(PQcmdStatus(result.get()), "COMMIT") != 0)
-        throw core::ServerError(QStringLiteral("the transaction failed and was rolled back"));
+        throw core::ServerError(texts::transactionRolledBack());
 }
 
 void PostgresBackend::rollback() noexcept

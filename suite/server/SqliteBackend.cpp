@@ -1,4 +1,5 @@
 #include "suite/server/SqliteBackend.h"
+#include "suite/server/Texts.h"
 #include "suite/server/SqliteFileLocks.h"
 #include "suite/server/SqliteValue.h"
 #include "platform/core/Error.h"
@@ -18,9 +19,6 @@ constexpr int kBusyTimeoutMs = 5000;
 constexpr size_t kClientCacheSize = 128;
 constexpr size_t kOwnCacheSize = 128;
 
-const QString kOneReadOnlySelect = QStringLiteral("only one read-only SELECT statement is accepted");
-// PostgreSQL's words for its statement timeout, so that both engines report it alike.
-const QString kStatementTimeout = QStringLiteral("canceling statement due to statement timeout");
 // How many virtual machine steps a client's statement takes between looks at the clock.
 constexpr int kStepsBetweenClockLooks = 1000;
 
@@ -73,7 +71,7 @@ bool isClientFunction(const char *name)
 
 [[noreturn]] void refuse(const QString &reason)
 {
-    throw core::ServerError(kOneReadOnlySelect + QStringLiteral(" (") + reason + u')');
+    throw core::ServerError(texts::oneReadOnlySelect(reason));
 }
 
 bool isMemoryPath(const QString &path)
@@ -116,28 +114,28 @@ int clientAuthorizer(void *gateOut, int action, const char *first, const char *s
         return SQLITE_OK;
     case SQLITE_READ:
         if (first && second && sqlite3_stricmp(first, "GN_USUAR") == 0 && sqlite3_stricmp(second, "PAS_HASH") == 0) {
-            reason = QStringLiteral("GN_USUAR.PAS_HASH may not be read by a client");
+            reason = texts::passwordHashesHidden();
             return SQLITE_DENY;
         }
         return SQLITE_OK;
     case SQLITE_FUNCTION:
         if (second && isClientFunction(second))
             return SQLITE_OK;
-        reason = QStringLiteral("the function %1 is not accepted").arg(QString::fromUtf8(second ? second : ""));
+        reason = texts::functionNotAccepted(QString::fromUtf8(second ? second : ""));
         return SQLITE_DENY;
     case SQLITE_PRAGMA:
-        reason = QStringLiteral("PRAGMA is not accepted");
+        reason = texts::notAccepted(QStringLiteral("PRAGMA"));
         return SQLITE_DENY;
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
-        reason = QStringLiteral("ATTACH and DETACH are not accepted");
+        reason = texts::attachNotAccepted();
         return SQLITE_DENY;
     case SQLITE_TRANSACTION:
     case SQLITE_SAVEPOINT:
-        reason = QStringLiteral("transaction control is not accepted");
+        reason = texts::transactionControlNotAccepted();
         return SQLITE_DENY;
     default:
-        reason = QStringLiteral("the statement writes or changes the schema");
+        reason = texts::writesOrChangesSchema();
         return SQLITE_DENY;
     }
 }
@@ -293,7 +291,7 @@ SqliteBackend::SqliteBackend(const QString &path, SqliteOpenMode mode)
 {
     const bool inMemory = isMemoryPath(path);
     if (!inMemory && mode == SqliteOpenMode::OpenExisting && !QFileInfo::exists(path))
-        throw core::ServerError(QStringLiteral("The database file '%1' does not exist").arg(path));
+        throw core::ServerError(texts::databaseFileMissing(path));
     useDescriptionLocksForSqlite();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == SqliteOpenMode::CreateIfMissing || inMemory)
@@ -304,7 +302,7 @@ SqliteBackend::SqliteBackend(const QString &path, SqliteOpenMode mode)
         const QString why = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw core::ServerError(QStringLiteral("Cannot open the database file '%1': %2").arg(path, why));
+        throw core::ServerError(texts::cannotOpenDatabaseFile(path, why));
     }
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
@@ -318,7 +316,7 @@ SqliteBackend::SqliteBackend(const QString &path, SqliteOpenMode mode)
         const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw core::ServerError(QStringLiteral("Cannot open the database file '%1': %2").arg(path, why));
+        throw core::ServerError(texts::cannotOpenDatabaseFile(path, why));
     }
     sqlite3_set_authorizer(m_db, clientAuthorizer, &m_clientGate);
     if (!inMemory) {
@@ -328,7 +326,7 @@ SqliteBackend::SqliteBackend(const QString &path, SqliteOpenMode mode)
             m_ownStatements.clear();
             sqlite3_close(m_db);
             m_db = nullptr;
-            throw core::ServerError(QStringLiteral("Cannot open the database file '%1': %2").arg(path, error.message()));
+            throw core::ServerError(texts::cannotOpenDatabaseFile(path, error.message()));
         }
         m_filesInUse = std::make_unique<db::DatabaseFilesInUse>(sqliteFilesOf(path));
     }
@@ -379,14 +377,14 @@ SqliteStatement &SqliteBackend::prepareClientText(const QString &sql)
         refuse(deniedBecause);
     }
     if (!stmt)
-        refuse(QStringLiteral("the text holds no statement"));
+        refuse(texts::noStatement());
     if (!onlyBlanksAfter(tail, utf8.constData() + utf8.size())) {
         sqlite3_finalize(stmt);
-        refuse(QStringLiteral("more text follows the first statement"));
+        refuse(texts::moreAfterFirstStatement());
     }
     if (!sqlite3_stmt_readonly(stmt)) {
         sqlite3_finalize(stmt);
-        refuse(QStringLiteral("the statement writes"));
+        refuse(texts::statementWrites());
     }
     return m_clientStatements.insert(sql, stmt);
 }
@@ -399,7 +397,7 @@ SqliteStatement &SqliteBackend::prepareOwnText(const QString &sql)
     const char *tail = nullptr;
     sqlite3_stmt *stmt = prepareRaw(utf8, &tail);
     if (!stmt)
-        throw core::ServerError(QStringLiteral("The statement is empty: %1").arg(sql));
+        throw core::ServerError(texts::statementEmpty(sql));
     return m_ownStatements.insert(sql, stmt);
 }
 
@@ -408,7 +406,7 @@ void SqliteBackend::raiseEngineError() const
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     const int code = sqlite3_extended_errcode(m_db);
     if (code == SQLITE_INTERRUPT && m_clientTimedOut && *m_clientTimedOut)
-        throw core::ServerError(kStatementTimeout);
+        throw core::ServerError(texts::statementTimeout());
     if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
         throw DuplicateKeyError(message);
     throw core::ServerError(message);
@@ -420,9 +418,7 @@ void bindPositional(sqlite3_stmt *stmt, const std::vector<QVariant> &values, con
 {
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != static_cast<int>(values.size()))
-        throw core::ServerError(QStringLiteral("The statement takes %1 values, %2 were given")
-                                    .arg(expected)
-                                    .arg(values.size()));
+        throw core::ServerError(texts::statementValueCount(expected, values.size()));
     for (size_t i = 0; i < values.size(); ++i)
         bindSqliteValue(stmt, static_cast<int>(i) + 1, values[i],
                         i < types.size() ? types[i] : db::FieldType::Unknown);
@@ -476,10 +472,10 @@ db::RowSet SqliteBackend::selectForClient(const QString &sql, const db::Params &
     for (size_t i = 0; i < statement.parameterNames.size(); ++i) {
         const QString &name = statement.parameterNames[i];
         if (name.isEmpty())
-            throw core::ServerError(QStringLiteral("parameters must be named (:NAME), '?' is not accepted"));
+            throw core::ServerError(texts::namedParamsOnly());
         const db::Param *param = params.findParam(name);
         if (!param)
-            throw core::ServerError(QStringLiteral("no value given for the parameter '%1'").arg(name));
+            throw core::ServerError(texts::noParamValue(name));
         bindSqliteValue(statement.handle, static_cast<int>(i) + 1, param->value(), param->type());
     }
     ClientTimeLimit limit(m_db, m_clientTimeLimit, m_clientTimedOut);

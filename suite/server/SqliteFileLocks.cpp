@@ -1,4 +1,5 @@
 #include "suite/server/SqliteFileLocks.h"
+#include "suite/server/Texts.h"
 #include "platform/core/Error.h"
 
 #include <cerrno>
@@ -187,8 +188,7 @@ bool replacedOnce()
 void useDescriptionLocksForSqlite()
 {
     if (!replacedOnce())
-        throw core::ServerError(QStringLiteral("SQLite's unix file layer does not let the server lock the database "
-                                               "files by open file description"));
+        throw core::ServerError(texts::noDescriptionLocks());
 }
 
 } // namespace server

@@ -88,7 +88,7 @@ TEST_F(InfoAyudaTest, AnUnknownFieldIsShownAsAnError)
     info.CrearLlavesInformacion(QStringLiteral("cod_xxxx"), QStringLiteral("COD_XXXX"), &plain);
     info.AsignarEventosMouseDown({&plain}, {QStringLiteral("/x")});
     press(plain);
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Field 'COD_XXXX' not found")});
+    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("No existe el campo 'COD_XXXX'")});
 }
 
 } // namespace

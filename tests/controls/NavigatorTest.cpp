@@ -129,7 +129,7 @@ TEST_F(NavigatorTest, DeleteAsksFirst)
     press(Nav::nbDelete);
     EXPECT_EQ(rows.recordCount(), 2);
     EXPECT_EQ(name(), QStringLiteral("Luis"));
-    EXPECT_EQ(dialogs->texts(), (QStringList{QStringLiteral("Delete record?"), QStringLiteral("Delete record?")}));
+    EXPECT_EQ(dialogs->texts(), (QStringList{QStringLiteral(u"¿Desea eliminar el registro?"), QStringLiteral(u"¿Desea eliminar el registro?")}));
     EXPECT_EQ(dialogs->boxes().at(0).kind, ui::BoxKind::Question);
 }
 
@@ -175,7 +175,7 @@ TEST_F(NavigatorTest, AnErrorIsShownAndStopsTheAction)
 
 TEST_F(NavigatorTest, VisibleButtonsHintsAndFlatLook)
 {
-    EXPECT_EQ(nav.button(Nav::nbInsert)->toolTip(), QStringLiteral("Insert record"));
+    EXPECT_EQ(nav.button(Nav::nbInsert)->toolTip(), QStringLiteral("Insertar registro"));
     EXPECT_TRUE(nav.button(Nav::nbFirst)->autoRaise());
     nav.setHints({});
     EXPECT_EQ(nav.button(Nav::nbInsert)->toolTip(), QString());

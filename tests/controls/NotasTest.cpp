@@ -116,7 +116,7 @@ TEST_F(NotesOverServer, NoRowNoNote)
 {
     rows.close();
     notes.click();
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("There is no record to take notes on")});
+    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral(u"No hay ningún registro al que tomarle notas!!!")});
     EXPECT_TRUE(dialogs->modalTitles().isEmpty());
 }
 

@@ -115,18 +115,18 @@ QString errorOf(const std::vector<controls::QbeTerm> &terms)
 TEST(QbeBuildRefuses, ValuesThatDoNotReadAsTheColumnsType)
 {
     EXPECT_EQ(errorOf({term("COD_EMPR", QbeOperator::Equal, QStringLiteral("5 OR 1=1"))}),
-              QStringLiteral("'5 OR 1=1' is not a valid integer value"));
+              QStringLiteral(u"El valor '5 OR 1=1' no es un número entero válido!!!"));
     EXPECT_EQ(errorOf({term("FEC_INIC", QbeOperator::Equal, QStringLiteral("31/02/2024"))}),
-              QStringLiteral("'31/02/2024' is not a valid date and time"));
+              QStringLiteral(u"El valor '31/02/2024' no es una fecha válida!!!"));
 }
 
 TEST(QbeBuildRefuses, ColumnsNotOfferedAndTextOperatorsOnNumbers)
 {
     // Only the dataset's own columns may appear in the text.
     EXPECT_EQ(errorOf({term("1=1 OR X", QbeOperator::Equal, QStringLiteral("1"))}),
-              QStringLiteral("Column '1=1 OR X' cannot be queried"));
+              QStringLiteral("La columna '1=1 OR X' no se puede consultar"));
     EXPECT_EQ(errorOf({term("COD_EMPL", QbeOperator::BeginsWith, QStringLiteral("79"))}),
-              QStringLiteral("'begins with' applies to text columns only: 'Identificación' is not one"));
+              QStringLiteral(u"'empieza por' solo se aplica a columnas de texto: 'Identificación' no lo es!!!"));
 }
 
 TEST(QbeColumns, QualifiedAsTheSelectListQualifiesThemAndOnlyPlainNames)

@@ -6,6 +6,9 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/ui/RecordingDialogs.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QSignalSpy>
 
 namespace {
@@ -68,6 +71,35 @@ protected:
     db::ClientDataSet rows;
     TQSDBQbe qbe;
 };
+
+// What the user reads in the entry: the text operators and the buttons in Spanish; only text
+// columns offer the text operators.
+TEST_F(QbeOverServer, TheEntrySpeaksSpanish)
+{
+    bind(kContractLookup, 1);
+    QStringList nameOperators, numberOperators, buttons;
+    dialogs->pushModalHandler([&](QDialog &dialog) {
+        const auto operators = [&](const char *column) {
+            QStringList items;
+            const auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("Operador_") + QLatin1String(column));
+            for (int i = 0; combo && i < combo->count(); ++i)
+                items << combo->itemText(i);
+            return items;
+        };
+        nameOperators = operators("nom_empl"); // the columns as SQLite names them
+        numberOperators = operators("cod_empl");
+        for (const QAbstractButton *button : dialog.findChild<QDialogButtonBox *>()->buttons())
+            buttons << button->text();
+        dialog.reject();
+    });
+    qbe.click();
+    const QStringList comparisons = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
+                                     QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">=")};
+    EXPECT_EQ(nameOperators, (comparisons + QStringList{QStringLiteral("empieza por"), QStringLiteral("contiene")}));
+    EXPECT_EQ(numberOperators, comparisons);
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}));
+}
 
 TEST_F(QbeOverServer, QqueryAppendsToTheBaseAndReopens)
 {
@@ -207,7 +239,7 @@ TEST_F(QbeOverServer, CancelOrAValueThatDoesNotReadLeavesTheRows)
 
     // The error is shown by the guard; the rows stay those of the last query.
     queryByExample({{QStringLiteral("COD_EMPL"), QbeOperator::Equal, QStringLiteral("1 OR 1=1")}});
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("'1 OR 1=1' is not a valid floating point value")});
+    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral(u"El valor '1 OR 1=1' no es un número válido!!!")});
     EXPECT_EQ(rows.recordCount(), 6);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
+#include "platform/core/Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,62 @@ TEST(TextToInteger, RefusesWithThePlatformText)
             core::textToInteger(QString::fromLatin1(bad));
             ADD_FAILURE() << bad;
         } catch (const core::ConversionError &e) {
-            EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(QString::fromLatin1(bad)));
+            EXPECT_EQ(e.message(), QStringLiteral(u"El valor '%1' no es un número entero válido!!!").arg(QString::fromLatin1(bad)));
         }
     }
 }
+
+TEST(TextToFloat, RefusesWithThePlatformText)
+{
+    EXPECT_EQ(core::textToFloat(QStringLiteral("2,5")), 2.5);
+    try {
+        core::textToFloat(QStringLiteral("4a0b"));
+        ADD_FAILURE();
+    } catch (const core::ConversionError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral(u"El valor '4a0b' no es un número válido!!!"));
+    }
+}
+
+// A pasted megabyte is quoted by its first characters only, in every conversion's message.
+TEST(TextToInteger, QuotesALongInputShortened)
+{
+    const QString huge = QStringLiteral("9x").repeated(512 * 1024);
+    try {
+        core::textToInteger(huge);
+        ADD_FAILURE();
+    } catch (const core::ConversionError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral(u"El valor '%1\u2026' no es un número entero válido!!!")
+                                   .arg(huge.left(core::kQuotedInputLimit)));
+    }
+}
+
+struct QuotedCase {
+    const char *name;
+    QString input;
+    QString quoted;
+};
+
+class QuotedInput : public ::testing::TestWithParam<QuotedCase> {};
+
+TEST_P(QuotedInput, KeepsAtMostTheLimitThenAnEllipsis)
+{
+    EXPECT_EQ(core::quotedInput(GetParam().input), GetParam().quoted);
+}
+
+const QString kAtLimit = QString(core::kQuotedInputLimit, u'a');
+// U+1F600 is two UTF-16 units: cut between them, the quote would end in half a character.
+const QString kEmoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+
+INSTANTIATE_TEST_SUITE_P(Inputs, QuotedInput,
+    ::testing::Values(
+        QuotedCase{"empty", QString(), QString()},
+        QuotedCase{"atTheLimit", kAtLimit, kAtLimit},
+        QuotedCase{"oneOver", kAtLimit + u'b', kAtLimit + u'\u2026'},
+        QuotedCase{"surrogatePairAcrossTheLimit", kAtLimit.left(core::kQuotedInputLimit - 1) + kEmoji,
+                   kAtLimit.left(core::kQuotedInputLimit - 1) + u'\u2026'},
+        QuotedCase{"surrogatePairBeforeTheLimit", kAtLimit.left(core::kQuotedInputLimit - 2) + kEmoji + u'b',
+                   kAtLimit.left(core::kQuotedInputLimit - 2) + kEmoji + u'\u2026'}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TrimRight, DropsTrailingBlanksOnly)
 {

@@ -167,7 +167,7 @@ TEST_F(FailingCalculation, ARowNeverComputedShowsEmptyValuesAfterOneReport)
 TEST_F(Calculated, StoredFieldsCannotBeWrittenWhileCalculating)
 {
     ds.onCalcFields = [](DataSet &d) { d.fieldByName(QStringLiteral("NOMBRE")).setAsString(QStringLiteral("x")); };
-    EXPECT_EQ(errorOf([&] { ds.valueAt(3, *etiqueta); }), QStringLiteral("Dataset not in edit or insert mode"));
+    EXPECT_EQ(errorOf([&] { ds.valueAt(3, *etiqueta); }), QStringLiteral(u"El registro no está en edición ni en inserción!!!"));
     EXPECT_EQ(ds.state(), db::DataSetState::Browse);
 }
 
@@ -206,7 +206,7 @@ TEST_F(Lookup, ReadsTheOtherDataSetByKeyWithoutMovingIt)
     ds.fieldByName(QStringLiteral("COD_EMPR")).setAsInteger(9);
     EXPECT_TRUE(nombre->isNull());
     EXPECT_EQ(errorOf([&] { nombre->setAsString(QStringLiteral("x")); }),
-              QStringLiteral("Field 'DtfNmbEmpresa' cannot be modified"));
+              QStringLiteral("El campo 'DtfNmbEmpresa' no se puede modificar!!!"));
 }
 
 TEST_F(Lookup, LookupReturnsTheResultFieldAsItReads)

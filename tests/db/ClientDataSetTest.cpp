@@ -33,7 +33,7 @@ TEST(ClientDataSetCommand, ParamsAreFoundInAnyCaseAndKeepTheirTypes)
     ds.paramByName(QStringLiteral("CODEMPR")).setType(FieldType::SmallInt);
     ds.paramByName(QStringLiteral("CodEmpr")).setValue(QStringLiteral("12"));
     EXPECT_EQ(ds.params()[0].value(), QVariant(12)); // converted to its type
-    EXPECT_EQ(errorOf([&] { ds.paramByName(QStringLiteral("nope")); }), QStringLiteral("Parameter 'nope' not found"));
+    EXPECT_EQ(errorOf([&] { ds.paramByName(QStringLiteral("nope")); }), QStringLiteral(u"No existe el parámetro 'nope'"));
 
     // The same name in another case keeps its type and value; a new name comes in its place.
     ds.setCommandText(QStringLiteral("select 1 where :x = 1 and :CODEMPR = 2"));
@@ -78,9 +78,9 @@ TEST_F(ClientDataSetTest, OpenAsksTheProviderWithTheCommandAndParams)
 TEST_F(ClientDataSetTest, OpenNeedsAServerAndAProvider)
 {
     ds.setProviderName(QString());
-    EXPECT_EQ(errorOf([&] { ds.open(); }), QStringLiteral("QryNmDiZem: Missing provider name"));
+    EXPECT_EQ(errorOf([&] { ds.open(); }), QStringLiteral("QryNmDiZem: No tiene nombre de proveedor"));
     ds.setRemoteServer(nullptr);
-    EXPECT_EQ(errorOf([&] { ds.open(); }), QStringLiteral("QryNmDiZem: Missing remote server"));
+    EXPECT_EQ(errorOf([&] { ds.open(); }), QStringLiteral(u"QryNmDiZem: No tiene servidor de aplicación"));
     EXPECT_FALSE(ds.isActive());
 }
 
@@ -106,7 +106,7 @@ TEST(ClientDataSetServer, EitherSideMayGoFirst)
     EXPECT_EQ(kept.remoteServer(), nullptr);
     EXPECT_EQ(moved.remoteServer(), &other);
     kept.close();
-    EXPECT_EQ(errorOf([&] { kept.open(); }), QStringLiteral("Missing remote server"));
+    EXPECT_EQ(errorOf([&] { kept.open(); }), QStringLiteral(u"No tiene servidor de aplicación"));
 }
 
 TEST_F(ClientDataSetTest, ReQueryFillsParamsInCommandOrderAndReopens)
@@ -120,10 +120,10 @@ TEST_F(ClientDataSetTest, ReQueryFillsParamsInCommandOrderAndReopens)
     EXPECT_EQ(opens, 1);
     EXPECT_EQ(server.paramValues.back(), (QVariantList{QStringLiteral("x"), 7.0}));
     EXPECT_EQ(server.paramValues.back()[1].typeId(), QMetaType::Double);
-    EXPECT_EQ(errorOf([&] { ds.reQuery({1, 2, 3}); }), QStringLiteral("QryNmDiZem: 3 values given for 2 parameters"));
+    EXPECT_EQ(errorOf([&] { ds.reQuery({1, 2, 3}); }), QStringLiteral(u"QryNmDiZem: Se dieron 3 valores para 2 parámetros"));
     // A value that does not convert leaves the dataset open as it was.
     EXPECT_EQ(errorOf([&] { ds.reQuery({QStringLiteral("y"), QStringLiteral("z")}); }),
-              QStringLiteral("'z' is not a valid floating point value"));
+              QStringLiteral(u"El valor 'z' no es un número válido!!!"));
     EXPECT_TRUE(ds.isActive());
     EXPECT_EQ(ds.params()[0].value(), QVariant(QStringLiteral("x")));
 }
@@ -378,7 +378,7 @@ TEST_F(ClientDataSetStoredValues, AStoredRowOfTheWrongWidthIsAnError)
         }
     } wider;
     ds.setRemoteServer(&wider);
-    EXPECT_EQ(errorOf([&] { ds.post(); }), QStringLiteral("QryNmDiZem: The server's stored row does not hold one value per field"));
+    EXPECT_EQ(errorOf([&] { ds.post(); }), QStringLiteral("QryNmDiZem: La fila guardada por el servidor no tiene un valor por campo"));
 }
 
 TEST_F(ClientDataSetTest, ApplyOnPostRefusedDeleteKeepsTheRow)
@@ -408,7 +408,7 @@ TEST_F(ClientDataSetTest, RefreshFetchesAgainOnlyWithoutPendingChanges)
     EXPECT_EQ(f("NOMBRE").asString(), QStringLiteral("cambiado"));
     ds.edit();
     setShare(ds, 1);
-    EXPECT_EQ(errorOf([&] { ds.refresh(); }), QStringLiteral("QryNmDiZem: Must apply updates before refreshing data"));
+    EXPECT_EQ(errorOf([&] { ds.refresh(); }), QStringLiteral(u"QryNmDiZem: Hay cambios sin enviar al servidor: guárdelos antes de actualizar los datos!!!"));
     ds.applyUpdates();
     ds.refresh();
     EXPECT_EQ(server.opened.size(), 3);

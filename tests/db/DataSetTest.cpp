@@ -57,8 +57,8 @@ TEST_P(StateRules, AllowOrRefuseWithTheToolkitText)
     EXPECT_STREQ(dbtest::stateName(d.ds.state()), dbtest::stateName(c.after));
 }
 
-const char *const closed = "Cannot perform this operation on a closed dataset";
-const char *const notEditing = "Dataset not in edit or insert mode";
+const char *const closed = "No se puede hacer esta operación con los datos cerrados";
+const char *const notEditing = "El registro no está en edición ni en inserción!!!";
 
 INSTANTIATE_TEST_SUITE_P(Operations, StateRules,
     ::testing::Values(
@@ -79,14 +79,14 @@ INSTANTIATE_TEST_SUITE_P(Operations, StateRules,
         StateCase{"browseInsert", Start::Browse, [](Distribution &d) { d.ds.insert(); }, "", DataSetState::Insert},
         StateCase{"browseDelete", Start::Browse, [](Distribution &d) { d.ds.deleteRecord(); }, "", DataSetState::Browse},
         StateCase{"openAddField", Start::Browse, [](Distribution &d) { d.ds.addField(QStringLiteral("X"), FieldType::Integer); },
-                  "Cannot perform this operation on an open dataset", DataSetState::Browse},
+                  "No se puede hacer esta operación con los datos abiertos", DataSetState::Browse},
         StateCase{"emptyDelete", Start::EmptyBrowse, [](Distribution &d) { d.ds.deleteRecord(); },
-                  "Cannot perform this operation on an empty dataset", DataSetState::Browse},
+                  "No hay ningún registro: no se puede hacer esta operación!!!", DataSetState::Browse},
         // Editing an empty dataset starts an insert, as the toolkit does.
         StateCase{"emptyEditInserts", Start::EmptyBrowse, [](Distribution &d) { d.ds.edit(); }, "", DataSetState::Insert},
         StateCase{"editSetField", Start::Edit, [](Distribution &d) { d.f("NOMBRE").setAsString(QStringLiteral("x")); }, "", DataSetState::Edit},
         StateCase{"editReadOnlyField", Start::Edit, [](Distribution &d) { d.f("ACT_HORA").clear(); },
-                  "Field 'Fecha' cannot be modified", DataSetState::Edit},
+                  "El campo 'Fecha' no se puede modificar!!!", DataSetState::Edit},
         StateCase{"editEditAgain", Start::Edit, [](Distribution &d) { d.ds.edit(); }, "", DataSetState::Edit},
         StateCase{"editPost", Start::Edit, [](Distribution &d) { d.ds.post(); }, "", DataSetState::Browse},
         StateCase{"editCancel", Start::Edit, [](Distribution &d) { d.ds.cancel(); }, "", DataSetState::Browse},
@@ -182,7 +182,7 @@ TEST_F(RequiredRule, RefusesAnEmptyFieldByItsLabel)
 {
     std::vector<std::string> order;
     d.ds.beforePost = [&](DataSet &) { order.push_back("beforePost"); };
-    EXPECT_EQ(errorOf([&] { d.ds.post(); }), QStringLiteral("Field 'Proporción' must have a value"));
+    EXPECT_EQ(errorOf([&] { d.ds.post(); }), QStringLiteral(u"El campo 'Proporción' debe tener un valor!!!"));
     EXPECT_EQ(order, std::vector<std::string>{"beforePost"});
     EXPECT_EQ(d.ds.state(), DataSetState::Insert);
     EXPECT_EQ(d.f("NRO_CONT").displayText(), QStringLiteral("K1"));
@@ -192,7 +192,7 @@ TEST_F(RequiredRule, TextOfBlanksCountsAsEmpty)
 {
     d.f("DIS_PORC").setAsFloat(1);
     d.f("NRO_CONT").setAsString(QStringLiteral("   "));
-    EXPECT_EQ(errorOf([&] { d.ds.post(); }), QStringLiteral("Field 'NRO_CONT' must have a value"));
+    EXPECT_EQ(errorOf([&] { d.ds.post(); }), QStringLiteral("El campo 'NRO_CONT' debe tener un valor!!!"));
 }
 
 TEST_F(RequiredRule, ABeforePostThatFillsTheFieldLetsThePostPass)
@@ -235,7 +235,7 @@ TEST(DataSetFields, PersistentFieldsAreMappedByName)
     DataSet missing;
     missing.addField(QStringLiteral("ARB_CSUC"), FieldType::FixedChar, 15);
     missing.setRowSet(dbtest::sampleRows());
-    EXPECT_EQ(errorOf([&] { missing.open(); }), QStringLiteral("Field 'ARB_CSUC' not found"));
+    EXPECT_EQ(errorOf([&] { missing.open(); }), QStringLiteral("No existe el campo 'ARB_CSUC'"));
     EXPECT_FALSE(missing.isActive());
 }
 
@@ -247,7 +247,7 @@ TEST(DataSetFields, CreatedFieldsLiveWhileOpen)
     EXPECT_EQ(ds.fields().count(), 5);
     ds.close();
     EXPECT_EQ(ds.fields().count(), 0);
-    EXPECT_EQ(errorOf([&] { ds.open(); }), QStringLiteral("Missing data provider or data packet"));
+    EXPECT_EQ(errorOf([&] { ds.open(); }), QStringLiteral("Faltan el proveedor de datos o los datos"));
 }
 
 TEST(DataSetBookmarks, SurviveInsertsAndDeletesElsewhere)
@@ -265,7 +265,7 @@ TEST(DataSetBookmarks, SurviveInsertsAndDeletesElsewhere)
     EXPECT_EQ(d.f("NOMBRE").asString(), QStringLiteral("García"));
     d.ds.deleteRecord();
     EXPECT_FALSE(d.ds.bookmarkValid(garcia));
-    EXPECT_EQ(errorOf([&] { d.ds.gotoBookmark(garcia); }), QStringLiteral("Record not found"));
+    EXPECT_EQ(errorOf([&] { d.ds.gotoBookmark(garcia); }), QStringLiteral("Registro no encontrado!!!"));
 }
 
 } // namespace
@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, FailedOpen,
                                row.push_back(QStringLiteral("S1"));
                            ds.setRowSet(std::move(rows));
                        },
-                       "Field 'ARB_CSUC' not found", 3},
+                       "No existe el campo 'ARB_CSUC'", 3},
         FailedOpenCase{"calculationOfTheFirstRowThrows",
                        [](DataSet &ds, DataSet &, db::DataSource &) {
                            withPersistentFields(ds);
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, FailedOpen,
                        [](DataSet &ds, db::DataSource &) {
                            ds.fieldByName(QStringLiteral("DtfEmpresa")).setKeyFields(QStringLiteral("COD_EMPR"));
                        },
-                       "Field 'COD_EMPRESA' not found", 3},
+                       "No existe el campo 'COD_EMPRESA'", 3},
         // Without persistent fields: those made by the failed open go again.
         FailedOpenCase{"aViewRefusesTheRows",
                        [](DataSet &, DataSet &, db::DataSource &view) {

@@ -95,7 +95,7 @@ TEST_F(DataSourceTest, AnEditorTextThatDoesNotConvertStopsThePost)
     ds.beforePost = [&](DataSet &) { beforePost = true; };
     ds.edit();
     link.pending = QStringLiteral("abc");
-    EXPECT_EQ(dbtest::errorOf([&] { ds.post(); }), QStringLiteral("'abc' is not a valid floating point value"));
+    EXPECT_EQ(dbtest::errorOf([&] { ds.post(); }), QStringLiteral(u"El valor 'abc' no es un número válido!!!"));
     EXPECT_FALSE(beforePost);
     EXPECT_EQ(ds.state(), db::DataSetState::Edit);
 }

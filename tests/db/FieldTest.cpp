@@ -30,7 +30,7 @@ TEST_F(FieldTest, FieldsComeFromThePacketFoundInAnyCase)
     EXPECT_EQ(ds.fields()[1].size(), 12);
     EXPECT_EQ(ds.fields()[1].displayLabel(), QStringLiteral("NRO_CONT")); // defaults to the name
     EXPECT_EQ(ds.findField(QStringLiteral("NOPE")), nullptr);
-    EXPECT_EQ(errorOf([&] { ds.fieldByName(QStringLiteral("NOPE")); }), QStringLiteral("Field 'NOPE' not found"));
+    EXPECT_EQ(errorOf([&] { ds.fieldByName(QStringLiteral("NOPE")); }), QStringLiteral("No existe el campo 'NOPE'"));
 }
 
 TEST_F(FieldTest, FixedTextReadsPaddedAndShowsWithoutPadding)
@@ -93,13 +93,13 @@ TEST_P(TextAssignment, ConvertsToTheFieldTypeOrRefusesWithThePlatformText)
 INSTANTIATE_TEST_SUITE_P(Types, TextAssignment,
     ::testing::Values(
         TextCase{"smallInt", "COD_EMPR", " 7 ", QVariant(7), ""},
-        TextCase{"smallIntBadText", "COD_EMPR", "7a", QVariant(), "'7a' is not a valid integer value"},
+        TextCase{"smallIntBadText", "COD_EMPR", "7a", QVariant(), "El valor '7a' no es un número entero válido!!!"},
         // 40000 does not fit 16 bits: refused rather than wrapped.
-        TextCase{"smallIntOutOfRange", "COD_EMPR", "40000", QVariant(), "40000 is not a valid value for a SmallInt"},
+        TextCase{"smallIntOutOfRange", "COD_EMPR", "40000", QVariant(), "El valor 40000 está fuera del rango permitido (de -32768 a 32767)!!!"},
         TextCase{"floatWithComma", "DIS_PORC", "12,5", QVariant(12.5), ""},
-        TextCase{"floatBadText", "DIS_PORC", "doce", QVariant(), "'doce' is not a valid floating point value"},
+        TextCase{"floatBadText", "DIS_PORC", "doce", QVariant(), "El valor 'doce' no es un número válido!!!"},
         TextCase{"dateInShortFormat", "ACT_HORA", "02/01/2024", QVariant(QDateTime(QDate(2024, 1, 2), QTime(0, 0))), ""},
-        TextCase{"dateBadText", "ACT_HORA", "mañana", QVariant(), "'mañana' is not a valid date and time"},
+        TextCase{"dateBadText", "ACT_HORA", "mañana", QVariant(), "El valor 'mañana' no es una fecha válida!!!"},
         // Text longer than the field is cut to its size (20), as the toolkit's text fields do.
         TextCase{"textCutToSize", "NOMBRE", "abcdefghijklmnopqrstuvwxyz", QVariant(QStringLiteral("abcdefghijklmnopqrst")), ""}),
     [](const auto &info) { return std::string(info.param.name); });

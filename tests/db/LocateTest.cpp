@@ -68,9 +68,9 @@ TEST(LocateErrors, NamesAnUnknownFieldAndABadValue)
     db::DataSet ds;
     ds.setRowSet(dbtest::sampleRows());
     ds.open();
-    EXPECT_EQ(dbtest::errorOf([&] { ds.locate(QStringLiteral("NOPE"), {1}); }), QStringLiteral("Field 'NOPE' not found"));
+    EXPECT_EQ(dbtest::errorOf([&] { ds.locate(QStringLiteral("NOPE"), {1}); }), QStringLiteral("No existe el campo 'NOPE'"));
     EXPECT_EQ(dbtest::errorOf([&] { ds.locate(QStringLiteral("COD_EMPR"), {QStringLiteral("x")}); }),
-              QStringLiteral("'x' is not a valid integer value"));
+              QStringLiteral(u"El valor 'x' no es un número entero válido!!!"));
 }
 
 } // namespace

@@ -183,7 +183,7 @@ TEST_P(StartUpAfterSignIn, ChecksTheLoginValuesItIsGiven)
             screen.FormCreate();
             ADD_FAILURE() << "the start-up let the login in";
         } catch (const core::ServerError &error) {
-            EXPECT_EQ(error.message(), QStringLiteral("Invalid user or password"));
+            EXPECT_EQ(error.message(), QStringLiteral(u"Usuario o contraseña no válidos!!!"));
         }
         EXPECT_TRUE(gStCodiUsua.isEmpty() && gStPassUsua.isEmpty());
         EXPECT_FALSE(screen.QryNmDiZem.isActive());

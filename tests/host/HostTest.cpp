@@ -119,7 +119,7 @@ TEST_P(HostBadCommandLine, RefusedWithItsReason)
 {
     const HostRun result = run(GetParam().args);
     EXPECT_EQ(result.exitCode, 2) << result;
-    EXPECT_TRUE(result.err.contains(QLatin1String(GetParam().reason))) << result;
+    EXPECT_TRUE(result.err.contains(QString::fromUtf8(GetParam().reason))) << result;
     EXPECT_TRUE(record().isEmpty()) << record().join(u'\n').toStdString();
 }
 
@@ -130,31 +130,31 @@ const QString kCompany = QStringLiteral("--company");
 INSTANTIATE_TEST_SUITE_P(
     Options, HostBadCommandLine,
     ::testing::Values(
-        BadCommandLine{"Nothing", {}, "no database given"},
-        BadCommandLine{"UnknownOption", {kDb, "x.db", kUser, "DEMO", kCompany, "5", "--colour", "red"}, "unknown option --colour"},
+        BadCommandLine{"Nothing", {}, "no se dio la base de datos"},
+        BadCommandLine{"UnknownOption", {kDb, "x.db", kUser, "DEMO", kCompany, "5", "--colour", "red"}, "opción desconocida --colour"},
         // The last option has nothing after it.
-        BadCommandLine{"ValueMissingAtTheEnd", {kUser, "DEMO", kCompany, "5", kDb}, "--database needs a value"},
+        BadCommandLine{"ValueMissingAtTheEnd", {kUser, "DEMO", kCompany, "5", kDb}, "--database necesita un valor"},
         // An option is not taken as the value of the one before it.
-        BadCommandLine{"ValueMissingBeforeAnOption", {kDb, "x.db", kUser, kCompany, "5"}, "--user needs a value"},
-        BadCommandLine{"CompanyNotANumber", {kDb, "x.db", kUser, "DEMO", kCompany, "cinco"}, "--company needs a company code"},
+        BadCommandLine{"ValueMissingBeforeAnOption", {kDb, "x.db", kUser, kCompany, "5"}, "--user necesita un valor"},
+        BadCommandLine{"CompanyNotANumber", {kDb, "x.db", kUser, "DEMO", kCompany, "cinco"}, "--company necesita un código de empresa"},
         // Company codes are 16-bit and positive in the framework.
-        BadCommandLine{"CompanyOutOfRange", {kDb, "x.db", kUser, "DEMO", kCompany, "40000"}, "--company needs a company code"},
-        BadCommandLine{"NoUser", {kDb, "x.db", kCompany, "5"}, "no user given"},
-        BadCommandLine{"NoCompany", {kDb, "x.db", kUser, "DEMO"}, "no company given"},
-        BadCommandLine{"OptionTwice", {kDb, "x.db", kUser, "DEMO", kUser, "NOMINA", kCompany, "5"}, "--user is given twice"},
-        BadCommandLine{"StrayArgument", {"x.db", kUser, "DEMO", kCompany, "5"}, "unexpected argument 'x.db'"},
-        BadCommandLine{"UnknownProtocol", {"--protocol", "oracle", "--alias", "q", kUser, "DEMO", kCompany, "5"}, "sqlite or postgres"},
-        BadCommandLine{"PostgresWithoutServer", {"--protocol", "postgres", "--alias", "q", kUser, "DEMO", kCompany, "5"}, "needs --server HOST"},
-        BadCommandLine{"PostgresWithoutDatabase", {"--protocol", "postgres", "--server", "h", kUser, "DEMO", kCompany, "5"}, "needs --alias DB"},
+        BadCommandLine{"CompanyOutOfRange", {kDb, "x.db", kUser, "DEMO", kCompany, "40000"}, "--company necesita un código de empresa"},
+        BadCommandLine{"NoUser", {kDb, "x.db", kCompany, "5"}, "no se dio el usuario"},
+        BadCommandLine{"NoCompany", {kDb, "x.db", kUser, "DEMO"}, "no se dio la empresa"},
+        BadCommandLine{"OptionTwice", {kDb, "x.db", kUser, "DEMO", kUser, "NOMINA", kCompany, "5"}, "--user se dio dos veces"},
+        BadCommandLine{"StrayArgument", {"x.db", kUser, "DEMO", kCompany, "5"}, "argumento inesperado \'x.db\'"},
+        BadCommandLine{"UnknownProtocol", {"--protocol", "oracle", "--alias", "q", kUser, "DEMO", kCompany, "5"}, "sqlite o postgres"},
+        BadCommandLine{"PostgresWithoutServer", {"--protocol", "postgres", "--alias", "q", kUser, "DEMO", kCompany, "5"}, "necesita --server SERVIDOR"},
+        BadCommandLine{"PostgresWithoutDatabase", {"--protocol", "postgres", "--server", "h", kUser, "DEMO", kCompany, "5"}, "necesita --alias BD"},
         // --database means sqlite: it cannot also be a PostgreSQL connection.
-        BadCommandLine{"DatabaseWithPostgres", {kDb, "x.db", "--protocol", "postgres", "--server", "h", kUser, "DEMO", kCompany, "5"}, "does not go with --protocol postgres"},
-        BadCommandLine{"PortOutOfRange", {"--protocol", "postgres", "--server", "h", "--alias", "q", "--port", "70000", kUser, "DEMO", kCompany, "5"}, "--port needs a port number from 1 to 65535, not '70000'"},
-        BadCommandLine{"PortWithSqlite", {kDb, "x.db", "--port", "5433", kUser, "DEMO", kCompany, "5"}, "--port is for --protocol postgres only"},
-        BadCommandLine{"TwoJobs", {kDb, "x.db", kUser, "DEMO", kCompany, "5", "--pdf", "r.pdf", "--export", "r.csv"}, "give one of them"},
-        BadCommandLine{"DryRunWithoutImport", {kDb, "x.db", kUser, "DEMO", kCompany, "5", "--export", "r.csv", "--dry-run"}, "--dry-run goes with --import FILE"},
-        BadCommandLine{"ReplaceWithoutImport", {kDb, "x.db", kUser, "DEMO", kCompany, "5", "--replace"}, "--replace goes with --import FILE"},
-        BadCommandLine{"UnknownDelimiter", {kDb, "x.db", kUser, "DEMO", kCompany, "5", "--export", "r.csv", "--delimiter", "|"}, "--delimiter is ; or , not '|'"},
-        BadCommandLine{"DelimiterOfAWorkbook", {kDb, "x.db", kUser, "DEMO", kCompany, "5", "--export", "r.xlsx", "--delimiter", ","}, "--delimiter goes with --export to a CSV file"}),
+        BadCommandLine{"DatabaseWithPostgres", {kDb, "x.db", "--protocol", "postgres", "--server", "h", kUser, "DEMO", kCompany, "5"}, "no va con --protocol postgres"},
+        BadCommandLine{"PortOutOfRange", {"--protocol", "postgres", "--server", "h", "--alias", "q", "--port", "70000", kUser, "DEMO", kCompany, "5"}, "--port necesita un número de puerto de 1 a 65535, no \'70000\'"},
+        BadCommandLine{"PortWithSqlite", {kDb, "x.db", "--port", "5433", kUser, "DEMO", kCompany, "5"}, "--port es solo para --protocol postgres"},
+        BadCommandLine{"TwoJobs", {kDb, "x.db", kUser, "DEMO", kCompany, "5", "--pdf", "r.pdf", "--export", "r.csv"}, "dé uno solo"},
+        BadCommandLine{"DryRunWithoutImport", {kDb, "x.db", kUser, "DEMO", kCompany, "5", "--export", "r.csv", "--dry-run"}, "--dry-run va con --import ARCHIVO"},
+        BadCommandLine{"ReplaceWithoutImport", {kDb, "x.db", kUser, "DEMO", kCompany, "5", "--replace"}, "--replace va con --import ARCHIVO"},
+        BadCommandLine{"UnknownDelimiter", {kDb, "x.db", kUser, "DEMO", kCompany, "5", "--export", "r.csv", "--delimiter", "|"}, "--delimiter es ; o , no '|'"},
+        BadCommandLine{"DelimiterOfAWorkbook", {kDb, "x.db", kUser, "DEMO", kCompany, "5", "--export", "r.xlsx", "--delimiter", ","}, "--delimiter va con --export a un archivo CSV"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---- A password on the command line: refused, pointed to the environment, never echoed.
@@ -193,7 +193,7 @@ TEST_P(HostPasswordMissing, RefusedNamingTheVariable)
 {
     const HostRun result = run(demoLogin(), GetParam());
     EXPECT_EQ(result.exitCode, 2) << result;
-    EXPECT_TRUE(result.err.contains(QLatin1String("QUELVO_PASSWORD is not set or is empty"))) << result;
+    EXPECT_TRUE(result.err.contains(QStringLiteral(u"QUELVO_PASSWORD no está puesta o está vacía"))) << result;
     EXPECT_TRUE(record().isEmpty());
 }
 
@@ -222,7 +222,7 @@ TEST_P(HostRefusedLogin, NoPluginLoaded)
     const RefusedLogin &c = GetParam();
     const HostRun result = run(demoLogin(QLatin1String(c.user), c.company), QString::fromUtf8(c.password));
     EXPECT_EQ(result.exitCode, 1) << result;
-    EXPECT_TRUE(result.err.contains(QLatin1String(c.reason))) << result;
+    EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.reason))) << result;
     EXPECT_FALSE(result.output().contains(QString::fromUtf8(c.password))) << result;
     EXPECT_TRUE(record().isEmpty()) << record().join(u'\n').toStdString();
 }
@@ -230,15 +230,15 @@ TEST_P(HostRefusedLogin, NoPluginLoaded)
 INSTANTIATE_TEST_SUITE_P(
     Server, HostRefusedLogin,
     ::testing::Values(
-        RefusedLogin{"WrongPassword", "DEMO", 5, "Wrong-Password-1", "Invalid user or password"},
+        RefusedLogin{"WrongPassword", "DEMO", 5, "Wrong-Password-1", "Usuario o contraseña no válidos!!!"},
         // The same answer as for a wrong password: the host does not tell which users exist.
-        RefusedLogin{"UnknownUser", "NADIE", 5, "Clave-Host-5512", "Invalid user or password"},
+        RefusedLogin{"UnknownUser", "NADIE", 5, "Clave-Host-5512", "Usuario o contraseña no válidos!!!"},
         // A password differing only in letter case is another password.
-        RefusedLogin{"PasswordInOtherCase", "DEMO", 5, "clave-host-5512", "Invalid user or password"},
+        RefusedLogin{"PasswordInOtherCase", "DEMO", 5, "clave-host-5512", "Usuario o contraseña no válidos!!!"},
         // NOMINA may use companies 5 and 20 only.
-        RefusedLogin{"CompanyNotTheUsers", "NOMINA", 669, "Clave-Host-5512", "The user NOMINA may not use the company 669"},
+        RefusedLogin{"CompanyNotTheUsers", "NOMINA", 669, "Clave-Host-5512", "El usuario NOMINA no tiene acceso a la empresa 669 !!!"},
         // No user may use a company that does not exist.
-        RefusedLogin{"CompanyThatDoesNotExist", "DEMO", 7, "Clave-Host-5512", "The user DEMO may not use the company 7"}),
+        RefusedLogin{"CompanyThatDoesNotExist", "DEMO", 7, "Clave-Host-5512", "El usuario DEMO no tiene acceso a la empresa 7 !!!"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(HostTest, MissingDatabaseFileIsNotCreated)
@@ -265,10 +265,10 @@ TEST_F(HostTest, PluginThatCannotBeUsedIsNamedWithTheReason)
         QString plugin;
         QString reason;
     } cases[] = {
-        {path("missing.qpx"), QStringLiteral("does not exist")},
-        {path("text.qpx"), QStringLiteral("Cannot load the plug-in")},
+        {path("missing.qpx"), QStringLiteral(u"No existe el módulo")},
+        {path("text.qpx"), QStringLiteral(u"No se puede cargar el módulo")},
         // A real shared library, but not a plug-in.
-        {QStringLiteral(QUELVO_CORE_LIBRARY), QStringLiteral("has no entry QOpLoadDllW")},
+        {QStringLiteral(QUELVO_CORE_LIBRARY), QStringLiteral("no tiene la entrada QOpLoadDllW")},
     };
     for (const auto &c : cases) {
         QStringList args = demoLogin();
@@ -286,7 +286,7 @@ TEST_F(HostTest, LoadGetsTheLoginValuesAndAFailedLoadIsUnloaded)
     const QString params = QStringLiteral("17 \"AND COD_EMPL = 1\" X");
     const HostRun result = run(demoLogin() << QStringLiteral("--params") << params);
     EXPECT_EQ(result.exitCode, 1) << result;
-    EXPECT_TRUE(result.err.contains(QLatin1String("did not open its screen"))) << result;
+    EXPECT_TRUE(result.err.contains(QStringLiteral(u"no abrió su pantalla"))) << result;
 
     const QStringList lines = record();
     ASSERT_EQ(lines.size(), 14) << lines.join(u'\n').toStdString();
@@ -317,7 +317,7 @@ TEST_F(HostTest, FormShownInTheHostWindowResizedAndGivenBackBeforeTheUnload)
     EXPECT_EQ(result.exitCode, 0) << result;
 
     const QStringList lines = record();
-    const qsizetype shown = lines.indexOf(QStringLiteral("shown title=Quelvo central=yes visible=yes login=User DEMO - Company 5"));
+    const qsizetype shown = lines.indexOf(QStringLiteral("shown title=Quelvo central=yes visible=yes login=Usuario DEMO - Empresa 5"));
     ASSERT_GE(shown, 1) << lines.join(u'\n').toStdString();
     // After the window grew by 120 in width: the new size; after it grew by 50 in height:
     // the new height alone.
@@ -387,7 +387,7 @@ TEST_F(HostTest, PdfJobWritesTheCompanysReportWithItsProgress)
                                  "Usuario: DEMO"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Total Registros\\s+7")).match(text).hasMatch()) << text.toStdString();
-    EXPECT_TRUE(result.err.contains(QLatin1String("report rows 7 of 7"))) << result;
+    EXPECT_TRUE(result.err.contains(QStringLiteral("reporte: filas 7 de 7"))) << result;
 }
 
 TEST_F(HostTest, PdfJobIntoAMissingFolderFailsAndWritesNothing)
@@ -395,7 +395,7 @@ TEST_F(HostTest, PdfJobIntoAMissingFolderFailsAndWritesNothing)
     const QString file = path("missing/report.pdf");
     const HostRun result = run(withScreen(demoLogin()) << QStringLiteral("--pdf") << file);
     EXPECT_EQ(result.exitCode, 1) << result;
-    EXPECT_TRUE(result.err.contains(QStringLiteral("Cannot write the file '%1'").arg(file))) << result;
+    EXPECT_TRUE(result.err.contains(QStringLiteral("No se puede escribir el archivo '%1'").arg(file))) << result;
 }
 
 TEST_F(HostTest, PdfJobOntoTheDatabaseFileIsRefusedAndTheDatabaseKept)
@@ -415,7 +415,7 @@ TEST_F(HostTest, PdfJobOfAScreenWithoutAReportFailsAfterItsUnload)
     const HostRun result = run(demoLogin() << QStringLiteral("--pdf") << path("report.pdf"), kPassword,
                                QStringLiteral("show"));
     EXPECT_EQ(result.exitCode, 1) << result;
-    EXPECT_TRUE(result.err.contains(QLatin1String("no screen of the framework"))) << result;
+    EXPECT_TRUE(result.err.contains(QStringLiteral("no es una pantalla del marco de trabajo"))) << result;
     EXPECT_FALSE(QFile::exists(path("report.pdf")));
     EXPECT_EQ(record().last(), QStringLiteral("library unloaded"));
 }
@@ -452,7 +452,7 @@ TEST_F(HostTest, CheckJobListsTheFaultsAndEndsWithThree)
         << lines.join(u'\n').toStdString();
     EXPECT_THAT(lines, ::testing::Contains(QStringLiteral(u"Proporción menor al 100%;2")));
     EXPECT_THAT(lines, ::testing::Contains(QStringLiteral(u"Centro de costo inexistente;0")));
-    EXPECT_TRUE(result.err.contains(QLatin1String("check consultas 3 of 3"))) << result;
+    EXPECT_TRUE(result.err.contains(QStringLiteral(u"revisión: consultas 3 de 3"))) << result;
 }
 
 TEST_F(HostTest, CheckJobOfACompanyWithNothingWrongEndsWithZero)
@@ -492,7 +492,7 @@ TEST_F(HostTest, CheckJobWritesItsReportToAPdf)
     for (const char *count : {"Contrato activo sin distribución\\s+1", "Proporción menor al 100%\\s+2",
                               "Centro de costo inexistente\\s+0", "Total Registros\\s+3"})
         EXPECT_TRUE(QRegularExpression(QString::fromUtf8(count)).match(text).hasMatch()) << count << "\n" << text.toStdString();
-    EXPECT_TRUE(result.err.contains(QLatin1String("check consultas 3 of 3"))) << result;
+    EXPECT_TRUE(result.err.contains(QStringLiteral(u"revisión: consultas 3 de 3"))) << result;
 }
 
 // Company 669 keeps its accounting tree under its COD_EMSE (12): its rows' nodes are found there.
@@ -510,7 +510,7 @@ TEST_F(HostTest, CheckJobNeedsACsvOrPdfFile)
 {
     const HostRun result = run(withScreen(demoLogin()) << QStringLiteral("--check") << path("check.txt"));
     EXPECT_EQ(result.exitCode, 2) << result;
-    EXPECT_TRUE(result.err.contains(QLatin1String("--check needs a file ending in .pdf or .csv"))) << result;
+    EXPECT_TRUE(result.err.contains(QStringLiteral("--check necesita un archivo terminado en .pdf o .csv"))) << result;
 }
 
 // ---- The exchange jobs: the company's rows to a file and back, the answer on stdout.
@@ -566,7 +566,7 @@ TEST_F(HostExchange, TheExportWritesTheCompanysRowsWithItsProgress)
     const QList<QByteArray> lines = contents("rows.csv").split('\n');
     EXPECT_EQ(lines.size(), 9) << "the heading, 7 rows and the end of the last";
     EXPECT_TRUE(lines[0].startsWith("\xEF\xBB\xBF" "ACT_USUA,ACT_HORA,ACT_ESTA,COD_EMPR,COD_EMPL,NRO_CONT"));
-    EXPECT_TRUE(csv.err.contains(QLatin1String("quelvo-host: export rows 7 of 7"))) << csv;
+    EXPECT_TRUE(csv.err.contains(QStringLiteral(u"quelvo-host: exportación: filas 7 de 7"))) << csv;
     EXPECT_FALSE(QFile::exists(path("rows.csv.part")));
 
     const HostRun workbook = run(job({QStringLiteral("--export"), path("rows.xlsx")}));
@@ -594,7 +594,7 @@ TEST_F(HostExchange, TheDryRunAnswersOnStdoutAndStoresNothing)
                                                     u"importar.")))
         << tried;
     EXPECT_TRUE(tried.out.contains(QStringLiteral(u"Línea 2: se guardaría como fila nueva de consecutivo 8"))) << tried;
-    EXPECT_TRUE(tried.err.contains(QLatin1String("quelvo-host: import check 2 of 2"))) << tried;
+    EXPECT_TRUE(tried.err.contains(QStringLiteral(u"quelvo-host: importación: revisión 2 de 2"))) << tried;
     EXPECT_EQ(storedRows(), before);
 
     // Without replacing, 50 and 50 go on top of the stored 60 and 40: refused, status 1.
@@ -760,7 +760,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenSession{"PrintOnThePrinterOfTheSetup", "PrepararPgina1 spbReporte Imprimir1", "", {kPrinterSetup},
                       {QStringLiteral("printed.pdf")}, nullptr, "Total Registros\\s+7"},
         // Where no printer is, printing says so; the exit is as clean.
-        ScreenSession{"PrintWhereNoPrinterIs", "Imprimir1", "", {}, {}, "cannot be started"},
+        ScreenSession{"PrintWhereNoPrinterIs", "Imprimir1", "", {}, {}, "no hay ninguna impresora"},
         ScreenSession{"PreviewWithEachOfItsCommands", "Imprimir3",
                       "actPrint actPageSetup actExportPdf actExportJpeg actFind actNextPage actLastPage actPriorPage "
                       "actFirstPage actZoomIn actZoomOut",

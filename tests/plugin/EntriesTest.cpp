@@ -195,7 +195,8 @@ TEST(IdentityEntries, NullVariableIsReportedNotWrittenThrough)
     ReportedErrors errors;
     PLUGIN_ENTRY(getServerGuidNet)(nullptr);
     PLUGIN_ENTRY(getServerGuidNetW)(nullptr);
-    EXPECT_EQ(errors.texts().size(), 2);
+    EXPECT_EQ(errors.texts(), (QStringList{QStringLiteral(u"No se dio la variable que recibe la cadena COM"),
+                                           QStringLiteral(u"No se dio la variable que recibe el texto")}));
 }
 
 TEST(UnloadEntry, WithoutALoadAndTwiceReleasesNothing)
@@ -236,15 +237,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ResizeTextCase{"WholeNumbers", QStringLiteral("800"), QStringLiteral(" 600 "), {}},
         ResizeTextCase{"BadSecond", QStringLiteral("800"), QStringLiteral("6x0"),
-                       {QStringLiteral("'6x0' is not a valid integer value")}},
+                       {QStringLiteral(u"El valor '6x0' no es un número entero válido!!!")}},
         // The first text is converted first: its error is the one shown.
         ResizeTextCase{"BothBad", QStringLiteral("ancho"), QStringLiteral("alto"),
-                       {QStringLiteral("'ancho' is not a valid integer value")}},
+                       {QStringLiteral(u"El valor 'ancho' no es un número entero válido!!!")}},
         // Past 32 bits is no whole number the form can take.
         ResizeTextCase{"BeyondThirtyTwoBits", QStringLiteral("800"), QStringLiteral("4294967296"),
-                       {QStringLiteral("'4294967296' is not a valid integer value")}},
+                       {QStringLiteral(u"El valor '4294967296' no es un número entero válido!!!")}},
         ResizeTextCase{"Empty", QString(), QStringLiteral("600"),
-                       {QStringLiteral("'' is not a valid integer value")}}),
+                       {QStringLiteral(u"El valor '' no es un número entero válido!!!")}},
+        // A megabyte of text: the box quotes its first 200 characters.
+        ResizeTextCase{"Megabyte", QStringLiteral("8").repeated(1024 * 1024), QStringLiteral("600"),
+                       {QStringLiteral(u"El valor '%1\u2026' no es un número entero válido!!!")
+                            .arg(QStringLiteral("8").repeated(200))}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ResizeEntries, WithoutAFormDoNothing)

@@ -264,7 +264,7 @@ TEST_F(Walking, AnErrorInTheWalkStillPutsTheDataSetBack)
         if (data.recNo() == 4)
             throw core::Error(QStringLiteral("no user at row 4"));
     });
-    EXPECT_EQ(reporttest::errorOf([&] { r.prepare(); }), QStringLiteral("Report object \"User\": no user at row 4"));
+    EXPECT_EQ(reporttest::errorOf([&] { r.prepare(); }), QStringLiteral("Objeto del reporte \"User\": no user at row 4"));
     EXPECT_EQ(data.recNo(), 2);
     EXPECT_FALSE(data.controlsDisabled());
     EXPECT_FALSE(r.isPrepared());

@@ -100,7 +100,7 @@ const ErrorCase errorCases[] = {
     {"UnregisteredDataSet", "[Other.\"CODE\"]",
      "Report object \"Probe\": the dataset \"Other\" is not registered with the report"},
     {"UnknownBand", "[COUNT(MasterData9)]", "Report object \"Probe\": no master-data band is named \"MasterData9\""},
-    {"UnknownVariable", "[gStNada]", "Report object \"Probe\": unknown variable \"gStNada\""},
+    {"UnknownVariable", "[gStNada]", "Objeto del reporte \"Probe\": unknown variable \"gStNada\""},
     {"UnknownFunction", "[Upper('a')]", "Report object \"Probe\": expression [Upper('a')]: unknown function \"Upper\""},
     {"UnclosedBracket", "Total [COUNT(Rows)", "Report object \"Probe\": the \"[\" at 7 of \"Total [COUNT(Rows)\" is not closed"},
     {"UnclosedText", "['abc]", "Report object \"Probe\": the \"[\" at 1 of \"['abc]\" is not closed"},

@@ -93,7 +93,7 @@ TEST_F(Outputs, AnUnwritablePdfIsAClearError)
 {
     const QString path = file("missing/folder/out.pdf");
     EXPECT_EQ(reporttest::errorOf([&] { r.exportToPdf(path); }),
-              QStringLiteral("The PDF file \"%1\" cannot be written").arg(path));
+              QStringLiteral("No se puede escribir el archivo PDF \"%1\"").arg(path));
 }
 
 // A database in use in data/: the file, its log and its index there, no journal yet; beside
@@ -236,12 +236,18 @@ TEST_F(Preview, NavigatesZoomsAndFindsText)
 TEST_F(Preview, TheFindDialogAsksForTheTextAndSaysWhenItIsAbsent)
 {
     report::PreviewWindow window(r);
-    dialogs->pushModalHandler([](QDialog &d) {
-        static_cast<QInputDialog &>(d).setTextValue(QStringLiteral("Registro 7"));
+    QString ok, cancel;
+    dialogs->pushModalHandler([&](QDialog &d) {
+        auto &input = static_cast<QInputDialog &>(d);
+        ok = input.okButtonText();
+        cancel = input.cancelButtonText();
+        input.setTextValue(QStringLiteral("Registro 7"));
         d.accept();
     });
     window.findChild<QAction *>(QStringLiteral("actFind"))->trigger();
     EXPECT_EQ(window.currentPage(), 3);
+    EXPECT_EQ(ok, QStringLiteral("Aceptar"));
+    EXPECT_EQ(cancel, QStringLiteral("Cancelar"));
     dialogs->pushModalHandler([](QDialog &d) {
         static_cast<QInputDialog &>(d).setTextValue(QStringLiteral("nada"));
         d.accept();
@@ -257,6 +263,8 @@ TEST_F(Preview, ExportsToTheFileChosenInTheSaveDialog)
     dialogs->pushModalHandler([&](QDialog &d) {
         auto &chooser = static_cast<QFileDialog &>(d);
         EXPECT_EQ(chooser.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(chooser.labelText(QFileDialog::Accept), QStringLiteral("Guardar"));
+        EXPECT_EQ(chooser.labelText(QFileDialog::FileName), QStringLiteral("Nombre del archivo:"));
         chooser.selectFile(pdf);
         d.accept();
     });

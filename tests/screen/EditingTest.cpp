@@ -13,6 +13,7 @@
 #include <QMenu>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -185,7 +186,7 @@ const ExitCase kExitCases[] = {
     // The field refuses the text before any check runs.
     {"TypedAreaCodeOfAnotherNode", nullptr, 1, "DBEdtARB_CARE", "02", "Código de Área No Existe En la Base de Datos!!!",
      true, "ARB_CARE"},
-    {"ConsecutiveThatIsNoNumber", nullptr, 1, "DBEdtARB_SUCU", "2x", "'2x' is not a valid integer value", true,
+    {"ConsecutiveThatIsNoNumber", nullptr, 1, "DBEdtARB_SUCU", "2x", "El valor '2x' no es un número entero válido!!!", true,
      "ARB_SUCU"},
     // The platform's number reading takes these; a share must be a finite number from 0 up.
     {"ShareThatIsNaN", nullptr, 1, "DBEdtDIS_PORC", "nan", NOT_A_SHARE, true, "DIS_PORC"},
@@ -196,6 +197,23 @@ const ExitCase kExitCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Screen, ExitCheck, ::testing::ValuesIn(kExitCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A megabyte pasted into a consecutive (the editor keeps what it can hold): the box quotes the
+// first characters, not the whole.
+TEST_F(Editing, APastedBadTextIsQuotedShortened)
+{
+    open("5");
+    gotoRow(1);
+    ui::DBEdit *target = editor("DBEdtARB_SUCU");
+    typeInto(target, QStringLiteral("1"));
+    const QString pasted = QStringLiteral("2x").repeated(512 * 1024);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_GT(target->text().size(), 1000);
+    leave();
+    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral(u"El valor '1%1\u2026' no es un número entero válido!!!")
+                                                .arg(pasted.left(199))});
+}
 
 TEST_F(Editing, AfterAChangeOfCompanyTheChecksUseItsNodes)
 {

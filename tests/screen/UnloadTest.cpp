@@ -45,7 +45,7 @@ void checkNothingPointsIntoTheForm()
     EXPECT_EQ(Captura->FDataSet, nullptr);
 
     data.QryTemporal.close();
-    EXPECT_EQ(errorOf([&data] { data.QryTemporal.open(); }), QStringLiteral("QryTemporal: Missing remote server"));
+    EXPECT_EQ(errorOf([&data] { data.QryTemporal.open(); }), QStringLiteral(u"QryTemporal: No tiene servidor de aplicación"));
     EXPECT_FALSE(data.QryTemporal.isActive());
 }
 

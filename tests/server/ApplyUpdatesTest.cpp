@@ -100,7 +100,7 @@ TEST_P(ApplyConflict, StoresNothingOfTheDelta)
                        {testCase().kind, read, testCase().kind == db::ChangeKind::Delete ? db::Row() : edited}};
     const QString message = serverErrorOf([&] { apply(changes); });
 
-    EXPECT_EQ(message, QStringLiteral("NM_DIZEM: the row was changed or deleted by another user"));
+    EXPECT_EQ(message, QStringLiteral(u"NM_DIZEM: Otro usuario modificó o eliminó el registro: consulte de nuevo los datos!!!"));
     // The insert before the conflict went back with the rest.
     EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), testCase().rowsLeft);
     EXPECT_EQ(database->query(QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE RMT_DISE = 2")).rows[0][0].toInt(), 0);
@@ -367,7 +367,7 @@ TEST_P(ApplyUpdates, AProviderThatOnlyReadsRefuses)
     const QString message =
         serverErrorOf([&] { server->applyUpdates(QStringLiteral("DtsPTemporal"), changes); });
 
-    EXPECT_EQ(message, QStringLiteral("DtsPTemporal: this provider does not store changes"));
+    EXPECT_EQ(message, QStringLiteral("DtsPTemporal: este proveedor no guarda cambios"));
     EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), 0);
 }
 
@@ -463,7 +463,7 @@ TEST_P(ApplyUpdates, ATriedSaveRefusesAsTheSaveWould)
               QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero"));
     EXPECT_EQ(storedRunningNumbers(), (std::vector<int>{1}));
     EXPECT_EQ(serverErrorOf([&] { server->tryUpdates(QStringLiteral("DtsPTemporal"), changes); }),
-              QStringLiteral("DtsPTemporal: this provider does not store changes"));
+              QStringLiteral("DtsPTemporal: este proveedor no guarda cambios"));
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(ApplyUpdates);

@@ -88,7 +88,7 @@ TEST_P(ClientOverServer, AConflictOnPostLeavesTheRowInEditWithTheUsersValues)
     rows.edit();
     rows.fieldByName(QStringLiteral("NRO_PRES")).setAsString(QStringLiteral("PRES-9"));
     const QString message = servertest::serverErrorOf([&] { rows.post(); });
-    EXPECT_TRUE(message.contains(QStringLiteral("changed or deleted by another user"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral(u"Otro usuario modificó o eliminó el registro"))) << message.toStdString();
 
     EXPECT_EQ(rows.state(), db::DataSetState::Edit);
     EXPECT_EQ(rows.fieldByName(QStringLiteral("NRO_PRES")).displayText(), QStringLiteral("PRES-9"));

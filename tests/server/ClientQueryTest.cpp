@@ -42,7 +42,7 @@ TEST_P(ServerTest, MissingParameterIsNamed)
     const QString message = serverErrorOf(
         [&] { server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}})); });
 
-    EXPECT_EQ(message, QStringLiteral("DtsPBiEmple: no value given for the parameter 'codempl'"));
+    EXPECT_EQ(message, QStringLiteral(u"DtsPBiEmple: No se dio valor para el parámetro 'codempl'"));
 }
 
 TEST_P(ServerTest, SqlErrorsCarryTheEnginesText)
@@ -59,7 +59,7 @@ TEST_P(ServerTest, UnknownProviderIsNamed)
     const QString message = serverErrorOf(
         [&] { server->open(QStringLiteral("DtsPNoExiste"), QStringLiteral("SELECT 1"), {}); });
 
-    EXPECT_EQ(message, QStringLiteral("Unknown provider 'DtsPNoExiste'"));
+    EXPECT_EQ(message, QStringLiteral("Proveedor desconocido 'DtsPNoExiste'"));
 }
 
 struct TypeCase {
@@ -195,7 +195,7 @@ TEST_P(ServerTest, AfterItsTimeLimitStoppedATextTheConnectionServesTheNext)
     // The second run takes the statement from the cache.
     for (int run = 0; run < 2; ++run)
         EXPECT_EQ(serverErrorOf([&] { server->open(QStringLiteral("DtsPTemporal"), endless, {}); }),
-                  QStringLiteral("DtsPTemporal: canceling statement due to statement timeout"));
+                  QStringLiteral(u"DtsPTemporal: La consulta se canceló por tardar más de lo permitido"));
 
     const db::RowSet next =
         server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}, {"CODEMPL", 1001.0}}));

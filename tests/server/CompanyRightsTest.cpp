@@ -212,7 +212,7 @@ TEST_F(ServerAsNomina, ASaveOfACompanyNotTheUsersIsRefusedWithItsReasonAndStores
               otherRow);
     // A row the user may not see is not there for the user's change.
     EXPECT_EQ(saveRefusal({{db::ChangeKind::Insert, {}, newRow()}, {db::ChangeKind::Delete, ofOther, {}}}),
-              QStringLiteral("NM_DIZEM: the row was changed or deleted by another user"));
+              QStringLiteral(u"NM_DIZEM: Otro usuario modificó o eliminó el registro: consulte de nuevo los datos!!!"));
 
     // A note: its provider takes no numbering lock, so row security is the one to refuse it.
     const std::vector<db::Column> noteColumns = {{QStringLiteral("COD_EMPR"), db::FieldType::SmallInt, 0},

@@ -100,12 +100,12 @@ TEST_P(LateBoundRefuses, WithAClearMessageAndNoAnswer)
 }
 
 const RefusedCase kRefused[] = {
-    {"WrongPassword", "DEMO my secreto 5A", "BuscarPathProgramaArreglo: Invalid user or password"},
+    {"WrongPassword", "DEMO my secreto 5A", "BuscarPathProgramaArreglo: Usuario o contraseña no válidos!!!"},
     // The same words as for a wrong password: the answer does not tell which users exist.
-    {"UnknownUser", "NADIE my secret 5A", "BuscarPathProgramaArreglo: Invalid user or password"},
-    {"CompanyNotTheUsers", "DEMO my secret 9A", "BuscarPathProgramaArreglo: The user DEMO may not use the company 9"},
-    {"NoCompany", "DEMO my secret A", "BuscarPathProgramaArreglo: The credentials name no company"},
-    {"OneBlankOnly", "DEMO secret5A", "BuscarPathProgramaArreglo: The credentials are incomplete"},
+    {"UnknownUser", "NADIE my secret 5A", "BuscarPathProgramaArreglo: Usuario o contraseña no válidos!!!"},
+    {"CompanyNotTheUsers", "DEMO my secret 9A", "BuscarPathProgramaArreglo: El usuario DEMO no tiene acceso a la empresa 9 !!!"},
+    {"NoCompany", "DEMO my secret A", "BuscarPathProgramaArreglo: Las credenciales no nombran ninguna empresa"},
+    {"OneBlankOnly", "DEMO secret5A", "BuscarPathProgramaArreglo: Las credenciales están incompletas"},
 };
 
 INSTANTIATE_CASES_ON_BOTH_ENGINES(LateBoundRefuses, kRefused);
@@ -117,7 +117,7 @@ TEST_P(LateBound, AnUnknownMethodIsNamed)
 
     const QString message = serverErrorOf([&] { server->call(QStringLiteral("BorrarTodo"), args); });
 
-    EXPECT_EQ(message, QStringLiteral("Unknown server method 'BorrarTodo'"));
+    EXPECT_EQ(message, QStringLiteral(u"Método del servidor desconocido 'BorrarTodo'"));
 }
 
 TEST_P(LateBound, CheckLoginAnswersTheUserTypeOrRefuses)
@@ -127,7 +127,7 @@ TEST_P(LateBound, CheckLoginAnswersTheUserTypeOrRefuses)
     EXPECT_EQ(server->call(QStringLiteral("Login"), args).toString(), QStringLiteral("A"));
 
     EXPECT_EQ(serverErrorOf([&] { server->checkLogin(QStringLiteral("DEMO"), signInPassword(engine()) + u' '); }),
-              QStringLiteral("Invalid user or password"));
+              QStringLiteral(u"Usuario o contraseña no válidos!!!"));
 }
 
 struct CommaTextCase {

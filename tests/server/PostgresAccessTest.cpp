@@ -10,7 +10,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString kReadOnlyRefusal = QStringLiteral("DtsPTemporal: only one read-only SELECT statement is accepted");
+const QString kReadOnlyRefusal = QStringLiteral(u"DtsPTemporal: Solo se acepta una única sentencia SELECT de lectura");
 
 class OnPostgres : public ServerFixture {
 protected:
@@ -84,7 +84,7 @@ TEST_F(OnPostgres, PasswordHashesAreReadOnlyThroughTheLoginViewAndOnlyTheUsersOw
     EXPECT_EQ(server->checkLogin(QStringLiteral("DEMO"), rolePassword), QStringLiteral("A"));
     // NOMINA's password is right (its role's too), but this desktop signed in as DEMO.
     EXPECT_EQ(serverErrorOf([&] { server->checkLogin(QStringLiteral("NOMINA"), rolePassword); }),
-              QStringLiteral("Invalid user or password"));
+              QStringLiteral(u"Usuario o contraseña no válidos!!!"));
 }
 
 // The server asked for the role's password when the desktop signed in: that is the one check of
@@ -100,7 +100,7 @@ TEST_F(OnPostgres, ThePasswordTheServerAuthenticatedIsTheOneThatSignsIn)
     EXPECT_EQ(server->call(QStringLiteral("Login"), login).toString(), QStringLiteral("A"));
     for (const QString &other : {QStringLiteral("uno"), rolePassword + u' ', rolePassword.chopped(1), QString()})
         EXPECT_EQ(serverErrorOf([&] { server->checkLogin(QStringLiteral("DEMO"), other); }),
-                  QStringLiteral("Invalid user or password"))
+                  QStringLiteral(u"Usuario o contraseña no válidos!!!"))
             << other.toStdString();
 }
 
@@ -190,7 +190,7 @@ TEST_F(OnPostgres, SessionLocksAClientTookAreReleasedAfterItsStatement)
         server->open(QStringLiteral("DtsPTemporal"),
                      QStringLiteral("SELECT pg_advisory_lock(7412, 78)::text AS L, pg_sleep(3600)::text AS S"), {});
     });
-    EXPECT_EQ(message, QStringLiteral("DtsPTemporal: canceling statement due to statement timeout"));
+    EXPECT_EQ(message, QStringLiteral(u"DtsPTemporal: La consulta se canceló por tardar más de lo permitido"));
     EXPECT_TRUE(lockIsFree(78));
 }
 

@@ -9,8 +9,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char *kReadOnlyRefusal = "only one read-only SELECT statement is accepted";
-constexpr const char *kStatementTimeout = "canceling statement due to statement timeout";
+constexpr const char *kReadOnlyRefusal = "Solo se acepta una única sentencia SELECT de lectura";
+constexpr const char *kStatementTimeout = "La consulta se canceló por tardar más de lo permitido";
 
 struct GuardCase {
     const char *name;
@@ -34,7 +34,7 @@ TEST_P(ReadOnlyGuardRefuses, NamesTheProviderAndChangesNothing)
         server->open(QStringLiteral("DtsPTemporal"), QString::fromUtf8(testCase().sql), {});
     });
 
-    EXPECT_TRUE(message.startsWith(QStringLiteral("DtsPTemporal: ") + QString::fromLatin1(testCase().message)))
+    EXPECT_TRUE(message.startsWith(QStringLiteral("DtsPTemporal: ") + QString::fromUtf8(testCase().message)))
         << message.toStdString();
     EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), 1);
     EXPECT_EQ(database->schemaObjectCount(), schemaObjects);

@@ -17,7 +17,7 @@ using enginetest::PrivateCluster;
 
 const QString kTablePassword = QStringLiteral("antigua"); // the users table's hash is of this one
 const QString kRolePassword = QStringLiteral("nueva");     // the role's, set on the server
-const QString kRefused = QStringLiteral("Invalid user or password");
+const QString kRefused = QStringLiteral(u"Usuario o contraseña no válidos!!!");
 
 class RolePassword : public ::testing::Test {
 protected:

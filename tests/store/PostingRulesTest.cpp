@@ -374,7 +374,7 @@ TEST_P(PostingRules, APairFromTwoNodesIsRefusedBeforeTheSave)
     EXPECT_EQ(postMessage(), QStringLiteral(u"Consecutivo o Código de Área No Existe En la Base de Datos!!!"));
 
     screen->type(TreeEditor::ArbArea, QStringLiteral("2l"));
-    EXPECT_EQ(postMessage(), QStringLiteral("'2l' is not a valid integer value"));
+    EXPECT_EQ(postMessage(), QStringLiteral(u"El valor '2l' no es un número entero válido!!!"));
     screen->forgetTyped();
     field("ARB_AREA").setAsInteger(21);
     EXPECT_EQ(postMessage(), QString());

@@ -71,10 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
     Store, ReConsultarRefused,
     ::testing::Values(
         // A short list would run with the previous contract number still in place.
-        WrongCount{"TooFew", {5, 100234567890.0}, "ReConsultar: QryNmContr has 3 parameters, 2 values given"},
+        WrongCount{"TooFew", {5, 100234567890.0}, "ReConsultar: QryNmContr tiene 3 parámetros y se dieron 2 valores"},
         WrongCount{"TooMany", {5, 100234567890.0, QStringLiteral("5-0003"), 1},
-                   "ReConsultar: QryNmContr has 3 parameters, 4 values given"},
-        WrongCount{"NoneForSome", {}, "ReConsultar: QryNmContr has 3 parameters, 0 values given"}),
+                   "ReConsultar: QryNmContr tiene 3 parámetros y se dieron 4 valores"},
+        WrongCount{"NoneForSome", {}, "ReConsultar: QryNmContr tiene 3 parámetros y se dieron 0 valores"}),
     [](const ::testing::TestParamInfo<WrongCount> &info) { return std::string(info.param.name); });
 
 TEST_F(ReConsultar, ValueThatDoesNotConvertKeepsTheDataSet)

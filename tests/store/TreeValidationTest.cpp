@@ -58,7 +58,7 @@ const ValidationCase kValidations[] = {
     {"BranchPairOfOneNode", {{"ARB_SUCU", "3"}}, "ARB_CSUC", "02", ""},
     {"BranchCodeOfAnotherNode", {{"ARB_SUCU", "4"}}, "ARB_CSUC", "01",
      "Código de Sucursal No Existe En la Base de Datos!!!"},
-    {"BranchCodeWithTheConsecutiveEmpty", {}, "ARB_CSUC", "01", "'' is not a valid integer value"},
+    {"BranchCodeWithTheConsecutiveEmpty", {}, "ARB_CSUC", "01", "El valor '' no es un número entero válido!!!"},
     {"BranchConsecutiveMissing", {}, "ARB_SUCU", "9", "Consecutivo de Sucursal No Existe En la Base de Datos!!!"},
     // A project's consecutive is no branch's.
     {"ProjectConsecutiveAlone", {}, "ARB_PROY", "11", ""},
@@ -84,7 +84,7 @@ TEST_F(TreeFields, BranchCodeIsCheckedWithTheConsecutiveItsEditorShows)
     screen->type(TreeEditor::ArbSucu, QStringLiteral("3")); // typed, not yet written
     EXPECT_EQ(setField("ARB_CSUC", QStringLiteral("02")), QString());
     screen->type(TreeEditor::ArbSucu, QStringLiteral("tres"));
-    EXPECT_EQ(setField("ARB_CSUC", QStringLiteral("02")), QStringLiteral("'tres' is not a valid integer value"));
+    EXPECT_EQ(setField("ARB_CSUC", QStringLiteral("02")), QStringLiteral(u"El valor 'tres' no es un número entero válido!!!"));
 }
 
 TEST_F(TreeFields, AnEmptiedTreeFieldIsRefusedByTheRequiredRuleOnSave)
@@ -92,7 +92,7 @@ TEST_F(TreeFields, AnEmptiedTreeFieldIsRefusedByTheRequiredRuleOnSave)
     openCompany(5, 5);
     rows().edit();
     field("ARB_CPRO").clear();
-    EXPECT_EQ(storetest::errorOf([&] { rows().post(); }), QStringLiteral("Field 'Proyecto' must have a value"));
+    EXPECT_EQ(storetest::errorOf([&] { rows().post(); }), QStringLiteral("El campo 'Proyecto' debe tener un valor!!!"));
     EXPECT_EQ(rows().state(), db::DataSetState::Edit);
 }
 
@@ -162,7 +162,7 @@ TEST_F(TreeFields, WithoutAScreenTheRowsCannotBeShown)
     ui::application().setTag(5);
     rows().setSql({QStringLiteral("SELECT * FROM NM_DIZEM WHERE COD_EMPR = 5")});
     EXPECT_EQ(storetest::errorOf([&] { rows().open(); }),
-              QStringLiteral("DtmNmDiZem: the distribution screen FrmNmDiZem does not exist"));
+              QStringLiteral(u"DtmNmDiZem: no existe la pantalla de la distribución FrmNmDiZem"));
 }
 
 } // namespace

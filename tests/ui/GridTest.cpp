@@ -180,12 +180,12 @@ TEST_F(GridTest, AClickMovesTheCursorAndTheCursorMovesTheView)
 TEST_F(GridTest, ARefusedMoveKeepsTheCursorsRow)
 {
     showWindow();
-    ds.beforePost = [](db::DataSet &) { throw core::Error(QStringLiteral("Field 'Sucursal' must have a value")); };
+    ds.beforePost = [](db::DataSet &) { throw core::Error(QStringLiteral("El campo 'Sucursal' debe tener un valor!!!")); };
     ds.edit();
     field("TIP_TERC").setAsString(QStringLiteral("T")); // a changed row is posted before the move
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model().index(3, 0)).center());
     QApplication::processEvents(); // the view goes back once the click is done
-    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("Field 'Sucursal' must have a value")});
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("El campo 'Sucursal' debe tener un valor!!!")});
     EXPECT_EQ(ds.recNo(), 1);
     EXPECT_EQ(grid->currentIndex().row(), 0);
 }

@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Exceptions, Guard,
                   [] { throw core::Error(QStringLiteral("Código de Sucursal No Existe En la Base de Datos!!!")); },
                   {QStringLiteral("Código de Sucursal No Existe En la Base de Datos!!!")}},
         // A conversion error is a refusal with the platform's wording: shown the same way.
-        GuardCase{"conversionErrorIsARefusal", [] { throw core::ConversionError(QStringLiteral("'x' is not a valid integer value")); },
-                  {QStringLiteral("'x' is not a valid integer value")}},
+        GuardCase{"conversionErrorIsARefusal", [] { throw core::ConversionError(QStringLiteral(u"El valor 'x' no es un número entero válido!!!")); },
+                  {QStringLiteral(u"El valor 'x' no es un número entero válido!!!")}},
         GuardCase{"silentAbortShowsNothing", [] { throw core::SilentAbort(); }, {}},
         GuardCase{"standardExceptionShowsWhat", [] { throw std::runtime_error("disk full"); }, {QStringLiteral("disk full")}}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -112,8 +112,8 @@ TEST(RecordingDialogs, AnswersFromTheScriptThenTheDefaults)
     EXPECT_EQ(ui::dialogs().question(QStringLiteral("e"), yesNo, QMessageBox::Yes), QMessageBox::No);
 }
 
-// The real box, answered from inside its own event loop: the buttons read the program's
-// texts, the others keep the platform's.
+// The real box, answered from inside its own event loop: the buttons read the texts given,
+// the others the program's own (Qt's are English).
 TEST(WidgetDialogs, ButtonsReadTheTextsGiven)
 {
     ui::WidgetDialogs real;
@@ -134,7 +134,66 @@ TEST(WidgetDialogs, ButtonsReadTheTextsGiven)
     EXPECT_EQ(answer, QMessageBox::Discard);
     EXPECT_EQ(title, QStringLiteral("Pantalla"));
     EXPECT_EQ(save, QStringLiteral("Guardar"));
-    EXPECT_EQ(cancel, QStringLiteral("Cancel"));
+    EXPECT_EQ(cancel, QStringLiteral("Cancelar"));
+}
+
+// A box built without the helpers: its buttons read the program's texts all the same.
+TEST(WidgetDialogs, ABoxWithoutTextsShowsTheProgramsOwn)
+{
+    ui::WidgetDialogs real;
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton *button : box->buttons())
+            shown << button->text();
+        box->button(QMessageBox::No)->click();
+    });
+    const auto answer = real.showBox({ui::BoxKind::Question, QStringLiteral(u"¿Eliminar?"), {},
+                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No, {}});
+    EXPECT_EQ(answer, QMessageBox::No);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("No"), QStringLiteral(u"Sí")}));
+}
+
+// What a box quotes is shown as it is: a long run without blanks may wrap (else the box clips
+// it at its edge), and a text that looks like markup is not read as markup.
+TEST(WidgetDialogs, ShowsTheTextPlainAndWrapsLongRuns)
+{
+    ui::WidgetDialogs real;
+    const QString text = QStringLiteral("El valor '<b>%1' no vale").arg(QStringLiteral("12x").repeated(70));
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown = box->text();
+        format = box->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+    real.showError(text);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_TRUE(shown.contains(QChar(0x200B)));
+    EXPECT_EQ(QString(shown).remove(QChar(0x200B)), text);
+}
+
+// The error display, the warning and the questions name every button in the program's language.
+TEST(RecordingDialogs, KeepsTheButtonsTexts)
+{
+    ui::RecordingDialogs::Scope boxes;
+    ui::dialogs().showError(QStringLiteral("e"));
+    ui::dialogs().warning(QStringLiteral("w"));
+    ui::dialogs().question(QStringLiteral("q"), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, {},
+                           {{QMessageBox::Ok, QStringLiteral("Eliminar")}});
+    ASSERT_EQ(boxes->boxes().size(), 3u);
+    const QMap<QMessageBox::StandardButton, QString> ok{{QMessageBox::Ok, QStringLiteral("Aceptar")}};
+    EXPECT_EQ(boxes->boxes()[0].buttonTexts, ok);
+    EXPECT_EQ(boxes->boxes()[1].buttonTexts, ok);
+    EXPECT_EQ(boxes->boxes()[2].buttonTexts,
+              (QMap<QMessageBox::StandardButton, QString>{{QMessageBox::Ok, QStringLiteral("Eliminar")},
+                                                          {QMessageBox::Cancel, QStringLiteral("Cancelar")}}));
 }
 
 TEST(RecordingDialogs, AnAnswerThatIsNoButtonOfTheBoxIsAFaultOfTheTest)
