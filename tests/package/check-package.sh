@@ -6,6 +6,9 @@
 #   run DIR                           unpacked into a temporary root: every library resolves inside
 #                                     it, quelvo-host --help, quelvo-demo and a report run from
 #                                     there; the same again once the tree is moved elsewhere
+#   fresh-install DIR                 apt, told that nothing is installed, installs the package with
+#                                     what it depends on from the machine's package lists (skipped,
+#                                     status 77, where apt has none)
 #   find-package DIR CONSUMER CMAKE VERSION
 #                                     the outside project CONSUMER configured, built and run
 #                                     against the unpacked tree
@@ -176,6 +179,21 @@ case "${1:-}" in
     check_runs "$scratch/elsewhere/moved"
     ;;
 
+  fresh-install)
+    deb=$(the_package "$2")
+    eval "$(apt-config shell lists Dir::State::Lists/d)"
+    set -- "$lists"*_Packages*
+    if [ ! -e "$1" ]; then
+      echo "SKIP: apt has no package lists in $lists (apt-get update makes them)"
+      exit 77
+    fi
+    # An empty status file: a machine with no package at all, not even the essential ones.
+    : >"$scratch/status"
+    apt-get install --simulate -o Dir::State::status="$scratch/status" "$deb" >"$scratch/apt" 2>&1 ||
+      fail "apt cannot install the package on a fresh machine: $(cat "$scratch/apt")"
+    grep -q '^Inst quelvo ' "$scratch/apt" || fail "apt did not install quelvo: $(cat "$scratch/apt")"
+    ;;
+
   find-package)
     deb=$(the_package "$2") consumer=$3 cmake=$4 version=$5
     root=$scratch/root
@@ -191,6 +209,6 @@ case "${1:-}" in
     ;;
 
   *)
-    fail "usage: $0 build|control|run|find-package ..."
+    fail "usage: $0 build|control|run|fresh-install|find-package ..."
     ;;
 esac
