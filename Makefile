@@ -11,9 +11,9 @@ DEMO_DB ?= $(BUILD)/demo.db
 
 PACKAGES = cmake make g++ pkg-config qt6-base-dev libgl-dev libsqlite3-dev libpq-dev postgresql \
            libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils \
-           libxlsxwriter-dev libcsv-dev unzip
+           libxlsxwriter-dev libcsv-dev unzip dpkg-dev
 
-.PHONY: deps configure build test test-sanitized run bench clean
+.PHONY: deps configure build test test-sanitized run bench deb clean
 
 deps:
 	@sh tools/install-deps.sh $(PACKAGES)
@@ -48,6 +48,11 @@ run: build
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; \
 	  case $$b in *bench_postgres) sh tools/with-test-postgres.sh $(BUILD) $$b ;; *) $$b ;; esac; done
+
+# The Debian package $(BUILD)/quelvo_<version>_<arch>.deb: the installed tree under /opt/quelvo,
+# quelvo-host and quelvo-demo linked into /usr/bin; install it with `apt install ./quelvo_*.deb`.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(SANITIZED)

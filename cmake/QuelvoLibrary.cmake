@@ -5,8 +5,15 @@ function(quelvo_library target)
   add_library(${target} SHARED ${ARG_SOURCES})
   string(TOUPPER ${target} upper)
   target_compile_definitions(${target} PRIVATE ${upper}_BUILDING)
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+                                             $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  # SONAME libquelvo_x.so.<major>; the libraries beside it are found through $ORIGIN, in the
+  # build tree as where it is installed.
+  set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+                                             INSTALL_RPATH "$ORIGIN")
+  # Installed by cmake/QuelvoInstall.cmake, which reads this list.
+  set_property(GLOBAL APPEND PROPERTY QUELVO_LIBRARIES ${target})
 endfunction()
 
 # quelvo_test(NAME target SOURCES ... LINKS ... [LABELS ...])
