@@ -284,6 +284,22 @@ TEST_F(ResizeEntries, CambiarTamanoWWithABadTextResizesNothing)
     EXPECT_EQ(size(), QSize(100, 50));
 }
 
+// What the entries were before they took the host's conventions: a C function, which leaves
+// its stack arguments to the caller. The caller must see that, or its balanced stacks prove
+// nothing.
+extern "C" [[gnu::noinline]] std::uint32_t cFunctionOfTwo(std::uint32_t first, std::uint32_t second)
+{
+    return first - second;
+}
+
+TEST(Caller, SeesAnEntryThatLeavesItsArgumentsOnTheStack)
+{
+    const CallResult result = callStdcall(reinterpret_cast<const void *>(&cFunctionOfTwo), {9, 2});
+    EXPECT_EQ(result.eax, 7u);
+    EXPECT_EQ(result.stackLeft, 8);
+    EXPECT_TRUE(result.calleeSavedKept);
+}
+
 // The file under test is the 32-bit one: ELF class 32, machine i386.
 TEST(LibraryFile, IsA32BitX86Library)
 {
