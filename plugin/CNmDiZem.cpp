@@ -1,5 +1,4 @@
 // The library's exported entries: each turns the host's text forms into QString, runs its work
-#include "plugin/Texts.h"
 // through runEntry (no exception leaves the library) and returns the host's failure value.
 #include "plugin/CNmDiZem.h"
 
@@ -11,6 +10,7 @@
 #include "plugin/ScreenFactories.h"
 #include "plugin/ScreenObjects.h"
 #include "plugin/ServerIdentity.h"
+#include "plugin/Texts.h"
 #include "platform/ui/Application.h"
 
 
@@ -53,9 +53,10 @@ void storeText(const char16_t **result, const char16_t *text)
 
 extern "C" {
 
-QpxWindowHandle QPX_REGISTER QOpLoadDll(quint32, BSTR protocol, BSTR alias, BSTR server, BSTR user,
-                                        BSTR password, BSTR company, BSTR screenParameters,
-                                        BSTR versionAndDate)
+QpxWindowHandle QPX_REGISTER QPX_REGISTER_BODY(QOpLoadDll)(
+    quint32, BSTR protocol, BSTR alias,
+    QPX_REGISTER_STACK6(BSTR server, BSTR user, BSTR password, BSTR company, BSTR screenParameters,
+                        BSTR versionAndDate))
 {
     return runEntry(QpxWindowHandle(0), [&] {
         return load({com::fromBstr(protocol), com::fromBstr(alias), com::fromBstr(server),
@@ -77,7 +78,7 @@ QpxWindowHandle QPX_STDCALL QOpLoadDllW(quint32, const char16_t *protocol, const
     });
 }
 
-void QPX_REGISTER QOpUnLoadDll()
+void QPX_REGISTER QPX_REGISTER_BODY(QOpUnLoadDll)()
 {
     runEntry([] {
         Screen &s = screen();
@@ -86,17 +87,17 @@ void QPX_REGISTER QOpUnLoadDll()
     });
 }
 
-void QPX_REGISTER getServerGuidNet(BSTR *result)
+void QPX_REGISTER QPX_REGISTER_BODY(getServerGuidNet)(BSTR *result)
 {
     runEntry([&] { com::replaceBstr(result, QString::fromUtf16(serverGuidNet)); });
 }
 
-void QPX_REGISTER getServerNameNet(BSTR *result)
+void QPX_REGISTER QPX_REGISTER_BODY(getServerNameNet)(BSTR *result)
 {
     runEntry([&] { com::replaceBstr(result, QString::fromUtf16(serverNameNet)); });
 }
 
-void QPX_REGISTER getServerPublicT(BSTR *result)
+void QPX_REGISTER QPX_REGISTER_BODY(getServerPublicT)(BSTR *result)
 {
     runEntry([&] { com::replaceBstr(result, QString::fromUtf16(publicKeyToken)); });
 }
@@ -116,7 +117,7 @@ void QPX_STDCALL getServerPublicTW(const char16_t **result)
     runEntry([&] { storeText(result, publicKeyToken); });
 }
 
-void QPX_REGISTER CambiarTamano(qint32 width, qint32 height)
+void QPX_REGISTER QPX_REGISTER_BODY(CambiarTamano)(qint32 width, qint32 height)
 {
     runEntry([&] { screen().form.cambiarTamano(width, height); });
 }
@@ -126,7 +127,7 @@ void QPX_STDCALL CambiarTamanoW(const char16_t *width, const char16_t *height)
     runEntry([&] { screen().form.cambiarTamano(com::fromHostString(width), com::fromHostString(height)); });
 }
 
-void QPX_REGISTER CambiarAltura(qint32 height)
+void QPX_REGISTER QPX_REGISTER_BODY(CambiarAltura)(qint32 height)
 {
     runEntry([&] { screen().form.cambiarAltura(height); });
 }
