@@ -10,6 +10,8 @@ inline constexpr char16_t kTitulo[] =
     u"GESTION ADMON. REC. HUMANOS - Nómina - Distribución Interfaz Contable Quelvo - Zemar";
 inline constexpr char16_t kTituloNotas[] = u"Distribución Interfaz Contable Quelvo - Zemar";
 inline constexpr char16_t kTituloNotasQuelvo[] = u"Distribución Interfaz Contable Quelvo\u2500Zemar";
+// The form's name, under which its notes are filed.
+inline constexpr char16_t kForma[] = u"FrmNmDiZem";
 
 // The exit checks of the tree's editors, per kind: the consecutive, the code. The area code's
 // check words its refusal its own way ("del Área"); the field's validation says "de Área".

@@ -181,6 +181,7 @@ public:
     static QColor colorProporcionExcedida() { return QColor(0xC0, 0x00, 0x00); }
 
 private:
+    // The layout (UNmDiZemLayout.cpp).
     void buildTypeLine(QWidget *area);
     void buildPersonLine(QWidget *area);
     void buildTreeLines(QWidget *area);

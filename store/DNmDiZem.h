@@ -127,6 +127,7 @@ private:
     void fillPerson(db::DataSet &row);
     void fillCostCentreName(db::DataSet &row);
 
+    // The datasets' declarations (DNmDiZemDataSets.cpp).
     void buildDistribution();
     void buildNodeLookups();
     void buildNodeLists();

@@ -303,8 +303,8 @@ TEST_F(HostTest, LoadGetsTheLoginValuesAndAFailedLoadIsUnloaded)
     EXPECT_EQ(lines[7], QLatin1String("/proc/self/environ without the password"));
     EXPECT_EQ(lines[8], QLatin1String("company=5"));
     EXPECT_EQ(lines[9], QStringLiteral("params=") + params);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^version=\\d+\\.\\d+\\.\\d+\\.\\d+;\\d{4}-\\d{2}-\\d{2}$")).match(lines[10]).hasMatch())
-        << lines[10].toStdString();
+    // The suite's release and its date, as the plug-in's version block names the release.
+    EXPECT_EQ(lines[10], QLatin1String("version=20.0.0.0;2026-12-22"));
     EXPECT_EQ(lines[11], QLatin1String("application=QApplication"));
     // The unload entry releases what a failed load made, before the library goes.
     EXPECT_EQ(lines[12], QLatin1String("unload form=none"));
