@@ -1,8 +1,9 @@
 // PostgreSQL over loopback: the point query (the branch-name query of the data module) re-run
-// through a client dataset, and a screen of 40 distribution rows with the derived names a
-// grid shows, each beside libpq running the same statements directly, prepared once, over a
-// connection of the same role on the same loopback. The database (1000 employees, 1000
-// rows, as the SQLite benchmarks use) is made on the cluster named by QUELVO_PG_HOST,
+// through a client dataset, a screen of 40 distribution rows with the derived names a grid
+// shows, and a client dataset of 100 000 rows opened and closed, each beside libpq running
+// the same statements directly, prepared once, over a connection of the same role on the
+// same loopback. The databases (1000 employees and 1000 rows; 100 000 of each for the open,
+// as the SQLite benchmarks use) are made on the cluster named by QUELVO_PG_HOST,
 // QUELVO_PG_PORT and QUELVO_PG_ADMIN, and dropped at the end:
 //     sh tools/with-test-postgres.sh build build/bin/bench_postgres
 #include "bench/Compare.h"
@@ -42,10 +43,11 @@ const char *const kDerivedFields[] = {"DtfNmbSucur", "DtfNmbProye", "DtfNmbAreas
 QString env(const char *name) { return qEnvironmentVariable(name); }
 QString password() { return env("QUELVO_PASSWORD").isEmpty() ? QStringLiteral("quelvo") : env("QUELVO_PASSWORD"); }
 
-// The benchmark's database on the cluster, made once per process and dropped at its end.
+// A benchmark's database on the cluster, made once per process and dropped at its end.
 class BenchDatabase {
 public:
-    BenchDatabase() : m_name(QStringLiteral("quelvo_bench_%1").arg(QCoreApplication::applicationPid()))
+    BenchDatabase(const QString &name, int employees, int rows)
+        : m_name(QStringLiteral("quelvo_bench_%1_%2").arg(name).arg(QCoreApplication::applicationPid()))
     {
         {
             demo::PostgresSink maintenance(owner(QStringLiteral("postgres")));
@@ -53,7 +55,7 @@ public:
         }
         demo::PostgresSink sink(owner(m_name));
         sink.begin();
-        demo::createGeneratedDatabase(sink, password(), 1000, 1000);
+        demo::createGeneratedDatabase(sink, password(), employees, rows);
         sink.ensureScreenRole();
         sink.ensureLoginRole(kRole, password());
         for (const QString &statement : demo::postgresAccessStatements())
@@ -90,15 +92,17 @@ private:
 };
 
 BenchDatabase *database = nullptr;
+BenchDatabase *largeDatabase = nullptr;
+constexpr int kOpenRows = 100000;
 
 // ---- libpq directly -----------------------------------------------------------------------
 
 // The desktop's role on the same loopback, statements prepared once; results read cell by cell.
 class RawConnection {
 public:
-    RawConnection()
+    explicit RawConnection(const BenchDatabase &on = *database)
     {
-        const server::ConnectionParams p = database->desktop();
+        const server::ConnectionParams p = on.desktop();
         const QByteArray host = p.host.toUtf8(), port = QByteArray::number(p.port), db = p.alias.toUtf8(),
                          user = p.user.toUtf8(), pass = p.password.toUtf8();
         const char *keys[] = {"host", "port", "dbname", "user", "password", nullptr};
@@ -290,12 +294,55 @@ void screenRowsRaw(benchmark::State &state)
     }
 }
 
+// ---- 100 000 rows opened and closed ------------------------------------------------------
+
+const QString kOpenCommand = QStringLiteral("SELECT * FROM NM_DIZEM");
+
+// The whole wait of a user who opens the company's rows and later closes them again.
+void openAndCloseRowsOurs(benchmark::State &state)
+{
+    try {
+        auto appServer = server::connectServer(largeDatabase->desktop());
+        db::ClientDataSet rows;
+        rows.setProviderName(QStringLiteral("DtsPNmDiZem"));
+        rows.setRemoteServer(appServer.get());
+        rows.setCommandText(kOpenCommand);
+        for (auto _ : state) {
+            rows.open();
+            if (rows.recordCount() != kOpenRows)
+                state.SkipWithError("wrong row count");
+            rows.close();
+        }
+    } catch (const std::exception &error) {
+        skipOnError(state, error);
+    }
+}
+
+// The same SELECT prepared once, every cell of the result read, the result freed.
+void openAndCloseRowsRaw(benchmark::State &state)
+{
+    try {
+        RawConnection raw(*largeDatabase);
+        const std::string statement = raw.prepare(kOpenCommand);
+        for (auto _ : state) {
+            PGresult *result = raw.run(statement, {});
+            if (PQntuples(result) != kOpenRows)
+                state.SkipWithError("wrong row count");
+            PQclear(result);
+        }
+    } catch (const std::exception &error) {
+        skipOnError(state, error);
+    }
+}
+
 } // namespace
 
 BENCHMARK(pointQueryOurs)->Name("postgres_point_query/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(pointQueryRaw)->Name("postgres_point_query/raw")->Unit(benchmark::kMicrosecond);
 BENCHMARK(screenRowsOurs)->Name("postgres_screen_40_rows/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(screenRowsRaw)->Name("postgres_screen_40_rows/raw")->Unit(benchmark::kMicrosecond);
+BENCHMARK(openAndCloseRowsOurs)->Name("postgres_open_and_close_100000_rows/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(openAndCloseRowsRaw)->Name("postgres_open_and_close_100000_rows/raw")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -308,8 +355,10 @@ int main(int argc, char **argv)
         return 0;
     }
     try {
-        BenchDatabase made;
+        BenchDatabase made(QStringLiteral("small"), 1000, 1000);
+        BenchDatabase large(QStringLiteral("large"), kOpenRows, kOpenRows);
         database = &made;
+        largeDatabase = &large;
         return bench::runAndCompare(argc, argv, 2.0);
     } catch (const core::Error &error) {
         std::fprintf(stderr, "bench_postgres: %s\n", error.what());
