@@ -14,6 +14,8 @@ RowSetColumns::RowSetColumns(db::RowSet &target, int rows)
     m_columns.reserve(columns);
     for (size_t c = 0; c < columns; ++c)
         m_columns.emplace_back(target.rows, c);
+    for (Column &column : m_columns)
+        m_sinks.push_back(&column);
 }
 
 void RowSetColumns::Column::appendUtf8(const char *text, int length)

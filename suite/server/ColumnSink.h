@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QtGlobal>
+#include <span>
 #include <vector>
 
 namespace server {
@@ -36,7 +37,8 @@ class SERVER_EXPORT RowSetColumns {
 public:
     // `target` gets `rows` rows of as many nulls as it has columns, for the sinks to fill.
     RowSetColumns(db::RowSet &target, int rows);
-    ColumnSink &column(int column) { return m_columns[static_cast<size_t>(column)]; }
+    // One per column, in the columns' order.
+    std::span<ColumnSink *const> sinks() const { return m_sinks; }
 
 private:
     class Column final : public ColumnSink {
@@ -58,6 +60,7 @@ private:
         QHash<qint64, QDateTime> m_moments;
     };
     std::vector<Column> m_columns;
+    std::vector<ColumnSink *> m_sinks;
 };
 
 } // namespace server

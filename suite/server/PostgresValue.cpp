@@ -403,28 +403,42 @@ int postgresResultFormat(const pg_result *description)
     return 1;
 }
 
-db::RowSet postgresRowSet(const pg_result *result)
+std::vector<db::Column> postgresColumns(const pg_result *result)
 {
-    db::RowSet rows;
-    const int columns = PQnfields(result);
-    const int count = PQntuples(result);
-    std::vector<PostgresColumnReader> readers;
-    readers.reserve(static_cast<size_t>(columns));
-    rows.columns.reserve(static_cast<size_t>(columns));
-    for (int c = 0; c < columns; ++c) {
-        db::Column column;
+    const int count = PQnfields(result);
+    std::vector<db::Column> columns;
+    columns.reserve(static_cast<size_t>(count));
+    for (int c = 0; c < count; ++c) {
+        db::Column &column = columns.emplace_back();
         column.name = QString::fromUtf8(PQfname(result, c));
         const Oid type = PQftype(result, c);
         column.type = postgresFieldType(type, PQfmod(result, c), &column.size);
         if ((type == Int8Oid || type == NumericOid) && holdsSmallWholeNumbers(result, c))
             column.type = db::FieldType::Integer;
-        readers.emplace_back(result, c, column.type);
-        rows.columns.push_back(std::move(column));
     }
-    RowSetColumns sinks(rows, count);
-    for (int r = 0; r < count; ++r)
-        for (int c = 0; c < columns; ++c)
-            readers[static_cast<size_t>(c)].read(result, r, sinks.column(c));
+    return columns;
+}
+
+void readPostgresCells(const pg_result *result, const std::vector<db::Column> &columns, std::span<ColumnSink *const> sinks)
+{
+    Q_ASSERT(columns.size() == sinks.size() && static_cast<int>(columns.size()) == PQnfields(result));
+    std::vector<PostgresColumnReader> readers;
+    readers.reserve(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c)
+        readers.emplace_back(result, static_cast<int>(c), columns[c].type);
+    // Row after row: the result is stored so, and so are the rows of a packet.
+    const int rows = PQntuples(result);
+    for (int r = 0; r < rows; ++r)
+        for (size_t c = 0; c < readers.size(); ++c)
+            readers[c].read(result, r, *sinks[c]);
+}
+
+db::RowSet postgresRowSet(const pg_result *result)
+{
+    db::RowSet rows;
+    rows.columns = postgresColumns(result);
+    RowSetColumns sinks(rows, PQntuples(result));
+    readPostgresCells(result, rows.columns, sinks.sinks());
     return rows;
 }
 

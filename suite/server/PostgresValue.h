@@ -12,6 +12,8 @@
 
 #include <QByteArray>
 #include <QVariant>
+#include <span>
+#include <vector>
 
 typedef unsigned int Oid;
 struct pg_result;
@@ -34,8 +36,16 @@ db::FieldType postgresFieldType(Oid type, int modifier, int *size);
 // format for all the columns of a result.
 int postgresResultFormat(const pg_result *description);
 
-// A result of PostgreSQL as the rows of a packet. A bigint or numeric column whose values
-// all fit in 32 bits is Integer (as SQLite's integer results are); otherwise Float.
+class ColumnSink;
+
+// The columns of a result. A bigint or numeric column whose values all fit in 32 bits is
+// Integer (as SQLite's integer results are); otherwise Float.
+SERVER_EXPORT std::vector<db::Column> postgresColumns(const pg_result *result);
+// Reads every cell of the result into the sink of its column (one per column of
+// postgresColumns, in its order).
+SERVER_EXPORT void readPostgresCells(const pg_result *result, const std::vector<db::Column> &columns,
+                                     std::span<ColumnSink *const> sinks);
+// A result of PostgreSQL as the rows of a packet.
 db::RowSet postgresRowSet(const pg_result *result);
 
 } // namespace server
