@@ -1,6 +1,7 @@
 // PostgreSQL over loopback: the point query (the branch-name query of the data module) re-run
 // through a client dataset, a screen of 40 distribution rows with the derived names a grid
-// shows, and a client dataset of 100 000 rows opened and closed, each beside libpq running
+// shows, a client dataset of 100 000 rows opened and closed, and the same rows' cells read
+// into typed columns (the reading alone, without a dataset), each beside libpq running
 // the same statements directly, prepared once, over a connection of the same role on the
 // same loopback. The databases (1000 employees and 1000 rows; 100 000 of each for the open,
 // as the SQLite benchmarks use) are made on the cluster named by QUELVO_PG_HOST,
@@ -14,6 +15,8 @@
 #include "suite/demo/PostgresSink.h"
 #include "suite/framework/Ugnlibre.h"
 #include "suite/server/AppServer.h"
+#include "suite/server/ColumnSink.h"
+#include "suite/server/PostgresValue.h"
 #include "tests/support/StubScreen.h"
 #include "platform/core/Error.h"
 #include "platform/db/ClientDataSet.h"
@@ -141,17 +144,33 @@ public:
     // Runs a prepared statement with text values; every cell of the result is read.
     PGresult *run(const std::string &statement, std::initializer_list<const char *> values)
     {
-        std::vector<const char *> params(values);
-        PGresult *result = PQexecPrepared(m_conn, statement.c_str(), static_cast<int>(params.size()), params.data(),
-                                          nullptr, nullptr, 0);
-        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-            PQclear(result);
-            throw core::Error(QString::fromUtf8(PQerrorMessage(m_conn)));
-        }
+        PGresult *result = runOnly(statement, values, 0);
         for (int r = 0; r < PQntuples(result); ++r)
             for (int c = 0; c < PQnfields(result); ++c)
                 benchmark::DoNotOptimize(PQgetvalue(result, r, c));
         return result;
+    }
+
+    // Runs a prepared statement with text values, its result in the format given.
+    PGresult *runOnly(const std::string &statement, std::initializer_list<const char *> values, int resultFormat)
+    {
+        std::vector<const char *> params(values);
+        PGresult *result = PQexecPrepared(m_conn, statement.c_str(), static_cast<int>(params.size()), params.data(),
+                                          nullptr, nullptr, resultFormat);
+        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+            PQclear(result);
+            throw core::Error(QString::fromUtf8(PQerrorMessage(m_conn)));
+        }
+        return result;
+    }
+
+    // The format the server reads the statement's results in.
+    int resultFormatOf(const std::string &statement)
+    {
+        PGresult *description = PQdescribePrepared(m_conn, statement.c_str());
+        const int format = server::postgresResultFormat(description);
+        PQclear(description);
+        return format;
     }
 
 private:
@@ -335,6 +354,70 @@ void openAndCloseRowsRaw(benchmark::State &state)
     }
 }
 
+// ---- 100 000 rows decoded into typed columns ---------------------------------------------
+
+// What typed column storage keeps of a column: one vector per kind of value, text and bytes
+// in one buffer. A stand-in, to measure the reading of a result without a QVariant per cell.
+class TypedColumn final : public server::ColumnSink {
+public:
+    void appendNull() override { m_nulls.push_back(m_count++); }
+    void appendInt32(qint32 value) override { add(m_numbers, value); }
+    void appendDouble(double value) override { add(m_reals, value); }
+    void appendUtf8(const char *text, int length) override { addBytes(text, length); }
+    void appendDateTime(qint64 msecsSinceEpoch, int offsetFromUtc) override
+    {
+        add(m_moments, msecsSinceEpoch);
+        m_offsets.push_back(offsetFromUtc);
+    }
+    void appendBytes(const char *bytes, int length) override { addBytes(bytes, length); }
+
+private:
+    template <typename T>
+    void add(std::vector<T> &values, T value)
+    {
+        values.push_back(value);
+        ++m_count;
+    }
+    void addBytes(const char *bytes, int length)
+    {
+        m_bytes.append(bytes, static_cast<size_t>(length));
+        add(m_ends, m_bytes.size());
+    }
+
+    size_t m_count = 0;
+    std::vector<size_t> m_nulls, m_ends;
+    std::vector<qint32> m_numbers;
+    std::vector<double> m_reals;
+    std::vector<qint64> m_moments;
+    std::vector<int> m_offsets;
+    std::string m_bytes;
+};
+
+// The SELECT of the open run in the format the server picks, every cell decoded into a
+// typed column, and freed: the reading of an open once the rows are held in typed columns.
+void decodeRowsOurs(benchmark::State &state)
+{
+    try {
+        RawConnection raw(*largeDatabase);
+        const std::string statement = raw.prepare(kOpenCommand);
+        const int format = raw.resultFormatOf(statement);
+        for (auto _ : state) {
+            PGresult *result = raw.runOnly(statement, {}, format);
+            const std::vector<db::Column> columns = server::postgresColumns(result);
+            std::vector<TypedColumn> typed(columns.size());
+            std::vector<server::ColumnSink *> sinks;
+            for (TypedColumn &column : typed)
+                sinks.push_back(&column);
+            server::readPostgresCells(result, columns, sinks);
+            if (PQntuples(result) != kOpenRows)
+                state.SkipWithError("wrong row count");
+            PQclear(result);
+        }
+    } catch (const std::exception &error) {
+        skipOnError(state, error);
+    }
+}
+
 } // namespace
 
 BENCHMARK(pointQueryOurs)->Name("postgres_point_query/ours")->Unit(benchmark::kMicrosecond);
@@ -343,6 +426,8 @@ BENCHMARK(screenRowsOurs)->Name("postgres_screen_40_rows/ours")->Unit(benchmark:
 BENCHMARK(screenRowsRaw)->Name("postgres_screen_40_rows/raw")->Unit(benchmark::kMicrosecond);
 BENCHMARK(openAndCloseRowsOurs)->Name("postgres_open_and_close_100000_rows/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(openAndCloseRowsRaw)->Name("postgres_open_and_close_100000_rows/raw")->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeRowsOurs)->Name("postgres_read_100000_rows_into_typed_columns/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(openAndCloseRowsRaw)->Name("postgres_read_100000_rows_into_typed_columns/raw")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

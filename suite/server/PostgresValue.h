@@ -34,7 +34,7 @@ db::FieldType postgresFieldType(Oid type, int modifier, int *size);
 // The format results of a prepared statement are asked in, from its description: binary (1)
 // where every column is of a type read here in binary, text (0) otherwise. libpq asks one
 // format for all the columns of a result.
-int postgresResultFormat(const pg_result *description);
+SERVER_EXPORT int postgresResultFormat(const pg_result *description);
 
 class ColumnSink;
 
