@@ -11,8 +11,12 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace server {
 
@@ -190,13 +194,44 @@ void textWholeOrReal(const char *value, int, ColumnSink &sink)
         sink.appendDouble(std::strtod(value, nullptr));
 }
 
+// A moment as PostgreSQL writes it: as SQLite's are, except for a year of more than four
+// digits, and " BC" after a year before the common era. An invalid QDateTime when it is
+// none (infinity).
+QDateTime postgresTextMoment(const char *text, int length)
+{
+    constexpr std::string_view kBeforeCommonEra = " BC";
+    const bool before = std::string_view(text, static_cast<size_t>(length)).ends_with(kBeforeCommonEra);
+    int digits = 0;
+    while (digits < length && text[digits] >= '0' && text[digits] <= '9')
+        ++digits;
+    if (digits == 4 && !before)
+        return parseSqliteDateTime(text, length);
+    constexpr int kMostYearDigits = 6; // PostgreSQL's moments end in 294276
+    char standIn[64];
+    const int rest = length - digits - (before ? static_cast<int>(kBeforeCommonEra.size()) : 0);
+    if (digits < 4 || digits > kMostYearDigits || rest < 0 || 4 + rest > static_cast<int>(sizeof standIn))
+        return {};
+    const int year = std::atoi(std::string(text, static_cast<size_t>(digits)).c_str());
+    // The rest read in a year of four digits with the same leap days (the Gregorian calendar
+    // repeats every 400 years; 1 BC is year 0 of that count).
+    const int counted = before ? 1 - year : year;
+    std::snprintf(standIn, sizeof standIn, "%04d", 2000 + (counted % 400 + 400) % 400);
+    std::memcpy(standIn + 4, text + digits, static_cast<size_t>(rest));
+    const QDateTime wallClock = parseSqliteDateTime(standIn, 4 + rest);
+    if (!wallClock.isValid())
+        return {};
+    // Qt counts the years before the common era as negative ones, without a year 0.
+    const QDate date(before ? -year : year, wallClock.date().month(), wallClock.date().day());
+    return localWallTime(date, wallClock.time());
+}
+
 void textMoment(const char *value, int length, ColumnSink &sink)
 {
-    const QDateTime moment = parseSqliteDateTime(value, length);
+    const QDateTime moment = postgresTextMoment(value, length);
     if (moment.isValid())
         sink.appendDateTime(moment.toMSecsSinceEpoch(), moment.offsetFromUtc());
     else
-        sink.appendUtf8(value, length); // infinity, dates before the common era
+        sink.appendUtf8(value, length); // infinity
 }
 
 void textBytes(const char *value, int, ColumnSink &sink)

@@ -198,6 +198,17 @@ const CellCase kCells[] = {
      nullptr, FieldType::DateTime,
      {wallClock(1969, 12, 31, 0, 0, 0), wallClock(2000, 1, 1, 0, 0, 0), QStringLiteral("infinity"),
       QStringLiteral("-infinity")}},
+    // Years before the common era (Qt counts them negative, 1 BC a leap year) and of five or
+    // six digits.
+    {"MomentsBeyondFourDigitYears", "TIMESTAMP",
+     "(1, '0044-03-15 12:30:00.25 BC'), (2, '0001-02-29 00:00:00 BC'), (3, '4713-11-24 00:00:00 BC'), "
+     "(4, '10000-01-01 00:00:00'), (5, '294276-12-31 23:59:59.999')",
+     nullptr, FieldType::DateTime,
+     {QDateTime(QDate(-44, 3, 15), QTime(12, 30, 0, 250)), QDateTime(QDate(-1, 2, 29), QTime(0, 0)),
+      QDateTime(QDate(-4713, 11, 24), QTime(0, 0)), QDateTime(QDate(10000, 1, 1), QTime(0, 0)),
+      QDateTime(QDate(294276, 12, 31), QTime(23, 59, 59, 999))}},
+    {"DatesBeforeTheCommonEra", "DATE", "(1, '0044-03-15 BC'), (2, '0001-01-01 BC')", nullptr, FieldType::DateTime,
+     {QDateTime(QDate(-44, 3, 15), QTime(0, 0)), QDateTime(QDate(-1, 1, 1), QTime(0, 0))}},
     {"EndlessTimestamps", "TIMESTAMP", "(1, 'infinity'), (2, '-infinity')", nullptr, FieldType::DateTime,
      {QStringLiteral("infinity"), QStringLiteral("-infinity")}},
     {"EmptyTextIsNoNull", "VARCHAR(10)", "(1, ''), (2, NULL), (3, 'ñandú')", "(1, ''), (2, NULL), (3, 'ñandú')",
