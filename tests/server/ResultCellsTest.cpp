@@ -1,8 +1,8 @@
 // The cells a client's SELECT gets of one stored column, at the edges of each type: the
-// extremes of the numbers, the doubles without a plain value, moments before 1970 and on
-// the days the clock changes, empty text beside null, bytes with zero bytes, padded fixed
-// text. PostgreSQL sends these in binary; the same column read once more in text (a numeric
-// beside it keeps the whole result in text) gives cell for cell the same values.
+// extremes of the numbers, the doubles without a plain value, moments before 1970, before the
+// common era and on the days the clock changes, empty text beside null, bytes with zero
+// bytes, padded fixed text. PostgreSQL sends these in binary; the same column read once more
+// in text (a numeric beside it keeps the whole result in text) gives cell for cell the same.
 #include "tests/server/ServerFixture.h"
 
 #include <QDateTime>
@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
-#include <optional>
 
 namespace servertest {
 namespace {
@@ -27,12 +26,11 @@ QVariant wallClock(int year, int month, int day, int hour, int minute, int secon
 struct CellCase {
     const char *name;
     const char *declared;
-    // The stored rows as "(row, value), ..."; no SQLite text where SQLite stores no such value.
+    // The stored rows as "(row, value), ...".
     const char *postgresRows;
-    const char *sqliteRows;
+    const char *sqliteRows; // none in the table of PostgreSQL's own values
     FieldType type;
     std::vector<QVariant> cells;
-    std::optional<FieldType> typeOnPostgres = {};
     const char *declaredOnPostgres = nullptr;
     // The desktop's time zone, where it matters, and the cells then, made once it is set.
     const char *zone = nullptr;
@@ -70,7 +68,8 @@ void PrintTo(const CellCase &c, std::ostream *out) { *out << c.name; }
     return got == expected ? ::testing::AssertionSuccess() : failure();
 }
 
-class ResultCells : public ServerCaseTest<CellCase> {
+// The fixture of both tables: the column's rows stored in a table of their own.
+class StoredCells : public ServerCaseTest<CellCase> {
 protected:
     void SetUp() override
     {
@@ -82,8 +81,6 @@ protected:
         ServerFixture::SetUp();
         if (IsSkipped())
             return;
-        if (!onPostgres() && !testCase().sqliteRows)
-            GTEST_SKIP() << "SQLite stores no such value";
         const char *declared =
             onPostgres() && testCase().declaredOnPostgres ? testCase().declaredOnPostgres : testCase().declared;
         // The database's own connection sees the server's schema first; clients read the public one.
@@ -111,23 +108,23 @@ protected:
     db::RowSet read(const char *sql) { return server->open(QStringLiteral("DtsPTemporal"), QString::fromLatin1(sql), {}); }
 };
 
-TEST_P(ResultCells, ComeBackAsStored)
+TEST_P(StoredCells, ComeBackAsStored)
 {
     const db::RowSet result = read("SELECT V FROM CELDAS ORDER BY R");
 
-    const FieldType expected = onPostgres() ? testCase().typeOnPostgres.value_or(testCase().type) : testCase().type;
     ASSERT_EQ(result.columns.size(), 1u);
-    EXPECT_EQ(result.columns[0].type, expected) << db::fieldTypeName(result.columns[0].type).toStdString();
+    EXPECT_EQ(result.columns[0].type, testCase().type) << db::fieldTypeName(result.columns[0].type).toStdString();
     const std::vector<QVariant> cells = expectedCells();
     ASSERT_EQ(result.rows.size(), cells.size());
     for (size_t r = 0; r < result.rows.size(); ++r)
         EXPECT_TRUE(sameCell(result.rows[r][0], cells[r])) << "row " << r + 1;
 }
 
-TEST_P(ResultCells, AreTheSameReadInText)
+// PostgreSQL only: SQLite has one form of results.
+class StoredCellsInBothForms : public StoredCells {};
+
+TEST_P(StoredCellsInBothForms, AreTheSameReadInText)
 {
-    if (!onPostgres())
-        GTEST_SKIP() << "SQLite has one form of results";
     const db::RowSet binary = read("SELECT V FROM CELDAS ORDER BY R");
     const db::RowSet text = read("SELECT V, CAST(0 AS NUMERIC) AS EN_TEXTO FROM CELDAS ORDER BY R");
 
@@ -153,29 +150,20 @@ std::vector<QVariant> madridClockChanges()
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// Values both engines store.
 const CellCase kCells[] = {
     // A bigint beyond 32 bits is a double, as SQLite's integers beyond 32 bits are.
     {"BigintExtremes", "BIGINT", "(1, 9223372036854775807), (2, -9223372036854775808), (3, 0), (4, NULL)",
      "(1, 9223372036854775807), (2, -9223372036854775808), (3, 0), (4, NULL)", FieldType::Float,
      {9223372036854775807.0, -9223372036854775808.0, 0.0, QVariant()}},
-    // Within 32 bits the whole column is integers on PostgreSQL (SQLite goes by the declaration).
-    {"BigintWithin32Bits", "BIGINT", "(1, 2147483647), (2, -2147483648), (3, NULL)", nullptr, FieldType::Float,
-     {2147483647, INT32_MIN, QVariant()}, FieldType::Integer},
     {"IntegerExtremes", "INTEGER", "(1, 2147483647), (2, -2147483648)", "(1, 2147483647), (2, -2147483648)",
      FieldType::Integer, {2147483647, INT32_MIN}},
     {"SmallIntExtremes", "SMALLINT", "(1, 32767), (2, -32768)", "(1, 32767), (2, -32768)", FieldType::SmallInt,
      {32767, -32768}},
-    {"BooleanAsInteger", "BOOLEAN", "(1, true), (2, false), (3, NULL)", nullptr, FieldType::Unknown, {1, 0, QVariant()},
-     FieldType::Integer},
     {"DoubleInfinitiesAndExtremes", "DOUBLE PRECISION",
      "(1, 'Infinity'), (2, '-Infinity'), (3, 1.7976931348623157e308), (4, 4.9e-324), (5, 0.1)",
      "(1, 9e999), (2, -9e999), (3, 1.7976931348623157e308), (4, 4.9e-324), (5, 0.1)", FieldType::Float,
      {kInfinity, -kInfinity, 1.7976931348623157e308, 4.9e-324, 0.1}},
-    // SQLite keeps neither a NaN (it stores null) nor the sign of a zero. A NaN made by
-    // arithmetic carries its sign and payload in binary; the text form reads as the one NaN.
-    {"DoubleNegativeZeroAndNaN", "DOUBLE PRECISION",
-     "(1, '-0'), (2, 'NaN'), (3, CAST('Infinity' AS DOUBLE PRECISION) - CAST('Infinity' AS DOUBLE PRECISION))", nullptr,
-     FieldType::Float, {-0.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()}},
     // Microseconds cut to milliseconds, not rounded, before 1970 and before 2000 too.
     {"TimestampsBefore1970And2000", "TIMESTAMP",
      "(1, '1969-12-31 23:59:59.9999'), (2, '1900-01-01 00:00:00'), (3, '1969-07-20 20:17:40.001'), "
@@ -192,7 +180,28 @@ const CellCase kCells[] = {
      "(4, '2026-10-25 02:30:00'), (5, '2026-10-25 03:00:00')",
      "(1, '2026-03-29 01:59:59'), (2, '2026-03-29 02:30:00'), (3, '2026-03-29 03:00:00'), "
      "(4, '2026-10-25 02:30:00'), (5, '2026-10-25 03:00:00')",
-     FieldType::DateTime, {}, {}, nullptr, "Europe/Madrid", madridClockChanges},
+     FieldType::DateTime, {}, nullptr, "Europe/Madrid", madridClockChanges},
+    {"EmptyTextIsNoNull", "VARCHAR(10)", "(1, ''), (2, NULL), (3, 'ñandú')", "(1, ''), (2, NULL), (3, 'ñandú')",
+     FieldType::String, {QStringLiteral(""), QVariant(), QStringLiteral(u"ñandú")}},
+    // Fixed-length text without its trailing blanks, its leading ones kept.
+    {"FixedTextTrimmed", "CHAR(5)", "(1, 'ab'), (2, 'ab   '), (3, ''), (4, ' a'), (5, NULL)",
+     "(1, 'ab'), (2, 'ab   '), (3, ''), (4, ' a'), (5, NULL)", FieldType::FixedChar,
+     {QStringLiteral("ab"), QStringLiteral("ab"), QStringLiteral(""), QStringLiteral(" a"), QVariant()}},
+    {"BytesWithZeroBytes", "BLOB", "(1, '\\x00ff00'), (2, '\\x'), (3, NULL)", "(1, X'00FF00'), (2, X''), (3, NULL)",
+     FieldType::Blob, {QByteArray("\0\xff\0", 3), QByteArray(""), QVariant()}, "BYTEA"},
+};
+
+// Values only PostgreSQL stores, or stores otherwise than SQLite does.
+const CellCase kPostgresCells[] = {
+    // Within 32 bits the whole column is integers (SQLite goes by the declaration).
+    {"BigintWithin32Bits", "BIGINT", "(1, 2147483647), (2, -2147483648), (3, NULL)", nullptr, FieldType::Integer,
+     {2147483647, INT32_MIN, QVariant()}},
+    {"BooleanAsInteger", "BOOLEAN", "(1, true), (2, false), (3, NULL)", nullptr, FieldType::Integer, {1, 0, QVariant()}},
+    // SQLite keeps neither a NaN (it stores null) nor the sign of a zero. A NaN made by
+    // arithmetic carries its sign and payload in binary; the text form reads as the one NaN.
+    {"DoubleNegativeZeroAndNaN", "DOUBLE PRECISION",
+     "(1, '-0'), (2, 'NaN'), (3, CAST('Infinity' AS DOUBLE PRECISION) - CAST('Infinity' AS DOUBLE PRECISION))", nullptr,
+     FieldType::Float, {-0.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()}},
     // A date is its midnight; a moment without end is the text PostgreSQL writes for it.
     {"DatesAndEndlessMoments", "DATE", "(1, '1969-12-31'), (2, '2000-01-01'), (3, 'infinity'), (4, '-infinity')",
      nullptr, FieldType::DateTime,
@@ -211,17 +220,18 @@ const CellCase kCells[] = {
      {QDateTime(QDate(-44, 3, 15), QTime(0, 0)), QDateTime(QDate(-1, 1, 1), QTime(0, 0))}},
     {"EndlessTimestamps", "TIMESTAMP", "(1, 'infinity'), (2, '-infinity')", nullptr, FieldType::DateTime,
      {QStringLiteral("infinity"), QStringLiteral("-infinity")}},
-    {"EmptyTextIsNoNull", "VARCHAR(10)", "(1, ''), (2, NULL), (3, 'ñandú')", "(1, ''), (2, NULL), (3, 'ñandú')",
-     FieldType::String, {QStringLiteral(""), QVariant(), QStringLiteral(u"ñandú")}},
-    // Fixed-length text without its trailing blanks, its leading ones kept.
-    {"FixedTextTrimmed", "CHAR(5)", "(1, 'ab'), (2, 'ab   '), (3, ''), (4, ' a'), (5, NULL)",
-     "(1, 'ab'), (2, 'ab   '), (3, ''), (4, ' a'), (5, NULL)", FieldType::FixedChar,
-     {QStringLiteral("ab"), QStringLiteral("ab"), QStringLiteral(""), QStringLiteral(" a"), QVariant()}},
-    {"BytesWithZeroBytes", "BLOB", "(1, '\\x00ff00'), (2, '\\x'), (3, NULL)", "(1, X'00FF00'), (2, X''), (3, NULL)",
-     FieldType::Blob, {QByteArray("\0\xff\0", 3), QByteArray(""), QVariant()}, {}, "BYTEA"},
 };
 
-INSTANTIATE_CASES_ON_BOTH_ENGINES(ResultCells, kCells);
+INSTANTIATE_CASES_ON_BOTH_ENGINES(StoredCells, kCells);
+INSTANTIATE_TEST_SUITE_P(PostgresCases, StoredCells,
+                         ::testing::Combine(::testing::Values(Engine::PostgreSQL), ::testing::ValuesIn(kPostgresCells)),
+                         [](const auto &info) { return ::enginetest::engineCaseName(info); });
+INSTANTIATE_TEST_SUITE_P(Cases, StoredCellsInBothForms,
+                         ::testing::Combine(::testing::Values(Engine::PostgreSQL), ::testing::ValuesIn(kCells)),
+                         [](const auto &info) { return ::enginetest::engineCaseName(info); });
+INSTANTIATE_TEST_SUITE_P(PostgresCases, StoredCellsInBothForms,
+                         ::testing::Combine(::testing::Values(Engine::PostgreSQL), ::testing::ValuesIn(kPostgresCells)),
+                         [](const auto &info) { return ::enginetest::engineCaseName(info); });
 
 } // namespace
 } // namespace servertest
