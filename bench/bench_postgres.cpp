@@ -1,8 +1,10 @@
 // PostgreSQL over loopback: the point query (the branch-name query of the data module) re-run
-// through a client dataset, and a screen of 40 distribution rows with the derived names a
-// grid shows, each beside libpq running the same statements directly, prepared once, over a
-// connection of the same role on the same loopback. The database (1000 employees, 1000
-// rows, as the SQLite benchmarks use) is made on the cluster named by QUELVO_PG_HOST,
+// through a client dataset, a screen of 40 distribution rows with the derived names a grid
+// shows, a client dataset of 100 000 rows opened and closed, and the same rows' cells read
+// into typed columns (the reading alone, without a dataset), each beside libpq running
+// the same statements directly, prepared once, over a connection of the same role on the
+// same loopback. The databases (1000 employees and 1000 rows; 100 000 of each for the open,
+// as the SQLite benchmarks use) are made on the cluster named by QUELVO_PG_HOST,
 // QUELVO_PG_PORT and QUELVO_PG_ADMIN, and dropped at the end:
 //     sh tools/with-test-postgres.sh build build/bin/bench_postgres
 #include "bench/Compare.h"
@@ -13,6 +15,8 @@
 #include "suite/demo/PostgresSink.h"
 #include "suite/framework/Ugnlibre.h"
 #include "suite/server/AppServer.h"
+#include "suite/server/ColumnSink.h"
+#include "suite/server/PostgresValue.h"
 #include "tests/support/StubScreen.h"
 #include "platform/core/Error.h"
 #include "platform/db/ClientDataSet.h"
@@ -42,10 +46,11 @@ const char *const kDerivedFields[] = {"DtfNmbSucur", "DtfNmbProye", "DtfNmbAreas
 QString env(const char *name) { return qEnvironmentVariable(name); }
 QString password() { return env("QUELVO_PASSWORD").isEmpty() ? QStringLiteral("quelvo") : env("QUELVO_PASSWORD"); }
 
-// The benchmark's database on the cluster, made once per process and dropped at its end.
+// A benchmark's database on the cluster, made once per process and dropped at its end.
 class BenchDatabase {
 public:
-    BenchDatabase() : m_name(QStringLiteral("quelvo_bench_%1").arg(QCoreApplication::applicationPid()))
+    BenchDatabase(const QString &name, int employees, int rows)
+        : m_name(QStringLiteral("quelvo_bench_%1_%2").arg(name).arg(QCoreApplication::applicationPid()))
     {
         {
             demo::PostgresSink maintenance(owner(QStringLiteral("postgres")));
@@ -53,7 +58,7 @@ public:
         }
         demo::PostgresSink sink(owner(m_name));
         sink.begin();
-        demo::createGeneratedDatabase(sink, password(), 1000, 1000);
+        demo::createGeneratedDatabase(sink, password(), employees, rows);
         sink.ensureScreenRole();
         sink.ensureLoginRole(kRole, password());
         for (const QString &statement : demo::postgresAccessStatements())
@@ -90,15 +95,17 @@ private:
 };
 
 BenchDatabase *database = nullptr;
+BenchDatabase *largeDatabase = nullptr;
+constexpr int kOpenRows = 100000;
 
 // ---- libpq directly -----------------------------------------------------------------------
 
 // The desktop's role on the same loopback, statements prepared once; results read cell by cell.
 class RawConnection {
 public:
-    RawConnection()
+    explicit RawConnection(const BenchDatabase &on = *database)
     {
-        const server::ConnectionParams p = database->desktop();
+        const server::ConnectionParams p = on.desktop();
         const QByteArray host = p.host.toUtf8(), port = QByteArray::number(p.port), db = p.alias.toUtf8(),
                          user = p.user.toUtf8(), pass = p.password.toUtf8();
         const char *keys[] = {"host", "port", "dbname", "user", "password", nullptr};
@@ -137,17 +144,33 @@ public:
     // Runs a prepared statement with text values; every cell of the result is read.
     PGresult *run(const std::string &statement, std::initializer_list<const char *> values)
     {
-        std::vector<const char *> params(values);
-        PGresult *result = PQexecPrepared(m_conn, statement.c_str(), static_cast<int>(params.size()), params.data(),
-                                          nullptr, nullptr, 0);
-        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-            PQclear(result);
-            throw core::Error(QString::fromUtf8(PQerrorMessage(m_conn)));
-        }
+        PGresult *result = runOnly(statement, values, 0);
         for (int r = 0; r < PQntuples(result); ++r)
             for (int c = 0; c < PQnfields(result); ++c)
                 benchmark::DoNotOptimize(PQgetvalue(result, r, c));
         return result;
+    }
+
+    // Runs a prepared statement with text values, its result in the format given.
+    PGresult *runOnly(const std::string &statement, std::initializer_list<const char *> values, int resultFormat)
+    {
+        std::vector<const char *> params(values);
+        PGresult *result = PQexecPrepared(m_conn, statement.c_str(), static_cast<int>(params.size()), params.data(),
+                                          nullptr, nullptr, resultFormat);
+        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+            PQclear(result);
+            throw core::Error(QString::fromUtf8(PQerrorMessage(m_conn)));
+        }
+        return result;
+    }
+
+    // The format the server reads the statement's results in.
+    int resultFormatOf(const std::string &statement)
+    {
+        PGresult *description = PQdescribePrepared(m_conn, statement.c_str());
+        const int format = server::postgresResultFormat(description);
+        PQclear(description);
+        return format;
     }
 
 private:
@@ -290,12 +313,121 @@ void screenRowsRaw(benchmark::State &state)
     }
 }
 
+// ---- 100 000 rows opened and closed ------------------------------------------------------
+
+const QString kOpenCommand = QStringLiteral("SELECT * FROM NM_DIZEM");
+
+// The whole wait of a user who opens the company's rows and later closes them again.
+void openAndCloseRowsOurs(benchmark::State &state)
+{
+    try {
+        auto appServer = server::connectServer(largeDatabase->desktop());
+        db::ClientDataSet rows;
+        rows.setProviderName(QStringLiteral("DtsPNmDiZem"));
+        rows.setRemoteServer(appServer.get());
+        rows.setCommandText(kOpenCommand);
+        for (auto _ : state) {
+            rows.open();
+            if (rows.recordCount() != kOpenRows)
+                state.SkipWithError("wrong row count");
+            rows.close();
+        }
+    } catch (const std::exception &error) {
+        skipOnError(state, error);
+    }
+}
+
+// The same SELECT prepared once, every cell of the result read, the result freed.
+void openAndCloseRowsRaw(benchmark::State &state)
+{
+    try {
+        RawConnection raw(*largeDatabase);
+        const std::string statement = raw.prepare(kOpenCommand);
+        for (auto _ : state) {
+            PGresult *result = raw.run(statement, {});
+            if (PQntuples(result) != kOpenRows)
+                state.SkipWithError("wrong row count");
+            PQclear(result);
+        }
+    } catch (const std::exception &error) {
+        skipOnError(state, error);
+    }
+}
+
+// ---- 100 000 rows decoded into typed columns ---------------------------------------------
+
+// What typed column storage keeps of a column: one vector per kind of value, text and bytes
+// in one buffer. A stand-in, to measure the reading of a result without a QVariant per cell.
+class TypedColumn final : public server::ColumnSink {
+public:
+    void appendNull() override { m_nulls.push_back(m_count++); }
+    void appendInt32(qint32 value) override { add(m_numbers, value); }
+    void appendDouble(double value) override { add(m_reals, value); }
+    void appendUtf8(const char *text, int length) override { addBytes(text, length); }
+    void appendDateTime(qint64 msecsSinceEpoch, int offsetFromUtc) override
+    {
+        add(m_moments, msecsSinceEpoch);
+        m_offsets.push_back(offsetFromUtc);
+    }
+    void appendBytes(const char *bytes, int length) override { addBytes(bytes, length); }
+
+private:
+    template <typename T>
+    void add(std::vector<T> &values, T value)
+    {
+        values.push_back(value);
+        ++m_count;
+    }
+    void addBytes(const char *bytes, int length)
+    {
+        m_bytes.append(bytes, static_cast<size_t>(length));
+        add(m_ends, m_bytes.size());
+    }
+
+    size_t m_count = 0;
+    std::vector<size_t> m_nulls, m_ends;
+    std::vector<qint32> m_numbers;
+    std::vector<double> m_reals;
+    std::vector<qint64> m_moments;
+    std::vector<int> m_offsets;
+    std::string m_bytes;
+};
+
+// The SELECT of the open run in the format the server picks, every cell decoded into a
+// typed column, and freed: the reading of an open once the rows are held in typed columns.
+void decodeRowsOurs(benchmark::State &state)
+{
+    try {
+        RawConnection raw(*largeDatabase);
+        const std::string statement = raw.prepare(kOpenCommand);
+        const int format = raw.resultFormatOf(statement);
+        for (auto _ : state) {
+            PGresult *result = raw.runOnly(statement, {}, format);
+            const std::vector<db::Column> columns = server::postgresColumns(result);
+            std::vector<TypedColumn> typed(columns.size());
+            std::vector<server::ColumnSink *> sinks;
+            for (TypedColumn &column : typed)
+                sinks.push_back(&column);
+            server::readPostgresCells(result, columns, sinks);
+            if (PQntuples(result) != kOpenRows)
+                state.SkipWithError("wrong row count");
+            PQclear(result);
+        }
+    } catch (const std::exception &error) {
+        skipOnError(state, error);
+    }
+}
+
 } // namespace
 
 BENCHMARK(pointQueryOurs)->Name("postgres_point_query/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(pointQueryRaw)->Name("postgres_point_query/raw")->Unit(benchmark::kMicrosecond);
 BENCHMARK(screenRowsOurs)->Name("postgres_screen_40_rows/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(screenRowsRaw)->Name("postgres_screen_40_rows/raw")->Unit(benchmark::kMicrosecond);
+BENCHMARK(openAndCloseRowsOurs)->Name("postgres_open_and_close_100000_rows/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(openAndCloseRowsRaw)->Name("postgres_open_and_close_100000_rows/raw")->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeRowsOurs)->Name("postgres_read_100000_rows_into_typed_columns/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(openAndCloseRowsRaw)->Name("postgres_read_100000_rows_into_typed_columns/raw")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -308,8 +440,10 @@ int main(int argc, char **argv)
         return 0;
     }
     try {
-        BenchDatabase made;
+        BenchDatabase made(QStringLiteral("small"), 1000, 1000);
+        BenchDatabase large(QStringLiteral("large"), kOpenRows, kOpenRows);
         database = &made;
+        largeDatabase = &large;
         return bench::runAndCompare(argc, argv, 2.0);
     } catch (const core::Error &error) {
         std::fprintf(stderr, "bench_postgres: %s\n", error.what());

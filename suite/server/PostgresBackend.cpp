@@ -308,6 +308,11 @@ PostgresBackend::Prepared PostgresBackend::prepareRaw(const QString &numbered)
                           activity()));
     if (result.status() != PGRES_COMMAND_OK)
         raiseResult(result.get());
+    // The columns' types are known once the text is prepared, and do not change under it.
+    result.reset(checked(PQdescribePrepared(m_conn, prepared.name.constData()), activity()));
+    if (result.status() != PGRES_COMMAND_OK)
+        raiseResult(result.get());
+    prepared.resultFormat = postgresResultFormat(result.get());
     return prepared;
 }
 
@@ -383,7 +388,7 @@ PGresult *PostgresBackend::run(const Prepared &statement, const std::vector<QVar
 {
     const WireValues wire(values, types);
     return checked(PQexecPrepared(m_conn, statement.name.constData(), wire.count(), wire.pointers(), wire.lengths(),
-                                  wire.formats(), 0),
+                                  wire.formats(), statement.resultFormat),
                    Activity::Saving);
 }
 
@@ -428,7 +433,7 @@ PGresult *PostgresBackend::runWrapped(const char *const *before, int beforeCount
     for (int i = 0; i < beforeCount; ++i)
         sent = sent && sendWrapper(before[i]);
     sent = sent && PQsendQueryPrepared(m_conn, statement.name.constData(), wire.count(), wire.pointers(),
-                                       wire.lengths(), wire.formats(), 0) == 1;
+                                       wire.lengths(), wire.formats(), statement.resultFormat) == 1;
     for (int i = 0; i < afterCount; ++i)
         sent = sent && sendWrapper(after[i]);
     sent = sent && PQpipelineSync(m_conn) == 1;

@@ -58,6 +58,7 @@ private:
     struct Prepared {
         QByteArray name;
         QStringList parameterNames; // of a client text, in $n order
+        int resultFormat = 0;       // libpq's: 1 binary, 0 text (see postgresResultFormat)
     };
     // Prepared statements by command text, the least recently used deallocated first.
     class Cache {
@@ -104,6 +105,7 @@ private:
 
     const Prepared &prepareClientText(const QString &sql);
     const Prepared &prepareOwnText(const QString &sql);
+    // Prepares the text and learns the format its results are best read in.
     Prepared prepareRaw(const QString &numbered);
     void deallocate(const QByteArray &name) noexcept;
     pg_result *run(const Prepared &statement, const std::vector<QVariant> &values,

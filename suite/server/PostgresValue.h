@@ -1,17 +1,19 @@
 #pragma once
 // How cells travel to and from PostgreSQL: values are sent in text form (blobs in binary) and
 // typed by the server from their place in the statement; result columns are typed by their
-// type oid. Moments travel as "yyyy-MM-dd HH:mm:ss[.zzz]", read back as SQLite's are, so
-// the two engines hand out equal cells. Fixed-length text is sent and read without its
-// trailing blanks (the data layer pads it to its size).
-// Plain functions of their arguments, except PostgresColumnReader (one per result column).
+// type oid. Results come in binary where every column's type has a binary form read here
+// (numbers but numeric and real, text, bytea, date, timestamp), in text otherwise; both give
+// the same cells. Moments travel as "yyyy-MM-dd HH:mm:ss[.zzz]" and are read back as the
+// local wall clock, as SQLite's are, so the two engines hand out equal cells. Fixed-length
+// text is sent and read without its trailing blanks (the data layer pads it to its size).
+// Plain functions of their arguments.
 #include "suite/server/Export.h"
 #include "platform/db/Packet.h"
 
 #include <QByteArray>
-#include <QDateTime>
-#include <QHash>
 #include <QVariant>
+#include <span>
+#include <vector>
 
 typedef unsigned int Oid;
 struct pg_result;
@@ -29,20 +31,21 @@ SERVER_EXPORT PostgresWireValue postgresWireValue(const QVariant &value, db::Fie
 // The field type and size of a result column of this type oid and modifier.
 db::FieldType postgresFieldType(Oid type, int modifier, int *size);
 
-// Reads the cells of one result column row after row; a column's moments are made once.
-class PostgresColumnReader {
-public:
-    PostgresColumnReader(Oid type, db::FieldType fieldType);
-    QVariant read(const pg_result *result, int row, int column);
+// The format results of a prepared statement are asked in, from its description: binary (1)
+// where every column is of a type read here in binary, text (0) otherwise. libpq asks one
+// format for all the columns of a result.
+SERVER_EXPORT int postgresResultFormat(const pg_result *description);
 
-private:
-    Oid m_type;
-    db::FieldType m_fieldType;
-    QHash<QByteArray, QDateTime> m_moments;
-};
+class ColumnSink;
 
-// A result of PostgreSQL as the rows of a packet. A bigint or numeric column whose values
-// all fit in 32 bits is Integer (as SQLite's integer results are); otherwise Float.
+// The columns of a result. A bigint or numeric column whose values all fit in 32 bits is
+// Integer (as SQLite's integer results are); otherwise Float.
+SERVER_EXPORT std::vector<db::Column> postgresColumns(const pg_result *result);
+// Reads every cell of the result into the sink of its column (one per column of
+// postgresColumns, in its order).
+SERVER_EXPORT void readPostgresCells(const pg_result *result, const std::vector<db::Column> &columns,
+                                     std::span<ColumnSink *const> sinks);
+// A result of PostgreSQL as the rows of a packet.
 db::RowSet postgresRowSet(const pg_result *result);
 
 } // namespace server

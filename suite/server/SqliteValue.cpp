@@ -101,23 +101,29 @@ bool parseMomentFields(const char *p, int length, MomentFields *f)
 }
 } // namespace
 
-QDateTime localWallTime(QDate date, QTime time)
+int localOffsetFromUtc(QDate date, int hour)
 {
     // Building a local-time QDateTime asks the C library for the zone each time, which
     // re-reads the zone file: far too slow for every distinct moment of a large result.
-    // The local offset is taken once per hour of the calendar, and the moment is held with
-    // that fixed offset: the same instant, the same wall-clock date and time.
-    if (!date.isValid() || !time.isValid())
-        return {};
+    // The local offset is taken once per hour of the calendar.
     static thread_local QHash<qint64, int> offsets;
-    const qint64 hourKey = date.toJulianDay() * 24 + time.hour();
+    const qint64 hourKey = date.toJulianDay() * 24 + hour;
     auto found = offsets.constFind(hourKey);
     if (found == offsets.constEnd()) {
         if (offsets.size() > 100000)
             offsets.clear();
-        found = offsets.insert(hourKey, QDateTime(date, QTime(time.hour(), 0)).offsetFromUtc());
+        found = offsets.insert(hourKey, QDateTime(date, QTime(hour, 0)).offsetFromUtc());
     }
-    return QDateTime(date, time, Qt::OffsetFromUTC, found.value());
+    return found.value();
+}
+
+QDateTime localWallTime(QDate date, QTime time)
+{
+    // Held with the fixed local offset of its hour: the same instant, the same wall-clock
+    // date and time.
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::OffsetFromUTC, localOffsetFromUtc(date, time.hour()));
 }
 
 QDateTime parseSqliteDateTime(const char *p, int length)

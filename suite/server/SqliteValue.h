@@ -23,6 +23,9 @@ SERVER_EXPORT QDateTime parseSqliteDateTime(const char *text, int length);
 // every call (see the definition). Compare moments with ==; format them with explicit
 // patterns (no zone suffix).
 SERVER_EXPORT QDateTime localWallTime(QDate date, QTime time);
+// The local offset from UTC (seconds) localWallTime gives the moments of that hour of a
+// valid date.
+SERVER_EXPORT int localOffsetFromUtc(QDate date, int hour);
 
 // Binds a cell (see db::Packet) to a parameter position (1-based). Null binds NULL;
 // fixed-length text is bound without its trailing blanks.

@@ -163,4 +163,9 @@ QString commitUnknown()
 QString outOfMemory() { return QStringLiteral(u"no hay memoria"); }
 QString sessionEnded() { return QStringLiteral(u"la sesión terminó"); }
 
+QString unreadableColumn(const QString &column)
+{
+    return QStringLiteral(u"La columna '%1' llegó de PostgreSQL en una forma que no se puede leer").arg(column);
+}
+
 } // namespace server::texts

@@ -71,5 +71,6 @@ SERVER_EXPORT QString notSaved();
 SERVER_EXPORT QString commitUnknown();
 SERVER_EXPORT QString outOfMemory();
 SERVER_EXPORT QString sessionEnded();
+SERVER_EXPORT QString unreadableColumn(const QString &column);
 
 } // namespace server::texts
