@@ -1,7 +1,8 @@
-# quelvo_library(NAME target EXPORT_MACRO MACRO SOURCES ... LINKS ...)
-# A shared library of the platform or the suite: hidden symbols, one export macro.
+# quelvo_library(target SOURCES ... LINKS ...)
+# A shared library of the platform or the suite: hidden symbols. Its Export.h declares the
+# export macro from <TARGET>_BUILDING (quelvo_core: QUELVO_CORE_BUILDING), defined here.
 function(quelvo_library target)
-  cmake_parse_arguments(ARG "" "EXPORT_MACRO" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_library(${target} SHARED ${ARG_SOURCES})
   string(TOUPPER ${target} upper)
   target_compile_definitions(${target} PRIVATE ${upper}_BUILDING)
