@@ -1,6 +1,7 @@
 #include "suite/demo/BaseData.h"
 #include "suite/demo/DemoData.h"
 #include "suite/demo/Logo.h"
+#include "suite/demo/Schema.h"
 #include "suite/demo/TableRows.h"
 #include "suite/server/Password.h"
 #include "platform/core/Error.h"
@@ -255,6 +256,14 @@ std::vector<ProcessPeriod> processPeriods()
 {
     // January's period is closed ("N"), February's is the one marked for the interface.
     return {{at(2024, 1, 1), at(2024, 1, 31), "N"}, {at(2024, 2, 1), at(2024, 2, 29), "S"}};
+}
+
+QStringList distributionColumns()
+{
+    QStringList names;
+    for (const ColumnDef &column : table(QStringLiteral("NM_DIZEM")).columns)
+        names << column.name;
+    return names;
 }
 
 void writeSchema(Sink &sink)
