@@ -188,14 +188,14 @@ void writeParameters(Sink &sink)
     periods.writeTo(sink);
 }
 
-void writeUsers(Sink &sink, const QString &password)
+void writeUsers(Sink &sink, const QString &password, int passwordIterations)
 {
     TableRows users(QStringLiteral("GN_USUAR"), {QStringLiteral("COD_USUA"), QStringLiteral("NOM_USUA"),
                                                   QStringLiteral("PAS_HASH"), QStringLiteral("TIP_USUA")});
     TableRows allowed(QStringLiteral("GN_UEMPR"), {QStringLiteral("COD_USUA"), QStringLiteral("COD_EMPR")});
     // Both users sign in with the one password the database is made with.
     for (const User *user : {&demoUserRow(), &payrollUserRow()}) {
-        users.add({text(user->code), text(user->name), server::hashPassword(password), text(user->kind)});
+        users.add({text(user->code), text(user->name), server::hashPassword(password, passwordIterations), text(user->kind)});
         for (const int company : user->companies)
             allowed.add({text(user->code), company});
     }
@@ -278,13 +278,13 @@ void requirePassword(const QString &password)
         throw core::Error(QStringLiteral("The demo user needs a password; none was given"));
 }
 
-void writeBaseData(Sink &sink, const QString &password)
+void writeBaseData(Sink &sink, const QString &password, int passwordIterations)
 {
     writeCompanies(sink);
     writeTrees(sink);
     writeCostCentres(sink);
     writeParameters(sink);
-    writeUsers(sink, password);
+    writeUsers(sink, password, passwordIterations);
     writePrograms(sink);
 }
 

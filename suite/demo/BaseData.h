@@ -59,7 +59,8 @@ void inTransaction(Sink &sink, Work &&work)
     }
 }
 
-// Writes everything above plus the users (PAS_HASH from `password`) and the programs.
-void writeBaseData(Sink &sink, const QString &password);
+// Writes everything above plus the users (PAS_HASH from `password`, in `passwordIterations`
+// rounds) and the programs.
+void writeBaseData(Sink &sink, const QString &password, int passwordIterations);
 
 } // namespace demo

@@ -163,12 +163,12 @@ void writeShares(Sink &sink)
 
 } // namespace
 
-void createDemoDatabase(Sink &sink, const QString &password)
+void createDemoDatabase(Sink &sink, const QString &password, int passwordIterations)
 {
     requirePassword(password);
     inTransaction(sink, [&] {
         writeSchema(sink);
-        writeBaseData(sink, password);
+        writeBaseData(sink, password, passwordIterations);
         writePeople(sink);
         writeShares(sink);
     });

@@ -129,13 +129,13 @@ void writeShares(Sink &sink, int employees, int count, std::mt19937 &random)
 
 } // namespace
 
-void createGeneratedDatabase(Sink &sink, const QString &password, int employees, int rows)
+void createGeneratedDatabase(Sink &sink, const QString &password, int employees, int rows, int passwordIterations)
 {
     requirePassword(password);
     requireCounts(employees, rows);
     inTransaction(sink, [&] {
         writeSchema(sink);
-        writeBaseData(sink, password);
+        writeBaseData(sink, password, passwordIterations);
         std::mt19937 random(kSeed);
         writeEmployees(sink, employees, random);
         writeShares(sink, employees, rows, random);

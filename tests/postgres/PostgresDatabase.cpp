@@ -3,6 +3,7 @@
 #include "suite/demo/DemoData.h"
 #include "suite/demo/PostgresAccess.h"
 #include "suite/demo/PostgresSink.h"
+#include "tests/support/TestPasswords.h"
 #include "platform/core/Error.h"
 
 #include <QCoreApplication>
@@ -113,7 +114,7 @@ PostgresDatabase::PostgresDatabase(Contents contents, const QString &demoPasswor
     }
     demo::PostgresSink sink(ownerConnection());
     if (contents == Contents::DemoData) {
-        demo::createDemoDatabase(sink, demoPassword);
+        demo::createDemoDatabase(sink, demoPassword, testsupport::kPasswordIterations);
     } else {
         sink.begin();
         for (const QString &statement : demo::createStatements(demo::Dialect::PostgreSQL))
