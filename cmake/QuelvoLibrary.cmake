@@ -10,7 +10,7 @@ function(quelvo_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# quelvo_test(NAME target SOURCES ... LINKS ... [LABELS ...])
+# quelvo_test(target SOURCES ... LINKS ... [LABELS ...])
 # A GoogleTest program under CTest, with the shared test main (offscreen Qt platform).
 # LABELS mark its cases for `ctest -L` (the sanitizer run picks the "entries" label).
 function(quelvo_test target)
