@@ -1,11 +1,8 @@
 #include "bench/BenchDatabase.h"
-#include "store/DNmDiZem.h"
 #include "suite/demo/DemoData.h"
 #include "suite/demo/SqliteSink.h"
-#include "suite/framework/Ugnlibre.h"
-#include "tests/support/StubScreen.h"
+#include "tests/support/ModuleSession.h"
 #include "platform/core/Error.h"
-#include "platform/ui/Application.h"
 
 #include <QTemporaryDir>
 #include <map>
@@ -41,28 +38,27 @@ std::unique_ptr<server::AppServer> connectTo(const QString &path)
     return server::connectServer(connection);
 }
 
-ModuleSession::ModuleSession(const QString &path) : m_server(connectTo(path)), m_owner(std::make_unique<QObject>())
+ModuleSession::ModuleSession(const QString &path)
+    : m_server(connectTo(path)), m_modules(std::make_unique<testsupport::ModuleSession>(*m_server))
 {
-    new TDtmGnLibre(m_owner.get()); // the module reaches it as DtmGnLibre
-    m_module = new TDtmNmDiZem(m_owner.get());
-    m_module->setRemoteServer(m_server.get());
-    m_screen = std::make_unique<testsupport::StubScreen>(*m_module);
-    m_module->setScreen(m_screen.get());
-    ui::application().setTag(kCompany);
-    m_module->gEmpresaZemar = kCompany;
-    m_module->gStCodUsua = QString::fromLatin1(demo::kDemoUser);
-    m_module->QryNmDiZem.setApplyOnPost(true); // as the screen's base form sets it
+    m_modules->actAsDesktop(kCompany);
 }
 
-ModuleSession::~ModuleSession()
+ModuleSession::~ModuleSession() = default;
+
+TDtmNmDiZem &ModuleSession::module() const
 {
-    m_module->setScreen(nullptr);
-    m_owner.reset();
+    return m_modules->module();
+}
+
+testsupport::StubScreen &ModuleSession::screen() const
+{
+    return m_modules->screen();
 }
 
 void ModuleSession::forgetRecorded() const
 {
-    m_screen->calls.clear();
+    screen().calls.clear();
     m_dialogs->clear();
 }
 

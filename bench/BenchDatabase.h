@@ -12,9 +12,9 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
-class QObject;
 class TDtmNmDiZem;
 namespace testsupport {
+class ModuleSession;
 class StubScreen;
 }
 
@@ -42,8 +42,8 @@ public:
     ModuleSession(const ModuleSession &) = delete;
     ModuleSession &operator=(const ModuleSession &) = delete;
 
-    TDtmNmDiZem &module() const { return *m_module; }
-    testsupport::StubScreen &screen() const { return *m_screen; }
+    TDtmNmDiZem &module() const;
+    testsupport::StubScreen &screen() const;
     ui::RecordingDialogs &dialogs() const { return *m_dialogs; }
     server::AppServer &server() const { return *m_server; }
 
@@ -54,9 +54,7 @@ public:
 private:
     std::unique_ptr<server::AppServer> m_server;
     ui::RecordingDialogs::Scope m_dialogs;
-    std::unique_ptr<QObject> m_owner;
-    TDtmNmDiZem *m_module = nullptr;
-    std::unique_ptr<testsupport::StubScreen> m_screen;
+    std::unique_ptr<testsupport::ModuleSession> m_modules;
 };
 
 // One connection through SQLite's C API, opened with the flags the server opens its own

@@ -1,7 +1,8 @@
-# quelvo_library(NAME target EXPORT_MACRO MACRO SOURCES ... LINKS ...)
-# A shared library of the platform or the suite: hidden symbols, one export macro.
+# quelvo_library(target SOURCES ... LINKS ...)
+# A shared library of the platform or the suite: hidden symbols. Its Export.h declares the
+# export macro from <TARGET>_BUILDING (quelvo_core: QUELVO_CORE_BUILDING), defined here.
 function(quelvo_library target)
-  cmake_parse_arguments(ARG "" "EXPORT_MACRO" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_library(${target} SHARED ${ARG_SOURCES})
   string(TOUPPER ${target} upper)
   target_compile_definitions(${target} PRIVATE ${upper}_BUILDING)
@@ -16,7 +17,7 @@ function(quelvo_library target)
   set_property(GLOBAL APPEND PROPERTY QUELVO_LIBRARIES ${target})
 endfunction()
 
-# quelvo_test(NAME target SOURCES ... LINKS ... [LABELS ...])
+# quelvo_test(target SOURCES ... LINKS ... [LABELS ...])
 # A GoogleTest program under CTest, with the shared test main (offscreen Qt platform).
 # LABELS mark its cases for `ctest -L` (the sanitizer run picks the "entries" label).
 function(quelvo_test target)

@@ -8,11 +8,30 @@
 # QUELVO_PG_PORT and QUELVO_PG_ADMIN. The cluster is stopped and removed when COMMAND ends,
 # however it ends. When no cluster can be started, says why and runs COMMAND without it
 # (the PostgreSQL cases then skip). Exits with COMMAND's status.
+# Unless the caller set TMPDIR, COMMAND gets a TMPDIR of its own in /dev/shm where that has
+# 1 GiB free, removed afterwards: the tests' SQLite files sync each commit, which on a
+# disk-backed /tmp costs more wall time than the tests themselves.
 set -u
 [ $# -ge 2 ] || { echo "usage: $0 BUILD_DIR COMMAND [ARG...]" >&2; exit 2; }
 mkdir -p "$1"
 build=$(cd "$1" && pwd)
 shift
+
+tests_tmp=""
+remove_tests_tmp() {
+  [ -n "$tests_tmp" ] && rm -rf "$tests_tmp"
+}
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] \
+   && [ "$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')" -ge 1048576 ] 2>/dev/null; then
+  if tests_tmp=$(mktemp -d /dev/shm/quelvo-tests.XXXXXX); then
+    export TMPDIR="$tests_tmp"
+  else
+    tests_tmp=""
+  fi
+fi
+trap remove_tests_tmp EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 unavailable() {
   echo "PostgreSQL could not be started: $1; running the SQLite tests alone"
@@ -57,14 +76,12 @@ stop_cluster() {
   fi
   rm -rf "$cluster"
 }
-trap stop_cluster EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+trap 'stop_cluster; remove_tests_tmp' EXIT
 
 if ! as_owner "$bindir/initdb" -D "$data" -U quelvo_test -E UTF8 --no-locale --auth=trust >"$cluster/initdb.log" 2>&1; then
   reason="initdb failed: $(tail -n 1 "$cluster/initdb.log")"
   stop_cluster
-  trap - EXIT
+  trap remove_tests_tmp EXIT
   unavailable "$reason" "$@"
 fi
 cat >"$data/pg_hba.conf" <<HBA
@@ -97,7 +114,7 @@ done
 if [ -z "$port" ]; then
   reason="the server did not start on a port from 5433 to 5472 ($(tail -n 1 "$log" 2>/dev/null))"
   stop_cluster
-  trap - EXIT
+  trap remove_tests_tmp EXIT
   unavailable "$reason" "$@"
 fi
 

@@ -341,27 +341,27 @@ Layout Layout::fromFile(const QString &path)
     return fromJson(file.readAll(), path);
 }
 
-bool Layout::declaresVariable(const QString &name) const
+bool Layout::declaresVariable(const QString &variable) const
 {
     for (const VariableGroup &g : variables)
-        if (g.variables.contains(name))
+        if (g.variables.contains(variable))
             return true;
     return false;
 }
 
-const BandLayout *Layout::findBand(const QString &name) const
+const BandLayout *Layout::findBand(const QString &bandName) const
 {
     for (const BandLayout &b : bands)
-        if (b.name == name)
+        if (b.name == bandName)
             return &b;
     return nullptr;
 }
 
-const ObjectLayout *Layout::findObject(const QString &name) const
+const ObjectLayout *Layout::findObject(const QString &objectName) const
 {
     for (const BandLayout &b : bands)
         for (const ObjectLayout &o : b.objects)
-            if (o.name == name)
+            if (o.name == objectName)
                 return &o;
     return nullptr;
 }

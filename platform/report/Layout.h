@@ -103,9 +103,9 @@ struct REPORT_EXPORT Layout {
     static Layout fromJson(const QByteArray &json, const QString &source);
     static Layout fromFile(const QString &path); // also a Qt resource path (":/...")
 
-    bool declaresVariable(const QString &name) const;
-    const BandLayout *findBand(const QString &name) const;
-    const ObjectLayout *findObject(const QString &name) const;
+    bool declaresVariable(const QString &variable) const;
+    const BandLayout *findBand(const QString &bandName) const;
+    const ObjectLayout *findObject(const QString &objectName) const;
 };
 
 } // namespace report

@@ -1,6 +1,7 @@
 #include "suite/demo/BaseData.h"
 #include "suite/demo/DemoData.h"
 #include "suite/demo/Logo.h"
+#include "suite/demo/Schema.h"
 #include "suite/demo/TableRows.h"
 #include "suite/server/Password.h"
 #include "platform/core/Error.h"
@@ -187,14 +188,14 @@ void writeParameters(Sink &sink)
     periods.writeTo(sink);
 }
 
-void writeUsers(Sink &sink, const QString &password)
+void writeUsers(Sink &sink, const QString &password, int passwordIterations)
 {
     TableRows users(QStringLiteral("GN_USUAR"), {QStringLiteral("COD_USUA"), QStringLiteral("NOM_USUA"),
                                                   QStringLiteral("PAS_HASH"), QStringLiteral("TIP_USUA")});
     TableRows allowed(QStringLiteral("GN_UEMPR"), {QStringLiteral("COD_USUA"), QStringLiteral("COD_EMPR")});
     // Both users sign in with the one password the database is made with.
     for (const User *user : {&demoUserRow(), &payrollUserRow()}) {
-        users.add({text(user->code), text(user->name), server::hashPassword(password), text(user->kind)});
+        users.add({text(user->code), text(user->name), server::hashPassword(password, passwordIterations), text(user->kind)});
         for (const int company : user->companies)
             allowed.add({text(user->code), company});
     }
@@ -257,6 +258,14 @@ std::vector<ProcessPeriod> processPeriods()
     return {{at(2024, 1, 1), at(2024, 1, 31), "N"}, {at(2024, 2, 1), at(2024, 2, 29), "S"}};
 }
 
+QStringList distributionColumns()
+{
+    QStringList names;
+    for (const ColumnDef &column : table(QStringLiteral("NM_DIZEM")).columns)
+        names << column.name;
+    return names;
+}
+
 void writeSchema(Sink &sink)
 {
     for (const QString &statement : createStatements(sink.dialect()))
@@ -269,13 +278,13 @@ void requirePassword(const QString &password)
         throw core::Error(QStringLiteral("The demo user needs a password; none was given"));
 }
 
-void writeBaseData(Sink &sink, const QString &password)
+void writeBaseData(Sink &sink, const QString &password, int passwordIterations)
 {
     writeCompanies(sink);
     writeTrees(sink);
     writeCostCentres(sink);
     writeParameters(sink);
-    writeUsers(sink, password);
+    writeUsers(sink, password, passwordIterations);
     writePrograms(sink);
 }
 

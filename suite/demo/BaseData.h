@@ -35,6 +35,10 @@ std::vector<int> costCentres(int company);
 // The process periods every demo company has.
 std::vector<ProcessPeriod> processPeriods();
 
+// The columns of a distribution row (NM_DIZEM) in the schema's order: the demo's rows and the
+// generated ones are written in this order.
+QStringList distributionColumns();
+
 // The schema's tables and indexes in the sink's dialect.
 void writeSchema(Sink &sink);
 // Raises core::Error for an empty password: no demo user without one.
@@ -55,7 +59,8 @@ void inTransaction(Sink &sink, Work &&work)
     }
 }
 
-// Writes everything above plus the users (PAS_HASH from `password`) and the programs.
-void writeBaseData(Sink &sink, const QString &password);
+// Writes everything above plus the users (PAS_HASH from `password`, in `passwordIterations`
+// rounds) and the programs.
+void writeBaseData(Sink &sink, const QString &password, int passwordIterations);
 
 } // namespace demo

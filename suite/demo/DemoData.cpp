@@ -143,14 +143,7 @@ void writePeople(Sink &sink)
 
 void writeShares(Sink &sink)
 {
-    TableRows rows(QStringLiteral("NM_DIZEM"),
-                   {QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"), QStringLiteral("ACT_ESTA"),
-                    QStringLiteral("COD_EMPR"), QStringLiteral("COD_EMPL"), QStringLiteral("NRO_CONT"),
-                    QStringLiteral("ARB_SUCU"), QStringLiteral("ARB_CSUC"), QStringLiteral("ARB_PROY"),
-                    QStringLiteral("ARB_CPRO"), QStringLiteral("ARB_AREA"), QStringLiteral("ARB_CARE"),
-                    QStringLiteral("DIS_PORC"), QStringLiteral("TIP_TERC"), QStringLiteral("COD_CCOS"),
-                    QStringLiteral("RMT_DISE"), QStringLiteral("NRO_PRES"), QStringLiteral("DIS_FIJA"),
-                    QStringLiteral("FEC_INIC"), QStringLiteral("FEC_FINA")});
+    TableRows rows(QStringLiteral("NM_DIZEM"), distributionColumns());
     const std::vector<ProcessPeriod> periods = processPeriods();
     QHash<int, int> lastNumber; // RMT_DISE per company
     for (const Share &s : kShares) {
@@ -170,12 +163,12 @@ void writeShares(Sink &sink)
 
 } // namespace
 
-void createDemoDatabase(Sink &sink, const QString &password)
+void createDemoDatabase(Sink &sink, const QString &password, int passwordIterations)
 {
     requirePassword(password);
     inTransaction(sink, [&] {
         writeSchema(sink);
-        writeBaseData(sink, password);
+        writeBaseData(sink, password, passwordIterations);
         writePeople(sink);
         writeShares(sink);
     });

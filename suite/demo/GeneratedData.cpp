@@ -98,14 +98,7 @@ void writeShares(Sink &sink, int employees, int count, std::mt19937 &random)
     const std::vector<int> centres = costCentres(kGeneratedCompany);
     const std::vector<ProcessPeriod> periods = processPeriods();
 
-    TableRows rows(QStringLiteral("NM_DIZEM"),
-                   {QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"), QStringLiteral("ACT_ESTA"),
-                    QStringLiteral("COD_EMPR"), QStringLiteral("COD_EMPL"), QStringLiteral("NRO_CONT"),
-                    QStringLiteral("ARB_SUCU"), QStringLiteral("ARB_CSUC"), QStringLiteral("ARB_PROY"),
-                    QStringLiteral("ARB_CPRO"), QStringLiteral("ARB_AREA"), QStringLiteral("ARB_CARE"),
-                    QStringLiteral("DIS_PORC"), QStringLiteral("TIP_TERC"), QStringLiteral("COD_CCOS"),
-                    QStringLiteral("RMT_DISE"), QStringLiteral("DIS_FIJA"), QStringLiteral("FEC_INIC"),
-                    QStringLiteral("FEC_FINA")});
+    TableRows rows(QStringLiteral("NM_DIZEM"), distributionColumns());
     const QString user = QString::fromLatin1(kDemoUser), inserted = QStringLiteral("A"),
                   employee = QStringLiteral("E"), yes = QStringLiteral("S"), no = QStringLiteral("N");
     // A table of stamps in working hours (no daylight-saving gap there), built once: a
@@ -126,7 +119,7 @@ void writeShares(Sink &sink, int employees, int count, std::mt19937 &random)
         rows.add({user, stamps[size_t(r) % stamps.size()], inserted, kGeneratedCompany, employeeId(contract), contractNumber(contract),
                   branch.consecutive, text(branch.code), project.consecutive, text(project.code), area.consecutive,
                   text(area.code), shareOf(contract, nth, rowsOfContract), employee,
-                  centres[random() % centres.size()], r + 1, r % 10 == 0 ? yes : no,
+                  centres[random() % centres.size()], r + 1, nullCell() /* NRO_PRES */, r % 10 == 0 ? yes : no,
                   period < 2 ? QVariant(periods[size_t(period)].from) : nullCell(),
                   period < 2 ? QVariant(periods[size_t(period)].to) : nullCell()});
         flush(sink, rows, false);
@@ -136,13 +129,13 @@ void writeShares(Sink &sink, int employees, int count, std::mt19937 &random)
 
 } // namespace
 
-void createGeneratedDatabase(Sink &sink, const QString &password, int employees, int rows)
+void createGeneratedDatabase(Sink &sink, const QString &password, int employees, int rows, int passwordIterations)
 {
     requirePassword(password);
     requireCounts(employees, rows);
     inTransaction(sink, [&] {
         writeSchema(sink);
-        writeBaseData(sink, password);
+        writeBaseData(sink, password, passwordIterations);
         std::mt19937 random(kSeed);
         writeEmployees(sink, employees, random);
         writeShares(sink, employees, rows, random);

@@ -431,16 +431,16 @@ void TfrmFormaMaestro::dtsFrmDataChange(db::Field *field)
 
 void TfrmFormaMaestro::mostrarRegistro()
 {
-    const db::DataSet *data = dtsFrm.dataSet();
-    if (!data || !data->isActive()) {
+    const db::DataSet *shown = dtsFrm.dataSet();
+    if (!shown || !shown->isActive()) {
         StbRegistro->clear();
         LblAuditor->clear();
         return;
     }
-    StbRegistro->setText(framework::texts::registroDe(data->recNo(), data->recordCount()));
-    const db::Field *user = data->findField(QStringLiteral("ACT_USUA"));
-    const db::Field *moment = data->findField(QStringLiteral("ACT_HORA"));
-    if (user && moment && !data->isEmpty() && !user->isNull())
+    StbRegistro->setText(framework::texts::registroDe(shown->recNo(), shown->recordCount()));
+    const db::Field *user = shown->findField(QStringLiteral("ACT_USUA"));
+    const db::Field *moment = shown->findField(QStringLiteral("ACT_HORA"));
+    if (user && moment && !shown->isEmpty() && !user->isNull())
         LblAuditor->setText(framework::texts::actualizadoPor(core::trimRight(user->asString()),
                                                              core::dateTimeToText(moment->asDateTime())));
     else

@@ -1,4 +1,5 @@
 #include "suite/server/Password.h"
+#include "platform/core/Error.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
@@ -8,7 +9,6 @@
 namespace server {
 
 namespace {
-constexpr int kIterations = 50000;
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 
 QByteArray pbkdf2(const QByteArray &password, const QByteArray &salt, int iterations)
@@ -40,14 +40,16 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
     return diff == 0;
 }
 
-QString hashPassword(const QString &password)
+QString hashPassword(const QString &password, int iterations)
 {
+    if (iterations < 1)
+        throw core::Error(QStringLiteral("A password hash needs at least one round, not %1").arg(iterations));
     QByteArray salt(16, '\0');
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    const QByteArray hash = pbkdf2(password.toUtf8(), salt, kIterations);
+    const QByteArray hash = pbkdf2(password.toUtf8(), salt, iterations);
     return QStringLiteral("%1$%2$%3$%4")
         .arg(kScheme)
-        .arg(kIterations)
+        .arg(iterations)
         .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(hash.toHex()));
 }
 

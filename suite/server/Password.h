@@ -8,8 +8,14 @@
 
 namespace server {
 
-SERVER_EXPORT QString hashPassword(const QString &password);
-// True when the password gives the stored hash; false for a malformed hash.
+// The rounds of a new hash. The check reads the count from the stored hash, so a hash made
+// with another count (the tests' databases make theirs cheap) is checked with its own.
+inline constexpr int kPasswordIterations = 50000;
+
+// Raises core::Error for a count below 1.
+SERVER_EXPORT QString hashPassword(const QString &password, int iterations = kPasswordIterations);
+// True when the password gives the stored hash, derived with the stored hash's own count;
+// false for a malformed hash.
 SERVER_EXPORT bool verifyPassword(const QString &password, const QString &storedHash);
 // Equal bytes, compared in a time that does not tell where they differ.
 SERVER_EXPORT bool sameBytes(const QByteArray &a, const QByteArray &b);

@@ -4,6 +4,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/RemoteServer.h"
 #include "platform/core/Error.h"
+#include "tests/support/Errors.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -37,16 +38,7 @@ inline std::string text(const QString &s)
     return s.toStdString();
 }
 
-// The message of what the action throws ("" when it throws nothing).
-inline QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const core::Error &e) {
-        return e.message();
-    }
-    return {};
-}
+using testsupport::errorOf;
 
 inline const char *stateName(db::DataSetState s)
 {

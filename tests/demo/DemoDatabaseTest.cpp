@@ -399,7 +399,7 @@ TEST(DemoCreation, AFailureAtAnyBatchLeavesAnEmptyDatabase)
     {
         demo::SqliteSink sink(demotest::folder().filePath(QStringLiteral("counted.db")));
         FailingSink counting(sink, 0);
-        demo::createDemoDatabase(counting, demotest::kPassword);
+        demo::createDemoDatabase(counting, demotest::kPassword, testsupport::kPasswordIterations);
         batches = counting.batches();
     }
     ASSERT_GT(batches, 5);
@@ -409,7 +409,8 @@ TEST(DemoCreation, AFailureAtAnyBatchLeavesAnEmptyDatabase)
         {
             demo::SqliteSink sink(path);
             FailingSink failing(sink, failAt);
-            EXPECT_THROW(demo::createDemoDatabase(failing, demotest::kPassword), core::Error);
+            EXPECT_THROW(demo::createDemoDatabase(failing, demotest::kPassword, testsupport::kPasswordIterations),
+                         core::Error);
             sink.close();
         }
         const SqliteFile file(path);

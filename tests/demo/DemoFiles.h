@@ -3,6 +3,7 @@
 // points, into a temporary folder that lives as long as the program.
 #include "suite/demo/DemoData.h"
 #include "suite/demo/SqliteSink.h"
+#include "tests/support/TestPasswords.h"
 
 #include <QTemporaryDir>
 
@@ -22,7 +23,7 @@ inline QString demoDatabase()
     static const QString path = [] {
         const QString file = folder().filePath(QStringLiteral("demo.db"));
         demo::SqliteSink sink(file);
-        demo::createDemoDatabase(sink, kPassword);
+        demo::createDemoDatabase(sink, kPassword, testsupport::kPasswordIterations);
         sink.close();
         return file;
     }();
@@ -38,7 +39,8 @@ inline QString generatedDatabase()
     static const QString path = [] {
         const QString file = folder().filePath(QStringLiteral("generated.db"));
         demo::SqliteSink sink(file);
-        demo::createGeneratedDatabase(sink, kPassword, kGeneratedEmployees, kGeneratedRows);
+        demo::createGeneratedDatabase(sink, kPassword, kGeneratedEmployees, kGeneratedRows,
+                                      testsupport::kPasswordIterations);
         sink.close();
         return file;
     }();

@@ -5,6 +5,8 @@
 #include "tests/postgres/PostgresDatabase.h"
 #include "suite/demo/PostgresSink.h"
 #include "suite/server/AppServer.h"
+#include "suite/server/Password.h"
+#include "platform/core/Error.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,6 +93,30 @@ TEST(Tool, KeepsAnExistingFileUnlessToldToReplaceIt)
     const SqliteFile file(path);
     EXPECT_EQ(file.count(QStringLiteral("GN_EMPRE")), 3);
     EXPECT_GT(file.count(QStringLiteral("NM_DIZEM")), 0);
+}
+
+// The one place where the tests meet the real round count: the other tests' databases take
+// a cheap one, which the login reads from the stored hash just as it reads this one.
+TEST(Tool, ItsUsersHashesTakeTheRealRoundCountThatTheLoginChecks)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("demo.db"));
+    const ToolRun created = runTool({path});
+    ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
+    {
+        const SqliteFile file(path);
+        const auto users = file.rows(QStringLiteral("SELECT COD_USUA, PAS_HASH FROM GN_USUAR ORDER BY COD_USUA"));
+        ASSERT_EQ(users.size(), 2u);
+        for (const auto &user : users)
+            EXPECT_TRUE(user[1].toString().startsWith(QStringLiteral("pbkdf2-sha256$50000$")))
+                << user[0].toString().toStdString() << ": " << user[1].toString().toStdString();
+    }
+    server::ConnectionParams desktop;
+    desktop.protocol = QStringLiteral("sqlite");
+    desktop.alias = path;
+    const auto server = server::connectServer(desktop);
+    EXPECT_EQ(server->checkLogin(QStringLiteral("NOMINA"), demotest::kPassword), QStringLiteral("U"));
+    EXPECT_THROW(server->checkLogin(QStringLiteral("DEMO"), demotest::kPassword + u'x'), core::ServerError);
 }
 
 // An empty database of the run's cluster, dropped with the object.

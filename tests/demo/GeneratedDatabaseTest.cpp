@@ -25,7 +25,7 @@ QString generate(const QString &name, int employees, int rows)
 {
     const QString path = demotest::folder().filePath(name + QStringLiteral(".db"));
     demo::SqliteSink sink(path);
-    demo::createGeneratedDatabase(sink, demotest::kPassword, employees, rows);
+    demo::createGeneratedDatabase(sink, demotest::kPassword, employees, rows, testsupport::kPasswordIterations);
     sink.close();
     return path;
 }

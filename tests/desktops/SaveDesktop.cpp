@@ -14,11 +14,8 @@
 // Prints one line per attempt: "attempt N refused <message>" or "attempt N stored RMT_DISE=<n>",
 // the number the row shows once stored.
 // Exit code: 0 stored; 2 every attempt refused, the last by the share rule; 1 any other error.
-#include "store/DNmDiZem.h"
-#include "suite/framework/Ugnlibre.h"
 #include "suite/server/AppServer.h"
-#include "tests/support/StubScreen.h"
-#include "platform/ui/Application.h"
+#include "tests/support/ModuleSession.h"
 #include "platform/ui/RecordingDialogs.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
@@ -147,18 +144,10 @@ int main(int argc, char **argv)
             connection.password = qEnvironmentVariable("QUELVO_PASSWORD", QStringLiteral("quelvo"));
         }
         const std::unique_ptr<server::AppServer> server = server::connectServer(connection);
-        QObject owner; // after the server: the modules go first
-        new TDtmGnLibre(&owner); // sets DtmGnLibre
-        auto *module = new TDtmNmDiZem(&owner);
-        module->setRemoteServer(server.get());
-        testsupport::StubScreen screen(*module);
-        module->setScreen(&screen);
-        ui::application().setTag(a.company);
-        module->gEmpresaZemar = a.company;
-        module->gStCodUsua = QStringLiteral("DEMO");
+        testsupport::ModuleSession session(*server); // after the server: the modules go first
+        session.actAsDesktop(a.company);
 
-        SClientDataSet &rows = module->QryNmDiZem;
-        rows.setApplyOnPost(true); // as the screen's base form sets it
+        SClientDataSet &rows = session.module().QryNmDiZem;
         rows.setSql({QStringLiteral("SELECT * FROM NM_DIZEM WHERE COD_EMPR = ") + core::plainDigits(qint64(a.company))});
         rows.open();
         // The module's checks (running number, share total) run first; the apply waits.

@@ -3,7 +3,7 @@
 #include "tests/framework/FrameworkFixture.h"
 #include "suite/controls/TQsCmbCodigo.h"
 #include "suite/server/AppServer.h"
-#include "suite/server/Password.h"
+#include "tests/support/TestPasswords.h"
 
 #include <QLabel>
 
@@ -173,7 +173,7 @@ TEST_P(StartUpAfterSignIn, ChecksTheLoginValuesItIsGiven)
     if (c.changedUser)
         server::openSqliteBackend(path, server::SqliteOpenMode::OpenExisting)
             ->execute(QStringLiteral("UPDATE GN_USUAR SET PAS_HASH = ?1 WHERE COD_USUA = ?2"),
-                      {server::hashPassword(QString::fromUtf8(c.changedPassword)), QString::fromLatin1(c.changedUser)},
+                      {testsupport::hashPassword(QString::fromUtf8(c.changedPassword)), QString::fromLatin1(c.changedUser)},
                       {db::FieldType::String, db::FieldType::String});
 
     login(QString::fromLatin1(c.user), QString::fromUtf8(c.password), QStringLiteral("5"));

@@ -2,7 +2,7 @@
 #include "tests/postgres/PostgresDatabase.h"
 #include "tests/support/DemoDatabase.h"
 #include "suite/demo/Schema.h"
-#include "suite/server/Password.h"
+#include "tests/support/TestPasswords.h"
 #include "platform/core/Error.h"
 #include "platform/db/Value.h"
 
@@ -83,7 +83,7 @@ void EngineDatabase::addUser(const QString &code, const QString &password, const
                              const std::vector<int> &companies)
 {
     execute(QStringLiteral("INSERT INTO GN_USUAR (COD_USUA, NOM_USUA, PAS_HASH, TIP_USUA) VALUES (?1, ?2, ?3, ?4)"),
-            {code, code, server::hashPassword(password), userType});
+            {code, code, testsupport::hashPassword(password), userType});
     for (int company : companies)
         execute(QStringLiteral("INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES (?1, ?2)"), {code, company});
 }

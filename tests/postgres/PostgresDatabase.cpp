@@ -3,9 +3,11 @@
 #include "suite/demo/DemoData.h"
 #include "suite/demo/PostgresAccess.h"
 #include "suite/demo/PostgresSink.h"
+#include "tests/support/TestPasswords.h"
 #include "platform/core/Error.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <atomic>
 
 namespace enginetest {
@@ -72,6 +74,93 @@ void ensureRoles(const Cluster &cluster, demo::PostgresSink &maintenance)
     maintenance.execute(QStringLiteral("SELECT pg_advisory_unlock(7412, 1)"));
 }
 
+// The schema (and the demo data when asked) with the screen's access objects.
+void writeContents(demo::PostgresSink &sink, PostgresDatabase::Contents contents, const QString &demoPassword)
+{
+    if (contents == PostgresDatabase::Contents::DemoData) {
+        demo::createDemoDatabase(sink, demoPassword, testsupport::kPasswordIterations);
+    } else {
+        sink.begin();
+        for (const QString &statement : demo::createStatements(demo::Dialect::PostgreSQL))
+            sink.execute(statement);
+        sink.commit();
+    }
+    sink.begin();
+    for (const QString &statement : demo::postgresAccessStatements())
+        sink.execute(statement);
+    sink.commit();
+}
+
+// The access statements on the database itself: its rights are kept in the cluster's
+// catalogue, so a copy of the template does not take them along.
+QStringList databaseRightsStatements()
+{
+    QStringList statements;
+    for (const QString &statement : demo::postgresAccessStatements())
+        if (statement.contains(QLatin1String(" ON DATABASE ")))
+            statements << statement;
+    return statements;
+}
+
+bool databaseExists(server::Backend &maintenance, const QString &name)
+{
+    return maintenance.query(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = $1"), {name})
+               .rows.at(0)
+               .at(0)
+               .toInt()
+           == 1;
+}
+
+// The template's name tells what it holds and that it was made since the server started,
+// from the statements of this build: a template left by an older build or an earlier start
+// of the cluster is never copied.
+QString templateName(server::Backend &maintenance, PostgresDatabase::Contents contents, const QString &demoPassword)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    const auto add = [&digest](const QString &text) {
+        digest.addData(text.toUtf8());
+        digest.addData(QByteArrayView("\0", 1));
+    };
+    add(maintenance.query(QStringLiteral("SELECT pg_postmaster_start_time()::text"), {}).rows.at(0).at(0).toString());
+    add(contents == PostgresDatabase::Contents::DemoData ? QStringLiteral("demo") : QStringLiteral("schema"));
+    add(demoPassword);
+    for (const QString &statement : demo::createStatements(demo::Dialect::PostgreSQL) + demo::postgresAccessStatements())
+        add(statement);
+    return QStringLiteral("quelvo_tpl_") + QString::fromLatin1(digest.result().toHex().left(16));
+}
+
+// Writing the schema, the data and the access objects costs several times a copy, so each
+// kind of database is written once per cluster start, into a template that the tests copy.
+// The first test that needs it writes it under a lock of the maintenance database, into a
+// database of another name that takes the template's only once complete; a writer that
+// died leaves that one behind, and the next writer drops it.
+QString ensureTemplate(const Cluster &cluster, demo::PostgresSink &maintenance, PostgresDatabase::Contents contents,
+                       const QString &demoPassword)
+{
+    const std::unique_ptr<server::Backend> reader = server::openBackend(ownerParams(cluster, QStringLiteral("postgres")));
+    const QString name = templateName(*reader, contents, demoPassword);
+    if (databaseExists(*reader, name))
+        return name;
+    maintenance.execute(QStringLiteral("SELECT pg_advisory_lock(7412, 2)"));
+    try {
+        if (!databaseExists(*reader, name)) {
+            const QString part = name + QStringLiteral("_part");
+            maintenance.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(part));
+            maintenance.execute(QStringLiteral("CREATE DATABASE %1").arg(part));
+            {
+                demo::PostgresSink sink(connectionTo(cluster, part));
+                writeContents(sink, contents, demoPassword);
+            }
+            maintenance.execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(part, name));
+        }
+    } catch (...) {
+        maintenance.execute(QStringLiteral("SELECT pg_advisory_unlock(7412, 2)"));
+        throw;
+    }
+    maintenance.execute(QStringLiteral("SELECT pg_advisory_unlock(7412, 2)"));
+    return name;
+}
+
 QString freshName()
 {
     static std::atomic<int> made{0};
@@ -109,21 +198,12 @@ PostgresDatabase::PostgresDatabase(Contents contents, const QString &demoPasswor
     {
         demo::PostgresSink maintenance(connectionTo(m_cluster, QStringLiteral("postgres")));
         ensureRoles(m_cluster, maintenance);
-        maintenance.execute(QStringLiteral("CREATE DATABASE %1").arg(m_name));
+        const QString source = ensureTemplate(m_cluster, maintenance, contents, demoPassword);
+        maintenance.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, source));
     }
     demo::PostgresSink sink(ownerConnection());
-    if (contents == Contents::DemoData) {
-        demo::createDemoDatabase(sink, demoPassword);
-    } else {
-        sink.begin();
-        for (const QString &statement : demo::createStatements(demo::Dialect::PostgreSQL))
-            sink.execute(statement);
-        sink.commit();
-    }
-    sink.begin();
-    for (const QString &statement : demo::postgresAccessStatements())
+    for (const QString &statement : databaseRightsStatements())
         sink.execute(statement);
-    sink.commit();
 
     m_owner = server::openBackend(ownerParams(m_cluster, m_name));
 }

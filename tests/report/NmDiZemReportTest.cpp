@@ -3,11 +3,9 @@
 // prepared, and written to PDF that poppler reads back as text.
 #include "tests/report/ReportTestSupport.h"
 #include "report/NmDiZemReport.h"
-#include "store/DNmDiZem.h"
-#include "suite/framework/Ugnlibre.h"
 #include "suite/server/AppServer.h"
 #include "tests/support/DemoDatabase.h"
-#include "tests/support/StubScreen.h"
+#include "tests/support/ModuleSession.h"
 #include "platform/ui/Application.h"
 
 #include <QRegularExpression>
@@ -46,11 +44,8 @@ protected:
         connection.protocol = QStringLiteral("sqlite");
         connection.alias = path;
         appServer = server::connectServer(connection);
-        module = new TDtmNmDiZem(&owner);
-        new TDtmGnLibre(&owner);
-        module->setRemoteServer(appServer.get());
-        screen = std::make_unique<testsupport::StubScreen>(*module);
-        module->setScreen(screen.get());
+        session = std::make_unique<testsupport::ModuleSession>(*appServer);
+        module = &session->module();
         ui::application().setTag(5);
         module->gEmpresaZemar = 5;
 
@@ -95,9 +90,9 @@ protected:
     QString path;
     std::unique_ptr<server::AppServer> appServer;
     SClientDataSet companies{QStringLiteral("CdsGnEmpre")};
-    QObject owner; // goes before the server and the company dataset: the modules never outlive them
+    // Goes before the server and the company dataset: the modules never outlive them.
+    std::unique_ptr<testsupport::ModuleSession> session;
     TDtmNmDiZem *module = nullptr;
-    std::unique_ptr<testsupport::StubScreen> screen;
     report::Report report;
 };
 

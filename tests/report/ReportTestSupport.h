@@ -3,6 +3,7 @@
 // memory, and the poppler tools that read a PDF back as text.
 #include "platform/report/Report.h"
 #include "platform/core/Error.h"
+#include "tests/support/Errors.h"
 #include "platform/db/DataSet.h"
 
 #include <QProcess>
@@ -78,17 +79,7 @@ inline void fill(db::DataSet &data, db::RowSet rows)
     data.open();
 }
 
-// The message of the core::Error the call raises; fails the test when it raises none.
-inline QString errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const core::Error &error) {
-        return error.message();
-    }
-    ADD_FAILURE() << "no core::Error was raised";
-    return {};
-}
+using testsupport::errorOf;
 
 // The output of a poppler tool over the file; empty and the test skipped when the tool is
 // not installed (package poppler-utils).

@@ -9,23 +9,16 @@
 #include "suite/controls/TQPField.h"
 #include "suite/framework/Ugnlibre.h"
 #include "platform/core/Error.h"
+#include "tests/support/Errors.h"
 #include "platform/ui/Application.h"
 
 #include <QToolButton>
 
 using namespace screentest;
 
-namespace {
+using testsupport::errorOf;
 
-QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const core::Error &e) {
-        return e.message();
-    }
-    return {};
-}
+namespace {
 
 class Unload : public ScreenTest {};
 

@@ -4,6 +4,7 @@
 // functions from PUBLIC, and the save's lock on the company's row.
 #include "tests/server/ServerFixture.h"
 #include "tests/postgres/PostgresDatabase.h"
+#include "suite/demo/PostgresAccess.h"
 
 namespace servertest {
 namespace {
@@ -69,6 +70,25 @@ TEST_P(ScreenRoleRights, ReadEveryTableAndWriteOnlyTheRowsAndTheNotes)
 
 INSTANTIATE_TEST_SUITE_P(Tables, ScreenRoleRights, ::testing::ValuesIn(demo::tables()),
                          [](const auto &info) { return info.param.name.toStdString(); });
+
+// The database's own rights (kept in the cluster's catalogue, apart from its tables): the
+// desktops' roles connect, and none of them makes temporary tables.
+TEST_F(OnPostgres, TheDesktopsRolesConnectAndMakeNoTemporaryTables)
+{
+    for (const QString &role : {QStringLiteral("DEMO"), QStringLiteral("NOMINA"), QString::fromLatin1(demo::kScreenRole),
+                               QString::fromLatin1(demo::kReadingRole)}) {
+        SCOPED_TRACE(role.toStdString());
+        const auto allowed = [&](const char *right) {
+            return database->query(QStringLiteral("SELECT has_database_privilege(?1, current_database(), ?2)"),
+                                   {role, QString::fromLatin1(right)})
+                .rows.at(0)
+                .at(0)
+                .toBool();
+        };
+        EXPECT_TRUE(allowed("CONNECT"));
+        EXPECT_FALSE(allowed("TEMPORARY"));
+    }
+}
 
 TEST_F(OnPostgres, PasswordHashesAreReadOnlyThroughTheLoginViewAndOnlyTheUsersOwn)
 {

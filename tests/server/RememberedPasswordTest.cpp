@@ -1,7 +1,7 @@
 // The password of a sign-in remembered beside the hash it matched: the answers are those of
 // the slow check in every order of calls, and only the pair that matched last is spared it.
 #include "suite/server/RememberedPassword.h"
-#include "suite/server/Password.h"
+#include "tests/support/TestPasswords.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -71,11 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
 // The process's memory answers as the real derivation does.
 TEST(ProcessRememberedPassword, AnswersAsVerifyPassword)
 {
-    const QString stored = server::hashPassword(QStringLiteral("clave de prueba"));
+    const QString stored = testsupport::hashPassword(QStringLiteral("clave de prueba"));
     server::RememberedPassword &remembered = server::rememberedPassword();
     EXPECT_TRUE(remembered.verify(QStringLiteral("clave de prueba"), stored));
     EXPECT_TRUE(remembered.verify(QStringLiteral("clave de prueba"), stored));
-    EXPECT_FALSE(remembered.verify(QStringLiteral("clave de prueba"), server::hashPassword(QStringLiteral("otra"))));
+    EXPECT_FALSE(remembered.verify(QStringLiteral("clave de prueba"), testsupport::hashPassword(QStringLiteral("otra"))));
     EXPECT_FALSE(remembered.verify(QStringLiteral("otra"), stored));
     EXPECT_FALSE(remembered.verify(QStringLiteral("clave de prueba"), QStringLiteral("not a hash")));
 }

@@ -461,13 +461,9 @@ protected:
         if (IsSkipped())
             return;
         otherServer = server::connectServer(database->connectionParams());
-        other = new TDtmNmDiZem(&otherOwner);
-        other->setRemoteServer(otherServer.get());
-        otherScreen = std::make_unique<testsupport::StubScreen>(*other);
-        other->setScreen(otherScreen.get());
-        other->gStCodUsua = QStringLiteral("DEMO");
-        other->gEmpresaZemar = 5;
-        other->QryNmDiZem.setApplyOnPost(true);
+        otherSession = std::make_unique<testsupport::ModuleSession>(*otherServer);
+        other = &otherSession->module();
+        otherSession->actAsDesktop(5);
         openCompany(5);
         other->QryNmDiZem.setSql({QStringLiteral("SELECT * FROM NM_DIZEM WHERE COD_EMPR = 5")});
         other->QryNmDiZem.open();
@@ -494,10 +490,10 @@ protected:
         };
     }
 
-    QObject otherOwner; // after the fixture's server: goes first
+    // Both go before the fixture's server and module; the other module before its server.
     std::unique_ptr<server::AppServer> otherServer;
+    std::unique_ptr<testsupport::ModuleSession> otherSession;
     TDtmNmDiZem *other = nullptr;
-    std::unique_ptr<testsupport::StubScreen> otherScreen;
 };
 
 TEST_P(TwoDesktops, TheSaveThatLosesTheRunningNumberIsStoredUnderTheNextOneAtOnce)

@@ -5,10 +5,10 @@
 // Engine, or a tuple of an Engine and a case) and skips PostgreSQL, saying why, without a cluster.
 #include "tests/support/QtPrinters.h"
 #include "store/DNmDiZem.h"
-#include "tests/support/StubScreen.h"
-#include "suite/framework/Ugnlibre.h"
+#include "tests/support/ModuleSession.h"
 #include "suite/demo/DemoData.h"
 #include "tests/postgres/EngineDatabase.h"
+#include "tests/support/Errors.h"
 #include "suite/server/AppServer.h"
 #include "platform/core/Error.h"
 #include "platform/ui/Application.h"
@@ -35,11 +35,10 @@ protected:
         SKIP_WITHOUT_ENGINE(engine());
         database = std::make_unique<enginetest::EngineDatabase>(engine(), enginetest::EngineDatabase::Contents::DemoData);
         server = server::connectServer(database->connectionParams());
-        module = new TDtmNmDiZem(&owner);
-        libre = new TDtmGnLibre(&owner);
-        module->setRemoteServer(server.get());
-        screen = std::make_unique<testsupport::StubScreen>(*module);
-        module->setScreen(screen.get());
+        session = std::make_unique<testsupport::ModuleSession>(*server);
+        module = &session->module();
+        libre = &session->libre();
+        screen = &session->screen();
     }
 
     // The demo's rows of one company, with the screen's company chosen and its accounting code set.
@@ -59,10 +58,10 @@ protected:
 
     std::unique_ptr<enginetest::EngineDatabase> database;
     std::unique_ptr<server::AppServer> server;
-    QObject owner; // goes before the server: the modules never outlive it
+    std::unique_ptr<testsupport::ModuleSession> session; // goes before the server
     TDtmNmDiZem *module = nullptr;
     TDtmGnLibre *libre = nullptr;
-    std::unique_ptr<testsupport::StubScreen> screen;
+    testsupport::StubScreen *screen = nullptr;
 };
 
 class DemoStore : public DemoStoreBase {
@@ -87,17 +86,6 @@ protected:
                              ::enginetest::engineOnlyName)
 
 
-// The message of the core::Error the call raises; fails the test when it raises none.
-template <typename Call>
-QString errorOf(Call &&call)
-{
-    try {
-        call();
-    } catch (const core::Error &error) {
-        return error.message();
-    }
-    ADD_FAILURE() << "no core::Error was raised";
-    return {};
-}
+using testsupport::errorOf;
 
 } // namespace storetest

@@ -1,6 +1,7 @@
 #include "tests/support/DemoDatabase.h"
 #include "suite/demo/DemoData.h"
 #include "suite/demo/SqliteSink.h"
+#include "tests/support/TestPasswords.h"
 #include "platform/core/Error.h"
 
 #include <QFile>
@@ -17,7 +18,7 @@ void makeDemoDatabase(const QString &path, const QString &password)
     if (source.isEmpty()) {
         source = templates.filePath(QStringLiteral("demo-%1.db").arg(made.size()));
         demo::SqliteSink sink(source);
-        demo::createDemoDatabase(sink, password);
+        demo::createDemoDatabase(sink, password, kPasswordIterations);
         sink.close();
         made.insert(password, source);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The demo database written to a file of the test's: made once per test program and
-// password, then copied, since writing it (two password hashes) costs far more than a copy.
+// password, then copied, since writing it costs far more than a copy. Its users' hashes take
+// the tests' round count (TestPasswords.h).
 #include <QString>
 
 namespace testsupport {

@@ -23,7 +23,8 @@ public:
     db::RowSet query(const QString &sql, const std::vector<QVariant> &values = {});
     qint64 rowCount(const QString &table);
 
-    // A user with a salted hash of the password, allowed to use the given companies.
+    // A user with a salted hash of the password (the tests' round count), allowed to use the
+    // given companies.
     void addUser(const QString &code, const QString &password, const QString &userType,
                  const std::vector<int> &companies);
 
