@@ -420,9 +420,10 @@ TEST_P(Settling, PostsAModifiedRowAndCancelsAnUntouchedOne)
     const bool movedIntoAnInsert = d.ds.state() == DataSetState::Insert;
     EXPECT_EQ(d.ds.recordCount(), 4 + (inserting && pending.modified ? 1 : 0) + (movedIntoAnInsert ? 1 : 0));
     EXPECT_TRUE(d.ds.bookmarkValid(current));
-    if (!pending.modified && !inserting)
+    if (!pending.modified && !inserting) {
         EXPECT_EQ(d.ds.lookup(QStringLiteral("NRO_CONT"), {QStringLiteral("C2")}, QStringLiteral("NOMBRE")).toString(),
                   QStringLiteral("gar")) << "the untouched edit keeps the stored values";
+    }
 }
 
 void setName(Distribution &d) { d.f("NOMBRE").setAsString(QStringLiteral("otro")); }

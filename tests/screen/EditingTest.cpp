@@ -159,8 +159,9 @@ TEST_P(ExitCheck, LeavingTheEditor)
             EXPECT_EQ(field(c.field).value(), stored) << "a refused text leaves the field as it was";
         }
     }
-    if (!c.typed)
+    if (!c.typed) {
         EXPECT_EQ(rows().state(), state) << "a check of what was stored starts no edit";
+    }
 }
 
 // Row 1 of company 5: branch 2 "01", project 10 "P001", area 20 "01".
