@@ -89,8 +89,8 @@ std::pair<int, int> DBGrid::rowsInView() const
     return {first, qMin(rows - 1, first + fitting - 1)};
 }
 
-// As wide as the title and the widest cell of the rows in view, as the header's fit to contents
-// measures them; its own measure reads a thousand rows, and every row of a grid not shown.
+// As wide as the title and the widest cell of the rows in view, measured as the header's fit to
+// contents measures them; that fit itself reads up to a thousand rows, most of them out of view.
 int DBGrid::contentWidth(int column, int firstRow, int lastRow) const
 {
     QStyleOptionViewItem option;
