@@ -19,7 +19,10 @@ public:
                 m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
 
-    void printRatios(double goal) const
+    void printRatios(double goal) const { printRatios({}, goal); }
+
+    // goals: by case, for cases whose goal is not the binary's; the others have `otherwise`.
+    void printRatios(const std::map<std::string, double> &goals, double otherwise) const
     {
         std::printf("\n%-40s %14s %14s %8s %6s\n", "case", "ours", "raw", "ratio", "goal");
         for (const auto &[name, ours] : m_times) {
@@ -31,6 +34,8 @@ public:
             if (raw == m_times.end())
                 continue;
             const double ratio = ours / raw->second;
+            const auto own = goals.find(base);
+            const double goal = own != goals.end() ? own->second : otherwise;
             std::printf("%-40s %14.3f %14.3f %8.2f %5.1fx %s\n", base.c_str(), ours, raw->second, ratio, goal,
                         ratio <= goal ? "ok" : "OVER");
         }
@@ -41,14 +46,19 @@ private:
     std::map<std::string, double> m_times;
 };
 
-inline int runAndCompare(int argc, char **argv, double goal)
+inline int runAndCompare(int argc, char **argv, const std::map<std::string, double> &goals, double otherwise)
 {
     benchmark::Initialize(&argc, argv);
     CompareReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios(goal);
+    reporter.printRatios(goals, otherwise);
     benchmark::Shutdown();
     return 0;
+}
+
+inline int runAndCompare(int argc, char **argv, double goal)
+{
+    return runAndCompare(argc, argv, {}, goal);
 }
 
 } // namespace bench

@@ -1,7 +1,8 @@
-// The employee lookup of the capture dialog over 100 000 contracts: opening its list (the
-// dialog's dataset re-run with no condition, titles set, the grid reset), and one keystroke
-// of the incremental search that lands on the last row. Beside them the same SELECT stepped
-// through SQLite's C API, and the search done by SQLite itself on the same rows.
+// The employee lookup of the capture dialog over 100 000 contracts: listing them (the
+// dialog's dataset closed and re-run with no condition, titles set, the grid's model reset and
+// its columns fitted), and one keystroke of the incremental search that lands on the last row.
+// Beside them the same SELECT stepped through SQLite's C API, and the same search as a plain
+// scan of the same rows' texts held in memory.
 #include "bench/BenchDatabase.h"
 #include "bench/Compare.h"
 #include "capture/DLLUFORM.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +105,7 @@ void openListOurs(benchmark::State &state)
     }
 }
 
+// Every keystroke after the first of a list: the search compares the keys made at the first.
 void keystrokeOurs(benchmark::State &state)
 {
     try {
@@ -110,6 +114,28 @@ void keystrokeOurs(benchmark::State &state)
         lookup.prepareKeystroke();
         for (auto _ : state) {
             state.PauseTiming();
+            lookup.rewind();
+            state.ResumeTiming();
+            lookup.lastKey();
+        }
+        if (!lookup.onLastRow())
+            state.SkipWithError("the search did not land on the last row");
+    } catch (const core::Error &error) {
+        state.SkipWithError(error.what());
+    }
+}
+
+// The first keystroke after the list is opened pays for its keys: every row's text converted,
+// trimmed and folded once. No pair: the plain scan has nothing to prepare.
+void firstKeystrokeOurs(benchmark::State &state)
+{
+    try {
+        EmployeeLookup lookup;
+        lookup.openList();
+        lookup.prepareKeystroke();
+        for (auto _ : state) {
+            state.PauseTiming();
+            lookup.openList();
             lookup.rewind();
             state.ResumeTiming();
             lookup.lastKey();
@@ -158,33 +184,49 @@ void openListRaw(benchmark::State &state)
     sqlite3_close(db);
 }
 
-// The same search by SQLite: the contract that begins with the text, in any letter case.
+// The same search as a scan in memory: the list's contract numbers as the C API gives them,
+// held once, and the first that begins with the text in any letter case (ASCII).
 void keystrokeRaw(benchmark::State &state)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    const QString sql = kEmployeeLookup.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n  AND B.NRO_CONT LIKE ?1 || '%'");
-    QByteArray key;
+    std::vector<std::string> contracts;
     if (sqlite3_stmt *all = prepare(db, kEmployeeLookup.join(QStringLiteral("\r\n")), state)) {
         while (sqlite3_step(all) == SQLITE_ROW)
-            key = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(all, 3)));
+            contracts.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(all, 3)),
+                                   static_cast<size_t>(sqlite3_column_bytes(all, 3)));
         sqlite3_finalize(all);
     }
-    if (sqlite3_stmt *stmt = prepare(db, sql, state)) {
-        for (auto _ : state) {
-            sqlite3_bind_text(stmt, 1, key.constData(), -1, SQLITE_STATIC);
-            if (stepAll(stmt) != 1)
-                state.SkipWithError("the search found no single row");
-        }
-        sqlite3_finalize(stmt);
-    }
     sqlite3_close(db);
+    if (contracts.size() != kContracts) {
+        state.SkipWithError("the list is not every contract");
+        return;
+    }
+    const std::string key = contracts.back();
+    const auto found = [&contracts](const std::string &text) {
+        for (size_t row = 0; row < contracts.size(); ++row) {
+            const std::string &contract = contracts[row];
+            if (contract.size() >= text.size()
+                && sqlite3_strnicmp(contract.data(), text.data(), static_cast<int>(text.size())) == 0)
+                return row;
+        }
+        return contracts.size();
+    };
+    for (auto _ : state) {
+        const size_t row = found(key);
+        benchmark::DoNotOptimize(row);
+        if (row != kContracts - 1)
+            state.SkipWithError("the scan did not land on the last row");
+    }
 }
 
-BENCHMARK(openListOurs)->Name("employee_lookup_open/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(openListRaw)->Name("employee_lookup_open/raw")->Unit(benchmark::kMillisecond);
-BENCHMARK(keystrokeOurs)->Name("incremental_search_to_last_row/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(keystrokeRaw)->Name("incremental_search_to_last_row/raw")->Unit(benchmark::kMillisecond);
+BENCHMARK(openListOurs)->Name("employee_lookup_list_100000_contracts/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(openListRaw)->Name("employee_lookup_list_100000_contracts/raw")->Unit(benchmark::kMillisecond);
+BENCHMARK(keystrokeOurs)->Name("search_keystroke_to_last_of_100000/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(keystrokeRaw)->Name("search_keystroke_to_last_of_100000/raw")->Unit(benchmark::kMillisecond);
+BENCHMARK(firstKeystrokeOurs)
+    ->Name("search_first_keystroke_of_a_list_to_last_of_100000")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -194,5 +236,5 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::RecordingDialogs::Scope dialogs;
-    return bench::runAndCompare(argc, argv, 2.0);
+    return bench::runAndCompare(argc, argv, {{"employee_lookup_list_100000_contracts", 1.5}}, 2.0);
 }

@@ -1,9 +1,11 @@
-// One save in a company of 100 000 distribution rows: a new row of an existing contract
-// posted through the data module (its checks before the save: tree pairs, contract, next
-// running number, share total), then stored by the application server in one transaction
-// (write lock, INSERT, the server's own share total, COMMIT). Beside it the same statements
-// through SQLite's C API. The row is removed again outside the timed part, so every save
-// meets the same table.
+// Entering and saving one row in a company of 100 000 distribution rows: a new row of an
+// existing contract entered field by field through the data module (the person's active
+// contract and the names the row shows looked up as the fields are set), posted (its checks
+// before the save: tree pairs, contract, next running number, share total), then stored by the
+// application server in one transaction (write lock, INSERT, the server's own share total,
+// COMMIT). Beside it the same work through SQLite's C API: the active contract and each name
+// looked up once, then the save's statements. The row is removed again outside the timed part,
+// so every save meets the same table.
 #include "bench/BenchDatabase.h"
 #include "bench/Compare.h"
 #include "store/DNmDiZem.h"
@@ -131,15 +133,13 @@ void saveRowOurs(benchmark::State &state, People people)
         ModuleSave save;
         save.check();
         int saves = 0;
-        // Entering the row is not the save, but every field set re-runs the derived names:
-        // its time is shown beside the save's, as the counter entry_us.
+        // Of the time, entering the row (every field set re-runs the derived names), as the
+        // counter entry_us.
         std::chrono::steady_clock::duration entering{};
         for (auto _ : state) {
-            state.PauseTiming();
             const auto start = std::chrono::steady_clock::now();
             save.enterRow(contractOfSave(people, saves++));
             entering += std::chrono::steady_clock::now() - start;
-            state.ResumeTiming();
             save.post();
             state.PauseTiming();
             save.removeSaved();
@@ -180,13 +180,42 @@ public:
         m_serverTotal = m_db.prepare(QStringLiteral("SELECT SUM(DIS_PORC) FROM NM_DIZEM WHERE COD_EMPR = ?1 AND "
                                                     "COD_EMPL = ?2 AND NRO_CONT = ?3 AND TIP_TERC = 'E' AND RMT_DISE <> ?4"));
         m_commit = m_db.prepare(QStringLiteral("COMMIT"));
+        m_activeContract = m_db.prepare(
+            lines({"select nro_cont from nm_contr", "where cod_empr = ?1", "  and cod_empl = ?2", "  and ind_acti = 'A'"}));
+        m_personName = m_db.prepare(module.QryBiEmple.commandText());
+        m_nodeNames[0] = m_db.prepare(module.QryIcArbSu.commandText());
+        m_nodeNames[1] = m_db.prepare(module.QryIcArbPr.commandText());
+        m_nodeNames[2] = m_db.prepare(module.QryIcArbAr.commandText());
         m_remove = m_db.prepare(QStringLiteral("DELETE FROM NM_DIZEM WHERE COD_EMPR = ?1 AND RMT_DISE = ?2"));
         m_stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
     }
 
-    void save(const Contract &contract)
+    // What entering the row needs: the person's active contract, the person's name and each
+    // tree node's name, once each.
+    void enter(const Contract &contract)
     {
         m_saved = contract; // bound below without a copy
+        sqlite3_reset(m_activeContract);
+        sqlite3_bind_int(m_activeContract, 1, bench::kCompany);
+        sqlite3_bind_double(m_activeContract, 2, contract.person);
+        if (sqlite3_step(m_activeContract) != SQLITE_ROW)
+            throw core::Error(QStringLiteral("no active contract"));
+        benchmark::DoNotOptimize(sqlite3_column_text(m_activeContract, 0));
+        m_db.run(m_activeContract);
+        sqlite3_reset(m_personName);
+        sqlite3_bind_int(m_personName, 1, bench::kCompany);
+        sqlite3_bind_double(m_personName, 2, contract.person);
+        readFirstRow(m_personName);
+        for (size_t i = 0; i < std::size(kNodes); ++i) {
+            sqlite3_reset(m_nodeNames[i]);
+            sqlite3_bind_int(m_nodeNames[i], 1, bench::kCompany);
+            sqlite3_bind_text(m_nodeNames[i], 2, kNodes[i].code, -1, SQLITE_STATIC);
+            readFirstRow(m_nodeNames[i]);
+        }
+    }
+
+    void save()
+    {
         sqlite3_reset(m_contract);
         sqlite3_bind_int(m_contract, 1, bench::kCompany);
         bindContract(m_contract, 2);
@@ -271,6 +300,15 @@ private:
                           SQLITE_STATIC);
     }
 
+    void readFirstRow(sqlite3_stmt *statement)
+    {
+        if (sqlite3_step(statement) != SQLITE_ROW)
+            throw core::Error(QStringLiteral("no name for %1").arg(QString::fromUtf8(sqlite3_sql(statement))));
+        for (int c = 0; c < sqlite3_column_count(statement); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
+        m_db.run(statement);
+    }
+
     void checkTotal(sqlite3_stmt *total)
     {
         sqlite3_reset(total);
@@ -286,7 +324,9 @@ private:
 
     bench::RawDatabase m_db;
     sqlite3_stmt *m_contract = nullptr, *m_highest = nullptr, *m_desktopTotal = nullptr, *m_begin = nullptr,
-                 *m_insert = nullptr, *m_serverTotal = nullptr, *m_commit = nullptr, *m_remove = nullptr;
+                 *m_insert = nullptr, *m_serverTotal = nullptr, *m_commit = nullptr, *m_remove = nullptr,
+                 *m_activeContract = nullptr, *m_personName = nullptr;
+    sqlite3_stmt *m_nodeNames[std::size(kNodes)] = {};
     QByteArray m_stamp;
     Contract m_saved;
     int m_number = 0;
@@ -298,7 +338,8 @@ void saveRowRaw(benchmark::State &state, People people)
         RawSave save;
         int saves = 0;
         for (auto _ : state) {
-            save.save(contractOfSave(people, saves++));
+            save.enter(contractOfSave(people, saves++));
+            save.save();
             state.PauseTiming();
             save.removeSaved();
             state.ResumeTiming();
@@ -310,13 +351,15 @@ void saveRowRaw(benchmark::State &state, People people)
 
 } // namespace
 
-BENCHMARK_CAPTURE(saveRowOurs, same, People::Same)->Name("save_row_in_100000/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(saveRowRaw, same, People::Same)->Name("save_row_in_100000/raw")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(saveRowOurs, same, People::Same)
+    ->Name("enter_and_save_row_in_100000/ours")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(saveRowRaw, same, People::Same)->Name("enter_and_save_row_in_100000/raw")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(saveRowOurs, next, People::NextEachSave)
-    ->Name("save_row_in_100000_new_person/ours")
+    ->Name("enter_and_save_row_in_100000_new_person/ours")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(saveRowRaw, next, People::NextEachSave)
-    ->Name("save_row_in_100000_new_person/raw")
+    ->Name("enter_and_save_row_in_100000_new_person/raw")
     ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)

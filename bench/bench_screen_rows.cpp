@@ -1,29 +1,48 @@
-// Showing a screen of 40 distribution rows: the data module's rows of company 5 opened on
-// the application server and, for every row, the derived names a grid shows (branch,
-// project, area, person, cost centre: up to five point queries per row). Beside it the same
-// SELECT and the same point queries through SQLite's C API, prepared once and re-stepped.
-// A second pair leaves the SELECT out: only the derived names are worked out again.
+// Opening the screen on its company: the data module's rows of company 5 opened on the
+// application server as the screen opens them (its command with the company condition, every
+// row of the company), and the first 40 shown in a grid model with the screen's grid columns:
+// each cell's text, and for each of those rows the derived names (branch, project, area,
+// person, cost centre: up to five point queries per row). Beside it the same SELECT stepped to
+// its end and the same point queries for the first 40 rows through SQLite's C API, prepared
+// once and re-stepped. A second pair leaves the SELECT out: only the derived names of the 40
+// rows are worked out again.
 #include "bench/BenchDatabase.h"
 #include "bench/Compare.h"
 #include "store/DNmDiZem.h"
+#include "suite/framework/CompanyCondition.h"
+#include "platform/db/DataSource.h"
+#include "platform/ui/GridModel.h"
 #include "platform/core/Error.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <sqlite3.h>
 #include <string>
 
 namespace {
 
+constexpr int kCompanyRows = 1000;
 constexpr int kScreenRows = 40;
-const QString kRowsCommand =
-    QStringLiteral("SELECT * FROM NM_DIZEM WHERE COD_EMPR = 5 ORDER BY RMT_DISE LIMIT %1").arg(kScreenRows);
+// The screen's grid columns, in its order.
+const char *const kGridColumns[] = {"TIP_TERC",    "COD_EMPL",  "DtfNmbEmple", "DtfApeEmpl",    "DtfCodInte",
+                                    "NRO_CONT",    "ARB_SUCU",  "ARB_CSUC",    "DtfNmbSucur",   "ARB_PROY",
+                                    "ARB_CPRO",    "DtfNmbProye", "ARB_AREA",  "ARB_CARE",      "DtfNmbAreas",
+                                    "COD_CCOS",    "DtfNmbCodCcos", "DIS_PORC", "RMT_DISE",     "NRO_PRES",
+                                    "FEC_INIC",    "FEC_FINA"};
 // The calculated fields of a row, in the order the grid's columns show them.
 const char *const kDerivedFields[] = {"DtfNmbSucur", "DtfNmbProye", "DtfNmbAreas", "DtfNmbEmple",
                                       "DtfApeEmpl",  "DtfCodInte",  "DtfNmbCodCcos"};
 
-// 1000 contracts of one row each: company 5 has far more than a screen of rows.
-QString database() { return bench::generatedDatabase(1000, 1000); }
+// 1000 contracts of one row each, all in company 5: far more rows than a screen shows.
+QString database() { return bench::generatedDatabase(kCompanyRows, kCompanyRows); }
+
+// The module's command as the screen runs it for its company.
+QString companyCommand(const SClientDataSet &rows)
+{
+    return withCompanyCondition(rows.commandText());
+}
 
 void skipOnError(benchmark::State &state, const core::Error &error)
 {
@@ -34,29 +53,37 @@ void skipOnError(benchmark::State &state, const core::Error &error)
 
 class ScreenOfRows {
 public:
-    ScreenOfRows() : m_session(database()), m_rows(m_session.module().QryNmDiZem)
+    ScreenOfRows() : m_session(database()), m_rows(m_session.module().QryNmDiZem), m_source(&m_rows)
     {
-        m_rows.setSql({kRowsCommand});
+        m_rows.setCommandText(companyCommand(m_rows));
+        m_rows.paramByName(QString::fromLatin1(kCompanyParam)).setAsInteger(bench::kCompany);
+        std::vector<ui::GridColumn> columns;
+        for (const char *name : kGridColumns)
+            columns.push_back({QString::fromLatin1(name), QString(), 0});
+        m_grid.setColumns(std::move(columns));
+        m_grid.setDataSource(&m_source);
         m_rows.open();
-        if (m_rows.recordCount() != kScreenRows)
-            throw core::Error(QStringLiteral("%1 rows instead of %2").arg(m_rows.recordCount()).arg(kScreenRows));
-        for (size_t i = 0; i < std::size(kDerivedFields); ++i)
-            m_fields[i] = &m_rows.fieldByName(QString::fromLatin1(kDerivedFields[i]));
+        if (m_rows.recordCount() != kCompanyRows || m_grid.rowCount() != kCompanyRows)
+            throw core::Error(QStringLiteral("%1 rows instead of %2").arg(m_rows.recordCount()).arg(kCompanyRows));
         // Every name found: an empty one would mean a lookup that did not run or found nothing.
-        for (const db::Field *field : m_fields)
-            if (m_rows.displayTextAt(0, *field).isEmpty())
-                throw core::Error(QStringLiteral("%1 is empty in the first row").arg(field->fieldName()));
+        for (const char *name : kDerivedFields) {
+            const int column = int(std::find_if(std::begin(kGridColumns), std::end(kGridColumns),
+                                                [name](const char *c) { return std::strcmp(c, name) == 0; })
+                                   - std::begin(kGridColumns));
+            if (m_grid.index(0, column).data().toString().isEmpty())
+                throw core::Error(QStringLiteral("%1 is empty in the first row").arg(QLatin1String(name)));
+        }
     }
 
     void reopen() { m_rows.reopen(); }
     void invalidate() { m_rows.invalidateCalculated(); }
 
-    // As a grid paints them: every derived column of every row.
-    void readDerived()
+    // As the grid asks for them: every column of the first rows.
+    void showFirstRows()
     {
         for (int row = 0; row < kScreenRows; ++row)
-            for (const db::Field *field : m_fields) {
-                QString text = m_rows.displayTextAt(row, *field);
+            for (int column = 0; column < m_grid.columnCount(); ++column) {
+                QVariant text = m_grid.index(row, column).data();
                 benchmark::DoNotOptimize(text);
             }
         m_session.forgetRecorded();
@@ -65,7 +92,8 @@ public:
 private:
     bench::ModuleSession m_session;
     SClientDataSet &m_rows;
-    std::array<const db::Field *, std::size(kDerivedFields)> m_fields{};
+    db::DataSource m_source;
+    ui::GridModel m_grid;
 };
 
 void screenRowsOurs(benchmark::State &state)
@@ -74,7 +102,7 @@ void screenRowsOurs(benchmark::State &state)
         ScreenOfRows screen;
         for (auto _ : state) {
             screen.reopen();
-            screen.readDerived();
+            screen.showFirstRows();
         }
     } catch (const core::Error &error) {
         skipOnError(state, error);
@@ -87,7 +115,7 @@ void derivedNamesOurs(benchmark::State &state)
         ScreenOfRows screen;
         for (auto _ : state) {
             screen.invalidate();
-            screen.readDerived();
+            screen.showFirstRows();
         }
     } catch (const core::Error &error) {
         skipOnError(state, error);
@@ -133,7 +161,7 @@ public:
         // The commands exactly as the module sends them.
         QObject owner;
         const TDtmNmDiZem &module = *new TDtmNmDiZem(&owner);
-        m_rows = m_db.prepare(kRowsCommand);
+        m_rows = m_db.prepare(companyCommand(module.QryNmDiZem));
         m_branch = m_db.prepare(module.QryIcArbSu.commandText());
         m_project = m_db.prepare(module.QryIcArbPr.commandText());
         m_area = m_db.prepare(module.QryIcArbAr.commandText());
@@ -148,13 +176,18 @@ public:
         m_costCentreColumn = columnIndex("COD_CCOS");
     }
 
+    // Every row of the company read; the keys of the first kScreenRows kept for their names.
     void readRows()
     {
         sqlite3_reset(m_rows);
+        sqlite3_bind_int(m_rows, 1, bench::kCompany);
         m_count = 0;
+        int rows = 0;
         int rc;
-        while ((rc = sqlite3_step(m_rows)) == SQLITE_ROW && m_count < kScreenRows) {
+        while ((rc = sqlite3_step(m_rows)) == SQLITE_ROW) {
             readColumns(m_rows);
+            if (rows++ >= kScreenRows)
+                continue;
             RowKeys &keys = m_keys[static_cast<size_t>(m_count++)];
             keys.branch = textOf(m_rows, m_branchColumn);
             keys.project = textOf(m_rows, m_projectColumn);
@@ -165,8 +198,8 @@ public:
             keys.hasCostCentre = sqlite3_column_type(m_rows, m_costCentreColumn) != SQLITE_NULL;
             keys.costCentre = sqlite3_column_int(m_rows, m_costCentreColumn);
         }
-        if (rc != SQLITE_DONE || m_count != kScreenRows)
-            throw core::Error(QStringLiteral("the screen's SELECT did not give %1 rows").arg(kScreenRows));
+        if (rc != SQLITE_DONE || rows != kCompanyRows)
+            throw core::Error(QStringLiteral("the screen's SELECT did not give %1 rows").arg(kCompanyRows));
     }
 
     // The point queries the module's derived names run, for every row read.
@@ -259,10 +292,10 @@ void derivedNamesRaw(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(screenRowsOurs)->Name("screen_40_rows/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(screenRowsRaw)->Name("screen_40_rows/raw")->Unit(benchmark::kMicrosecond);
-BENCHMARK(derivedNamesOurs)->Name("derived_names_40_rows/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(derivedNamesRaw)->Name("derived_names_40_rows/raw")->Unit(benchmark::kMicrosecond);
+BENCHMARK(screenRowsOurs)->Name("screen_open_company_1000_rows_show_40/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(screenRowsRaw)->Name("screen_open_company_1000_rows_show_40/raw")->Unit(benchmark::kMicrosecond);
+BENCHMARK(derivedNamesOurs)->Name("derived_names_of_40_rows_shown/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(derivedNamesRaw)->Name("derived_names_of_40_rows_shown/raw")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

@@ -53,6 +53,8 @@ struct DataSet::MatchKey {
     bool textual = false;
     QString text;  // textual keys; fixed-length text without trailing blanks
     QVariant value; // other keys, in the field's stored form
+    // A searched data field's keys; text is then folded as they are.
+    const FoldedKeys::Column *rowKeys = nullptr;
 };
 
 // The internal calc state while one row's calculated fields are filled: field reads see
@@ -231,6 +233,7 @@ void DataSet::releaseRows()
     std::vector<Row>().swap(m_rows);
     std::vector<Bookmark>().swap(m_rowIds);
     m_derived.clear();
+    m_searchKeys.clear();
     m_columns.clear();
     m_editBefore.clear();
     m_cursor = -1;
@@ -298,6 +301,7 @@ void DataSet::refresh()
         m_bof = m_eof = m_rows.empty();
     }
     m_derived.clear();
+    m_searchKeys.clear();
     if (m_derivedCount > 0 && m_cursor >= 0)
         derivedValues(m_cursor);
     notify(LinkEvent::DataSetChanged);
@@ -309,6 +313,11 @@ void DataSet::setState(DataSetState state)
 {
     const DataSetState old = m_state;
     m_state = state;
+    // A row about to be edited, added or dropped with the rest: the search keys made before
+    // would no longer be its values. Browse changes rows only as deletes, refreshes and
+    // values the store gave, which drop the keys themselves.
+    if (isEditing(state) || state == DataSetState::Inactive)
+        m_searchKeys.clear();
     if ((old == DataSetState::Inactive) != (state == DataSetState::Inactive))
         notify(LinkEvent::ActiveChanged);
     if (isEditing(old) != isEditing(state))
@@ -558,6 +567,7 @@ void DataSet::deleteRecord()
     fire(beforeScroll);
     removingRow(m_cursor);
     dropDerived(m_cursor);
+    m_searchKeys.clear();
     m_rows.erase(m_rows.begin() + m_cursor);
     m_rowIds.erase(m_rowIds.begin() + m_cursor);
     m_cursor = m_rows.empty() ? -1 : std::min(m_cursor, recordCount() - 1);
@@ -585,6 +595,7 @@ void DataSet::replaceStoredRow(int row, Row values)
 {
     m_rows.at(static_cast<size_t>(row)) = std::move(values);
     dropDerived(row);
+    m_searchKeys.clear();
     if (m_state == DataSetState::Browse)
         notify(LinkEvent::DataSetChanged);
 }
@@ -774,16 +785,23 @@ std::vector<DataSet::MatchKey> DataSet::matchKeys(const QString &fieldNames, con
     return keys;
 }
 
+QString DataSet::searchText(int row, const Field &field)
+{
+    const QVariant &cell = cellAt(row, field);
+    const QString text = isNullCell(cell) ? QString() : valueToText(cell);
+    return field.isFixedText() ? core::trimRight(text) : text;
+}
+
 bool DataSet::rowMatches(int row, const MatchKey &key, LocateOptions options)
 {
-    const QVariant &cell = cellAt(row, *key.field);
+    if (key.rowKeys)
+        return options.testFlag(LocateOption::PartialKey) ? key.rowKeys->startsWith(row, key.text, key.text.isNull())
+                                                          : key.rowKeys->equals(row, key.text);
     if (key.isNull)
-        return isNullCell(cell);
+        return isNullCell(cellAt(row, *key.field));
     if (!key.textual)
-        return sameValue(cell, key.value); // PartialKey plays no part for numbers and dates
-    QString text = isNullCell(cell) ? QString() : valueToText(cell);
-    if (key.field->isFixedText())
-        text = core::trimRight(text);
+        return sameValue(cellAt(row, *key.field), key.value); // PartialKey plays no part for numbers and dates
+    const QString text = searchText(row, *key.field);
     const Qt::CaseSensitivity cs = options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive
                                                                                    : Qt::CaseSensitive;
     if (options.testFlag(LocateOption::PartialKey))
@@ -791,9 +809,21 @@ bool DataSet::rowMatches(int row, const MatchKey &key, LocateOptions options)
     return text.compare(key.text, cs) == 0;
 }
 
-int DataSet::findRow(const std::vector<MatchKey> &keys, LocateOptions options)
+int DataSet::findRow(std::vector<MatchKey> &keys, LocateOptions options, RowTexts texts)
 {
     const int n = recordCount();
+    // Calculated and lookup values change without an edit of this dataset: read as they are.
+    if (texts == RowTexts::Folded) {
+        const bool caseInsensitive = options.testFlag(LocateOption::CaseInsensitive);
+        for (MatchKey &key : keys) {
+            if (!key.textual || key.isNull || key.field->kind() != FieldKind::Data)
+                continue;
+            const Field &field = *key.field;
+            key.rowKeys = &m_searchKeys.column(field.index(), caseInsensitive, n,
+                                               [this, &field](int row) { return searchText(row, field); });
+            key.text = FoldedKeys::fold(key.text, caseInsensitive);
+        }
+    }
     for (int row = 0; row < n; ++row) {
         bool all = true;
         for (const MatchKey &key : keys) {
@@ -811,8 +841,8 @@ int DataSet::findRow(const std::vector<MatchKey> &keys, LocateOptions options)
 bool DataSet::locate(const QString &fieldNames, const QVariantList &values, LocateOptions options)
 {
     checkBrowseMode();
-    const std::vector<MatchKey> keys = matchKeys(fieldNames, values);
-    const int row = findRow(keys, options);
+    std::vector<MatchKey> keys = matchKeys(fieldNames, values);
+    const int row = findRow(keys, options, RowTexts::Folded);
     if (row < 0)
         return false;
     moveTo(row, false, false);
@@ -823,7 +853,8 @@ QVariant DataSet::lookupCell(const QString &keyFields, const QVariantList &value
 {
     checkActive();
     const Field &result = fieldByName(resultField);
-    const int row = findRow(matchKeys(keyFields, values), {});
+    std::vector<MatchKey> keys = matchKeys(keyFields, values);
+    const int row = findRow(keys, {}, RowTexts::Converted);
     return row < 0 ? QVariant() : cellAt(row, result);
 }
 

@@ -6,6 +6,7 @@
 // handlers' captures are not owned. Destroyed, it leaves no pointer to itself behind: its
 // data sources and the lookup fields of other datasets that read it are told to forget it.
 #include "platform/db/Field.h"
+#include "platform/db/FoldedKeys.h"
 #include "platform/db/Packet.h"
 
 #include <QFlags>
@@ -189,9 +190,14 @@ private:
     const QVariant &cellAt(int row, const Field &field);
     void checkRow(int row, const Field &field) const;
 
+    // Keys the search folds once per column (locate), or texts converted row by row (lookup,
+    // which may run while this dataset edits a row).
+    enum class RowTexts { Folded, Converted };
     std::vector<MatchKey> matchKeys(const QString &fieldNames, const QVariantList &values) const;
-    int findRow(const std::vector<MatchKey> &keys, LocateOptions options);
+    int findRow(std::vector<MatchKey> &keys, LocateOptions options, RowTexts texts);
     bool rowMatches(int row, const MatchKey &key, LocateOptions options);
+    // The text of a textual cell as the search compares it: fixed-length text without its trailing blanks.
+    QString searchText(int row, const Field &field);
 
     void notify(LinkEvent event, Field *field = nullptr);
     void attachSource(DataSource *source);
@@ -214,6 +220,7 @@ private:
     bool m_modified = false;
     Row m_editBefore; // the current row as it was when the edit began
 
+    FoldedKeys m_searchKeys; // of the columns searched since the rows last changed
     std::unordered_map<Bookmark, DerivedValues> m_derived; // per row, as asked for
     std::optional<DerivedValues> m_derivedBefore;         // of the current row when the edit began
     int m_calcRow = -1;

@@ -76,15 +76,44 @@ void DBGrid::fitRowsToText()
     verticalHeader()->setDefaultSectionSize(height);
 }
 
+// The rows the viewport holds from the top row in view, the last one perhaps in part. Measured
+// on the grid's own size, so that a grid not shown yet counts the rows it will show.
+std::pair<int, int> DBGrid::rowsInView() const
+{
+    const int rows = m_model->rowCount();
+    const int rowHeight = verticalHeader()->defaultSectionSize();
+    if (rows == 0 || rowHeight <= 0)
+        return {0, -1};
+    const int first = qMax(0, rowAt(0));
+    const int fitting = maximumViewportSize().height() / rowHeight + 1;
+    return {first, qMin(rows - 1, first + fitting - 1)};
+}
+
+// As wide as the title and the widest cell of the rows in view, measured as the header's fit to
+// contents measures them; that fit itself reads up to a thousand rows, most of them out of view.
+int DBGrid::contentWidth(int column, int firstRow, int lastRow) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int cells = 0;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const QModelIndex index = m_model->index(row, column);
+        cells = qMax(cells, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    if (showGrid())
+        ++cells; // the grid line beside the cell
+    const QHeaderView &header = *horizontalHeader();
+    return qBound(header.minimumSectionSize(), qMax(cells, header.sectionSizeHint(column)), header.maximumSectionSize());
+}
+
 void DBGrid::applyWidths()
 {
     if (m_model->hasFieldColumns()) {
         // Columns of their own have no widths: as wide as what the rows in view show, within reason.
         constexpr int kWidestColumn = 260;
-        horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+        const auto [first, last] = rowsInView();
         for (int c = 0; c < m_model->columnCount(); ++c)
-            if (horizontalHeader()->sectionSize(c) > kWidestColumn)
-                horizontalHeader()->resizeSection(c, kWidestColumn);
+            horizontalHeader()->resizeSection(c, qMin(contentWidth(c, first, last), kWidestColumn));
         return;
     }
     // A column is as wide as its own width says (the view's default without one), and never

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QTableView>
 #include <functional>
+#include <utility>
 
 namespace ui {
 
@@ -38,6 +39,8 @@ protected:
 private:
     void fitRowsToText();
     void applyWidths();
+    std::pair<int, int> rowsInView() const; // first and last; last < first: none
+    int contentWidth(int column, int firstRow, int lastRow) const;
     void showCurrent(int row);
 
     GridModel *m_model;

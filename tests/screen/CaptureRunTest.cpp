@@ -392,6 +392,42 @@ TEST_F(Capture, IncrementalSearchOnTextAndOnANumber)
     EXPECT_EQ(byValue, QStringLiteral("garza"));
 }
 
+// The one dialog serves every lookup: a search looks through the rows of its own run, and
+// through the list as run again by the query by example, never through rows searched before.
+TEST_F(Capture, IncrementalSearchLooksThroughTheRowsOfItsOwnList)
+{
+    const auto typed = [](TCaptura &d, const QString &text) {
+        d.edtBusqueda->clear();
+        d.edtBusqueda->setFocus();
+        // Key by key, letters beyond ASCII too (the key code of a Latin-1 letter is its capital).
+        for (const QChar letter : text)
+            QTest::sendKeyEvent(QTest::Click, d.edtBusqueda, Qt::Key(letter.toUpper().unicode()), QString(letter),
+                                Qt::NoModifier);
+        return d.CdsTmp.fieldByName(QStringLiteral("NOMBRE")).asString();
+    };
+    button.SQL = kListaFija;
+    QString first, rerun;
+    run([&](TCaptura &d) {
+        first = typed(d, QStringLiteral("gar"));
+        d.QSDBQbe1->Qquery(QStringLiteral(" ORDER BY NUMERO DESC")); // the same rows, the other way round
+        rerun = typed(d, QStringLiteral("gar"));
+        d.reject();
+    });
+    EXPECT_EQ(first, QStringLiteral("GARCIA"));
+    EXPECT_EQ(rerun, QStringLiteral("garza"));
+
+    button.SQL = {QStringLiteral("SELECT column1 AS NOMBRE, column2 AS NUMERO"),
+                  QStringLiteral(u"FROM (VALUES ('Pena', 1), ('PEÑA', 2), ('Garbanzo', 3), ('Otro', 4))")};
+    QString enye, another;
+    run([&](TCaptura &d) {
+        enye = typed(d, QStringLiteral(u"peñ"));
+        another = typed(d, QStringLiteral("gar"));
+        d.reject();
+    });
+    EXPECT_EQ(enye, QStringLiteral(u"PEÑA")) << "ñ is a letter of its own, in any letter case";
+    EXPECT_EQ(another, QStringLiteral("Garbanzo"));
+}
+
 TEST_F(Capture, ABlankShortDateFormatIsSetOnceForTheProcess)
 {
     const QString previous = core::shortDateFormat();

@@ -320,6 +320,76 @@ TEST_F(GridTest, WithoutColumnsEveryFieldIsAColumn)
     EXPECT_EQ(plain->gridModel().index(1, 0).data().toString(), QStringLiteral("4"));
 }
 
+// The columns of a grid without columns of its own fit the rows in view, shown or not yet
+// shown: the rows below are not read (a row far down with a long name does not widen its
+// column), and the widths are those the header's fit to contents gives over the same rows.
+class GridWidths : public GridTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        other.addField(QStringLiteral("COD_EMPL"), db::FieldType::Integer);
+        other.addField(QStringLiteral("NOM_EMPL"), db::FieldType::String, 60);
+        other.addField(QStringLiteral("DtfNombre"), db::FieldType::String, 60, db::FieldKind::Calculated);
+        other.onCalcFields = [this](db::DataSet &d) {
+            ++reads;
+            d.fieldByName(QStringLiteral("DtfNombre")).setAsString(d.fieldByName(QStringLiteral("NOM_EMPL")).asString());
+        };
+        plain = new ui::DBGrid(&window, QStringLiteral("DBGrid2"));
+        plain->setGeometry(0, 0, 380, 15 * plain->verticalHeader()->defaultSectionSize());
+        plain->setDataSource(&otherSource);
+        if (GetParam())
+            showWindow();
+    }
+    void openRows(int count, int longRow)
+    {
+        db::RowSet rs;
+        rs.columns = {{QStringLiteral("COD_EMPL"), db::FieldType::Integer, 0},
+                      {QStringLiteral("NOM_EMPL"), db::FieldType::String, 60}};
+        for (int i = 0; i < count; ++i)
+            rs.rows.push_back({i, i == longRow ? QStringLiteral("Ana María de los Ángeles Rodríguez") : QStringLiteral("Ana")});
+        other.close();
+        other.setRowSet(std::move(rs));
+        reads = 0;
+        other.open();
+    }
+    std::vector<int> widths() const
+    {
+        std::vector<int> sizes;
+        for (int c = 0; c < plain->gridModel().columnCount(); ++c)
+            sizes.push_back(plain->horizontalHeader()->sectionSize(c));
+        return sizes;
+    }
+
+    db::DataSet other;
+    db::DataSource otherSource{&other};
+    ui::DBGrid *plain = nullptr;
+    int reads = 0;
+};
+
+TEST_P(GridWidths, FitTheRowsInViewOnly)
+{
+    openRows(3000, 2000);
+    EXPECT_LT(reads, 20) << "rows read for the widths (the first row's values included)";
+    const std::vector<int> fitted = widths();
+    openRows(3000, 3); // the long name in view
+    EXPECT_GT(widths()[1], fitted[1]);
+    EXPECT_GT(widths()[2], fitted[2]) << "a calculated column too";
+}
+
+TEST_P(GridWidths, AreWhatTheFitToContentsGivesOverTheSameRows)
+{
+    for (const int longRow : {-1, 2}) {
+        openRows(8, longRow); // every row in view
+        const std::vector<int> fitted = widths();
+        plain->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+        EXPECT_EQ(fitted, widths()) << "long row " << longRow;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, GridWidths, ::testing::Values(false, true),
+                         [](const auto &info) { return std::string(info.param ? "shown" : "notShownYet"); });
+
 } // namespace
 
 namespace {
