@@ -3,7 +3,7 @@
 // The rows are plain datasets filled in memory: no server in the way.
 #include "bench/Compare.h"
 #include "report/NmDiZemReport.h"
-#include "platform/report/Render.h"
+#include "platform/report/Report.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Value.h"
 #include "platform/core/Convert.h"

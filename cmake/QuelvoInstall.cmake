@@ -4,7 +4,8 @@
 #   lib/      every shared library of quelvo_library(), and lib/cmake/Quelvo, the CMake package
 #             of the platform libraries (find_package(Quelvo): Quelvo::core, ::db, ::com, ::ui,
 #             ::report)
-#   include/  the platform's headers, by the same paths as in the source tree ("platform/db/Field.h")
+#   include/  the platform libraries' public headers, by the same paths as in the source tree
+#             ("platform/db/Field.h")
 #   share/doc/quelvo/  the README
 # The report layouts are Qt resources inside libquelvo_reportlayout: no file to install.
 include(CMakePackageConfigHelpers)
@@ -24,13 +25,17 @@ foreach(library IN LISTS quelvo_libraries)
     string(REGEX REPLACE "^quelvo_" "" exported ${library})
     set_target_properties(${library} PROPERTIES EXPORT_NAME ${exported})
     install(TARGETS ${library} EXPORT QuelvoTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    # Its public headers (quelvo_headers), by their paths from the source root.
+    get_target_property(headers ${library} QUELVO_PUBLIC_HEADERS)
+    foreach(header IN LISTS headers)
+      get_filename_component(header_dir ${header} DIRECTORY)
+      install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${header_dir})
+    endforeach()
   else()
     install(TARGETS ${library} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
   endif()
 endforeach()
 
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/platform
-        FILES_MATCHING PATTERN "*.h")
 install(EXPORT QuelvoTargets NAMESPACE Quelvo:: DESTINATION ${QUELVO_CMAKE_PACKAGE_DIR})
 configure_package_config_file(cmake/QuelvoConfig.cmake.in ${CMAKE_BINARY_DIR}/QuelvoConfig.cmake
                               INSTALL_DESTINATION ${QUELVO_CMAKE_PACKAGE_DIR})

@@ -17,7 +17,7 @@
 #include "suite/controls/TQPField.h"
 #include "suite/framework/Ugnlibre.h"
 #include "suite/framework/Ugnnorma.h"
-#include "suite/server/CommaText.h"
+#include "platform/core/CommaText.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
 #include "platform/db/DataSet.h"
@@ -252,7 +252,7 @@ void TFrmNmDiZem::pedirPathProgramas()
     gStTipoUsuario = args[2].toString();
     gStCodiUsua = args[3].toString();
 
-    const QStringList paths = server::readCommaText(textOfAnswer(args[4]));
+    const QStringList paths = core::readCommaText(textOfAnswer(args[4]));
     QVariantList pathArray;
     pathArray.reserve(paths.size());
     for (const QString &path : paths)

@@ -1,7 +1,7 @@
 #include "suite/server/AppServer.h"
 #include "suite/server/Texts.h"
 #include "suite/server/ChangeStatements.h"
-#include "suite/server/CommaText.h"
+#include "platform/core/CommaText.h"
 #include "suite/server/DistributionRules.h"
 #include "suite/server/Login.h"
 #include "suite/server/Providers.h"
@@ -208,12 +208,12 @@ QVariant AppServer::buscarPathProgramaArreglo(QVariantList &args)
     const QString method = QStringLiteral("BuscarPathProgramaArreglo");
     expectArguments(method, args, 5);
     try {
-        const QStringList programs = readCommaText(firstText(args[0]));
+        const QStringList programs = core::readCommaText(firstText(args[0]));
         const Credentials credentials = parseCredentials(db::valueToText(args[1]));
         UserDirectory users(*m_backend);
         const QString userType = users.checkLogin(credentials.user, credentials.password);
         users.checkCompany(credentials.user, credentials.company);
-        const QString paths = writeCommaText(users.programPaths(programs));
+        const QString paths = core::writeCommaText(users.programPaths(programs));
         args[2] = userType;
         args[3] = credentials.user.trimmed();
         args[4] = QVariantList{paths};

@@ -2,7 +2,7 @@
 // with the credentials checked first, and the login of the host.
 #include "tests/server/ServerFixture.h"
 #include "tests/postgres/PostgresDatabase.h"
-#include "suite/server/CommaText.h"
+#include "platform/core/CommaText.h"
 
 namespace servertest {
 namespace {
@@ -62,7 +62,7 @@ TEST_P(LateBound, AnswersThePathOfEachProgramInOrder)
     // A path with blanks stands in quotes; the unregistered QNmContr gives an empty entry.
     EXPECT_EQ(answer[0].toString(), QStringLiteral("/opt/quelvo/QGnTerce.qpx,\"C:\\Program Files\\Quelvo\\QGnCCost.qpx\","
                                                    "/opt/quelvo/QBiEmple.qpx,\"\""));
-    EXPECT_EQ(server::readCommaText(answer[0].toString()),
+    EXPECT_EQ(core::readCommaText(answer[0].toString()),
               (QStringList{QStringLiteral("/opt/quelvo/QGnTerce.qpx"), QStringLiteral("C:\\Program Files\\Quelvo\\QGnCCost.qpx"),
                            QStringLiteral("/opt/quelvo/QBiEmple.qpx"), QString()}));
     EXPECT_EQ(args[2].toString(), QStringLiteral("A"));
@@ -129,32 +129,6 @@ TEST_P(LateBound, CheckLoginAnswersTheUserTypeOrRefuses)
     EXPECT_EQ(serverErrorOf([&] { server->checkLogin(QStringLiteral("DEMO"), signInPassword(engine()) + u' '); }),
               QStringLiteral(u"Usuario o contraseña no válidos!!!"));
 }
-
-struct CommaTextCase {
-    const char *name;
-    const char *text;
-    QStringList entries;
-};
-
-class CommaTextReads : public ::testing::TestWithParam<CommaTextCase> {};
-
-TEST_P(CommaTextReads, AsTheSuiteWritesIt)
-{
-    EXPECT_EQ(server::readCommaText(QString::fromUtf8(GetParam().text)), GetParam().entries);
-}
-
-const CommaTextCase kCommaTexts[] = {
-    {"ProgramList", "\"QGnTerce\", \"QGnCCost\",\"QBiEmple\",\"QNmContr\"",
-     {"QGnTerce", "QGnCCost", "QBiEmple", "QNmContr"}},
-    // Outside quotes a blank separates entries as a comma does.
-    {"BlanksSeparate", "a b,c", {"a", "b", "c"}},
-    {"EmptyBetweenCommas", "a,,b", {"a", "", "b"}},
-    {"QuotesDoubledInside", "\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}},
-    {"Empty", "", {}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, CommaTextReads, ::testing::ValuesIn(kCommaTexts),
-                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace servertest

@@ -2,13 +2,13 @@
 // The suite's comma text: entries separated by commas (or by blanks outside double quotes);
 // an entry that is empty or holds blanks, commas or quotes stands in double quotes, with
 // its own quotes doubled. Plain functions, usable anywhere.
-#include "suite/server/Export.h"
+#include "platform/core/Export.h"
 
 #include <QStringList>
 
-namespace server {
+namespace core {
 
-SERVER_EXPORT QStringList readCommaText(const QString &text);
-SERVER_EXPORT QString writeCommaText(const QStringList &entries);
+CORE_EXPORT QStringList readCommaText(const QString &text);
+CORE_EXPORT QString writeCommaText(const QStringList &entries);
 
-} // namespace server
+} // namespace core

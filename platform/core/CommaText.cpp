@@ -1,6 +1,6 @@
-#include "suite/server/CommaText.h"
+#include "platform/core/CommaText.h"
 
-namespace server {
+namespace core {
 
 namespace {
 bool isSeparatorBlank(QChar c)
@@ -79,4 +79,4 @@ QString writeCommaText(const QStringList &entries)
     return parts.join(u',');
 }
 
-} // namespace server
+} // namespace core
