@@ -1,6 +1,6 @@
 #include "suite/demo/PostgresSink.h"
 #include "suite/demo/PostgresAccess.h"
-#include "suite/server/PostgresValue.h"
+#include "suite/server/postgres/PostgresValue.h"
 #include "platform/core/Error.h"
 
 #include <libpq-fe.h>

@@ -1,6 +1,6 @@
 #include "suite/demo/SqliteSink.h"
 #include "platform/core/Error.h"
-#include "suite/server/SqliteValue.h"
+#include "suite/server/sqlite/SqliteValue.h"
 
 #include <sqlite3.h>
 #include <algorithm>

@@ -7,8 +7,8 @@
 #include "tests/postgres/EngineDatabase.h"
 #include "suite/demo/Schema.h"
 #include "suite/server/AppServer.h"
-#include "suite/server/PostgresBackend.h"
-#include "suite/server/SqliteBackend.h"
+#include "suite/server/postgres/PostgresBackend.h"
+#include "suite/server/sqlite/SqliteBackend.h"
 #include "platform/core/Error.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "suite/server/SqliteStatementCache.h"
+#include "suite/server/sqlite/SqliteStatementCache.h"
 
 #include <sqlite3.h>
 

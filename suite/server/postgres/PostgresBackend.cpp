@@ -1,8 +1,8 @@
-#include "suite/server/PostgresBackend.h"
+#include "suite/server/postgres/PostgresBackend.h"
 #include "suite/server/Texts.h"
 #include "suite/server/Password.h"
-#include "suite/server/PostgresText.h"
-#include "suite/server/PostgresValue.h"
+#include "suite/server/postgres/PostgresText.h"
+#include "suite/server/postgres/PostgresValue.h"
 #include "platform/core/Error.h"
 
 #include <libpq-fe.h>

@@ -5,7 +5,7 @@
 // the connection may exceed kMostValueBytes.
 // Threading: one thread at a time. Ownership: owns its connection and its statements.
 #include "suite/server/Backend.h"
-#include "suite/server/SqliteStatementCache.h"
+#include "suite/server/sqlite/SqliteStatementCache.h"
 
 #include <memory>
 
