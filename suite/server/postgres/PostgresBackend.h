@@ -15,9 +15,7 @@
 // Threading: one thread at a time. Ownership: owns its connection, its prepared statements
 // and the connection values (the password too, for reconnecting; never logged).
 #include "suite/server/Backend.h"
-
-#include <QHash>
-#include <list>
+#include "suite/server/StatementCache.h"
 
 struct pg_conn;
 struct pg_result;
@@ -61,23 +59,7 @@ private:
         int resultFormat = 0;       // libpq's: 1 binary, 0 text (see postgresResultFormat)
     };
     // Prepared statements by command text, the least recently used deallocated first.
-    class Cache {
-    public:
-        explicit Cache(size_t capacity) : m_capacity(capacity) {}
-        const Prepared *find(const QString &text);
-        // The entry dropped to make room, if any, is returned for deallocation.
-        const Prepared &insert(const QString &text, Prepared prepared, QByteArray *dropped);
-        void clear();
-
-    private:
-        struct Entry {
-            QString text;
-            Prepared prepared;
-        };
-        size_t m_capacity;
-        std::list<Entry> m_entries; // most recently used first
-        QHash<QString, std::list<Entry>::iterator> m_byText;
-    };
+    using Cache = StatementCache<Prepared>;
 
     // What the connection was doing when its session ended: the user is told what became of it.
     enum class Activity { Reading, Saving, Committing };
@@ -103,8 +85,8 @@ private:
     pg_result *checked(pg_result *result, Activity activity);
     QString connectionReason() const;
 
-    const Prepared &prepareClientText(const QString &sql);
-    const Prepared &prepareOwnText(const QString &sql);
+    Cache::Lease prepareClientText(const QString &sql);
+    Cache::Lease prepareOwnText(const QString &sql);
     // Prepares the text and learns the format its results are best read in.
     Prepared prepareRaw(const QString &numbered);
     void deallocate(const QByteArray &name) noexcept;

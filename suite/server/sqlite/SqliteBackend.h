@@ -5,7 +5,7 @@
 // the connection may exceed kMostValueBytes.
 // Threading: one thread at a time. Ownership: owns its connection and its statements.
 #include "suite/server/Backend.h"
-#include "suite/server/sqlite/SqliteStatementCache.h"
+#include "suite/server/sqlite/SqliteStatement.h"
 
 #include <memory>
 
@@ -48,8 +48,8 @@ public:
     qint64 prepareCount() const { return m_prepareCount; }
 
 private:
-    SqliteStatement &prepareClientText(const QString &sql);
-    SqliteStatement &prepareOwnText(const QString &sql);
+    SqliteStatementCache::Lease prepareClientText(const QString &sql);
+    SqliteStatementCache::Lease prepareOwnText(const QString &sql);
     // nullptr for a text without a statement, or one the authorizer denied.
     sqlite3_stmt *prepareRaw(const QByteArray &utf8, const char **tail);
     db::RowSet readRows(SqliteStatement &statement);
