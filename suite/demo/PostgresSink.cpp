@@ -5,8 +5,6 @@
 
 #include <libpq-fe.h>
 
-#include <algorithm>
-
 namespace demo {
 
 namespace {

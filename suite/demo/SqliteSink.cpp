@@ -3,7 +3,6 @@
 #include "suite/server/sqlite/SqliteValue.h"
 
 #include <sqlite3.h>
-#include <algorithm>
 
 namespace demo {
 

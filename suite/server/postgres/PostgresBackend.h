@@ -22,12 +22,7 @@ struct pg_result;
 
 namespace server {
 
-// The role a client's SELECT runs as (SET LOCAL ROLE inside its transaction): it reads the
-// public tables and is a member of no user's role, so it may not signal their sessions.
-// Every user's role must be a member of it.
-inline constexpr char kPostgresReadingRole[] = "quelvo_reader";
-
-class SERVER_EXPORT PostgresBackend final : public Backend {
+class PostgresBackend final : public Backend {
 public:
     // Raises ConnectionError naming the database when the connection fails.
     explicit PostgresBackend(const ConnectionParams &params);
@@ -49,8 +44,7 @@ public:
     QString placeholder(int position) const override;
     QString matches(const db::Column &column, int position) const override;
 
-    // How many statements this connection has prepared (cache misses), for tests and benchmarks.
-    qint64 prepareCount() const { return m_prepareCount; }
+    qint64 prepareCount() const override { return m_prepareCount; }
 
 private:
     struct Prepared {

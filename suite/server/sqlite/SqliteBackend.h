@@ -17,7 +17,7 @@ struct sqlite3_stmt;
 
 namespace server {
 
-class SERVER_EXPORT SqliteBackend final : public Backend {
+class SqliteBackend final : public Backend {
 public:
     // The longest text or blob, and the largest row, the connection makes or reads (16 MiB).
     static constexpr int kMostValueBytes = 16 * 1024 * 1024;
@@ -44,8 +44,7 @@ public:
     QString placeholder(int position) const override;
     QString matches(const db::Column &column, int position) const override;
 
-    // How many statements this connection has prepared (cache misses), for tests and benchmarks.
-    qint64 prepareCount() const { return m_prepareCount; }
+    qint64 prepareCount() const override { return m_prepareCount; }
 
 private:
     SqliteStatementCache::Lease prepareClientText(const QString &sql);
