@@ -120,19 +120,23 @@ function(quelvo_test_headers target)
 endfunction()
 
 # quelvo_library(target SOURCES ... LINKS ... [PUBLIC_HEADERS ...] [ALL_HEADERS_PUBLIC]
-#                [HEADERS_FROM dir])
+#                [HEADERS_FROM dir] [HEADERS_RECURSE])
 # A shared library of the platform or the suite: hidden symbols. Its Export.h declares the
 # export macro from <TARGET>_BUILDING (quelvo_core: QUELVO_CORE_BUILDING), defined here. Its
 # users may include PUBLIC_HEADERS only (quelvo_headers); HEADERS_FROM is the folder of its
-# headers where that is not the current one.
+# headers where that is not the current one; HEADERS_RECURSE takes its subfolders' headers as its
+# own too (a library whose pieces sit in subfolders).
 function(quelvo_library target)
-  cmake_parse_arguments(ARG "ALL_HEADERS_PUBLIC" "HEADERS_FROM" "SOURCES;LINKS;PUBLIC_HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "ALL_HEADERS_PUBLIC;HEADERS_RECURSE" "HEADERS_FROM" "SOURCES;LINKS;PUBLIC_HEADERS" ${ARGN})
   add_library(${target} SHARED ${ARG_SOURCES})
   string(TOUPPER ${target} upper)
   target_compile_definitions(${target} PRIVATE ${upper}_BUILDING)
   set(folder)
   if(ARG_HEADERS_FROM)
     set(folder FOLDER ${ARG_HEADERS_FROM})
+  endif()
+  if(ARG_HEADERS_RECURSE)
+    list(APPEND folder RECURSE)
   endif()
   if(ARG_ALL_HEADERS_PUBLIC)
     quelvo_headers(${target} ${folder} ALL_PUBLIC RECURSE)

@@ -1,6 +1,7 @@
 #include "suite/demo/DemoData.h"
 #include "suite/demo/BaseData.h"
 #include "suite/demo/TableRows.h"
+#include "suite/server/Password.h"
 #include "platform/core/Error.h"
 
 namespace demo {
@@ -162,6 +163,11 @@ void writeShares(Sink &sink)
 }
 
 } // namespace
+
+void createDemoDatabase(Sink &sink, const QString &password)
+{
+    createDemoDatabase(sink, password, server::kPasswordIterations);
+}
 
 void createDemoDatabase(Sink &sink, const QString &password, int passwordIterations)
 {

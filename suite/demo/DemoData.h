@@ -4,7 +4,6 @@
 // transaction is rolled back and the error raised again.
 #include "suite/demo/Export.h"
 #include "suite/demo/Sink.h"
-#include "suite/server/Password.h"
 
 namespace demo {
 
@@ -18,10 +17,10 @@ inline constexpr int kMaxGeneratedEmployees = 999999;
 
 // Schema plus the demo data: three companies (669 with its tree under its COD_EMSE 12),
 // their trees, people, contracts, parameters, process periods and distribution rows.
-// The users' hashes take `passwordIterations` rounds. Raises core::Error when the password is
-// empty.
-DEMO_EXPORT void createDemoDatabase(Sink &sink, const QString &password,
-                                    int passwordIterations = server::kPasswordIterations);
+// The users' hashes take `passwordIterations` rounds, or the server's count for a new hash.
+// Raises core::Error when the password is empty.
+DEMO_EXPORT void createDemoDatabase(Sink &sink, const QString &password);
+DEMO_EXPORT void createDemoDatabase(Sink &sink, const QString &password, int passwordIterations);
 
 // Schema plus the demo's companies, trees, cost centres, parameters, users and programs,
 // then `employees` employees with one active contract each in kGeneratedCompany and `rows`
@@ -29,7 +28,8 @@ DEMO_EXPORT void createDemoDatabase(Sink &sink, const QString &password,
 // running numbers 1..rows. The same counts give the same rows; the users' hashes as above.
 // Raises core::Error when the password is empty, a count is negative or out of range, or rows
 // are asked without employees.
+DEMO_EXPORT void createGeneratedDatabase(Sink &sink, const QString &password, int employees, int rows);
 DEMO_EXPORT void createGeneratedDatabase(Sink &sink, const QString &password, int employees, int rows,
-                                         int passwordIterations = server::kPasswordIterations);
+                                         int passwordIterations);
 
 } // namespace demo

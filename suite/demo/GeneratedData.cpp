@@ -1,6 +1,7 @@
 #include "suite/demo/DemoData.h"
 #include "suite/demo/BaseData.h"
 #include "suite/demo/TableRows.h"
+#include "suite/server/Password.h"
 #include "platform/core/Error.h"
 
 #include <cmath>
@@ -128,6 +129,11 @@ void writeShares(Sink &sink, int employees, int count, std::mt19937 &random)
 }
 
 } // namespace
+
+void createGeneratedDatabase(Sink &sink, const QString &password, int employees, int rows)
+{
+    createGeneratedDatabase(sink, password, employees, rows, server::kPasswordIterations);
+}
 
 void createGeneratedDatabase(Sink &sink, const QString &password, int employees, int rows, int passwordIterations)
 {

@@ -10,7 +10,7 @@
 // user may not use. Row security gives every role but the owner only the distribution rows and
 // the notes of its user's companies (GN_UEMPR), in a client's statement too.
 #include "suite/demo/Export.h"
-#include "suite/server/PostgresBackend.h"
+#include "suite/server/Backend.h"
 
 #include <QStringList>
 

@@ -1,11 +1,9 @@
 #include "suite/demo/PostgresSink.h"
 #include "suite/demo/PostgresAccess.h"
-#include "suite/server/PostgresValue.h"
+#include "suite/server/postgres/PostgresValue.h"
 #include "platform/core/Error.h"
 
 #include <libpq-fe.h>
-
-#include <algorithm>
 
 namespace demo {
 
@@ -147,16 +145,7 @@ QString PostgresSink::literal(const QByteArray &value) const
 void PostgresSink::insertRows(const QString &table, const QStringList &columns, const std::vector<db::Row> &rows)
 {
     const TableDef &def = demo::table(table);
-    std::vector<db::FieldType> types;
-    types.reserve(static_cast<size_t>(columns.size()));
-    for (const QString &name : columns) {
-        const auto column = std::find_if(def.columns.begin(), def.columns.end(), [&name](const ColumnDef &c) {
-            return c.name.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (column == def.columns.end())
-            throw core::Error(QStringLiteral("Column '%1' is not in table %2").arg(name, def.name));
-        types.push_back(column->type);
-    }
+    const std::vector<db::FieldType> types = columnTypes(def, columns);
     if (rows.empty())
         return;
 

@@ -2,6 +2,8 @@
 #include "suite/server/Backend.h"
 #include "platform/core/Error.h"
 
+#include <algorithm>
+
 namespace demo {
 
 using db::FieldType;
@@ -114,6 +116,21 @@ const TableDef &table(const QString &name)
         if (t.name.compare(name, Qt::CaseInsensitive) == 0)
             return t;
     throw core::Error(QStringLiteral("Table '%1' is not in the schema").arg(name));
+}
+
+std::vector<FieldType> columnTypes(const TableDef &table, const QStringList &columns)
+{
+    std::vector<FieldType> types;
+    types.reserve(static_cast<size_t>(columns.size()));
+    for (const QString &name : columns) {
+        const auto column = std::find_if(table.columns.begin(), table.columns.end(), [&name](const ColumnDef &c) {
+            return c.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (column == table.columns.end())
+            throw core::Error(QStringLiteral("Column '%1' is not in table %2").arg(name, table.name));
+        types.push_back(column->type);
+    }
+    return types;
 }
 
 QString columnTypeSql(const ColumnDef &c, Dialect dialect)

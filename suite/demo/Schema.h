@@ -43,6 +43,9 @@ struct IndexDef {
 DEMO_EXPORT const std::vector<TableDef> &tables();
 DEMO_EXPORT const std::vector<IndexDef> &indexes();
 DEMO_EXPORT const TableDef &table(const QString &name); // raises core::Error when unknown
+// The types of the named columns of the table (any letter case), in the order named; raises
+// core::Error for a column the table does not have.
+DEMO_EXPORT std::vector<db::FieldType> columnTypes(const TableDef &table, const QStringList &columns);
 
 // CREATE TABLE and CREATE INDEX statements, in dependency order; on PostgreSQL then the
 // function the clients' text upper-cases with (server::kUpperFunction).

@@ -1,9 +1,8 @@
 #include "suite/demo/SqliteSink.h"
 #include "platform/core/Error.h"
-#include "suite/server/SqliteValue.h"
+#include "suite/server/sqlite/SqliteValue.h"
 
 #include <sqlite3.h>
-#include <algorithm>
 
 namespace demo {
 
@@ -76,18 +75,8 @@ SqliteSink::Insert &SqliteSink::insertFor(const QString &table, const QStringLis
         return *cached;
 
     const TableDef &def = demo::table(table);
-    std::vector<db::FieldType> types;
-    types.reserve(static_cast<size_t>(columns.size()));
-    QStringList marks;
-    for (const QString &name : columns) {
-        const auto column = std::find_if(def.columns.begin(), def.columns.end(), [&name](const ColumnDef &c) {
-            return c.name.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (column == def.columns.end())
-            throw core::Error(QStringLiteral("Column '%1' is not in table %2").arg(name, def.name));
-        types.push_back(column->type);
-        marks << QStringLiteral("?");
-    }
+    std::vector<db::FieldType> types = columnTypes(def, columns);
+    const QStringList marks(columns.size(), QStringLiteral("?"));
     const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(def.name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
                                .toUtf8();

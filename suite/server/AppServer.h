@@ -5,10 +5,11 @@
 // the table or the method; a ConnectionError is about the whole connection and passes as it is.
 // Threading: one thread at a time (that of its backend). Ownership: owns its backend.
 #include "suite/server/Backend.h"
-#include "suite/server/Providers.h"
 #include "platform/db/RemoteServer.h"
 
 namespace server {
+
+struct ProviderDef;
 
 class SERVER_EXPORT AppServer final : public db::RemoteServer {
 public:

@@ -44,6 +44,11 @@ public:
 // ICU's root collation. NULL gives NULL.
 inline constexpr const char *kUpperFunction = "QUELVO_UPPER";
 
+// The PostgreSQL role a client's SELECT runs as (SET LOCAL ROLE inside its transaction): it
+// reads the public tables and is a member of no user's role, so it may not signal their
+// sessions. Every user's role must be a member of it (the database's setup makes it).
+inline constexpr char kPostgresReadingRole[] = "quelvo_reader";
+
 class SERVER_EXPORT Backend {
 public:
     virtual ~Backend();
@@ -81,6 +86,9 @@ public:
     virtual QString placeholder(int position) const = 0;
     // "column equals value n, null equal to null", with the column's type in mind.
     virtual QString matches(const db::Column &column, int position) const = 0;
+
+    // How many statements this connection has prepared (cache misses), for tests and benchmarks.
+    virtual qint64 prepareCount() const = 0;
 };
 
 // How a desktop reaches its server: the protocol and the connection values of the login.

@@ -13,21 +13,21 @@ struct BoundStatement {
 };
 
 // Raises core::ServerError unless the name is a letter or '_' followed by letters, digits, '_'.
-SERVER_EXPORT void checkIdentifier(const QString &name);
+void checkIdentifier(const QString &name);
 
 // Every column of the delta.
-SERVER_EXPORT BoundStatement insertStatement(const Backend &backend, const QString &table,
+BoundStatement insertStatement(const Backend &backend, const QString &table,
                                              const std::vector<db::Column> &columns, const db::Row &current);
 // The text of that INSERT alone, the same for every new row of a delta: its values are the
 // row's cells in column order, typed as the columns.
-SERVER_EXPORT QString insertText(const Backend &backend, const QString &table, const std::vector<db::Column> &columns);
+QString insertText(const Backend &backend, const QString &table, const std::vector<db::Column> &columns);
 // Sets the columns whose value changed where every column still holds its original value;
 // an empty statement when nothing changed.
-SERVER_EXPORT BoundStatement updateStatement(const Backend &backend, const QString &table,
+BoundStatement updateStatement(const Backend &backend, const QString &table,
                                              const std::vector<db::Column> &columns, const db::Row &original,
                                              const db::Row &current);
 // Where every column still holds its original value.
-SERVER_EXPORT BoundStatement deleteStatement(const Backend &backend, const QString &table,
+BoundStatement deleteStatement(const Backend &backend, const QString &table,
                                              const std::vector<db::Column> &columns, const db::Row &original);
 
 } // namespace server

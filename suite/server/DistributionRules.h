@@ -9,27 +9,27 @@
 namespace server {
 
 // A save refused by one of these rules; its message is for the user as it stands.
-class SERVER_EXPORT RuleRefusal : public core::ServerError {
+class RuleRefusal : public core::ServerError {
 public:
     using ServerError::ServerError;
 };
 
 // Before anything is stored: every share the delta inserts or changes is a finite number
 // from 0 up (a null one is refused too). Raises RuleRefusal.
-SERVER_EXPORT void checkShareValues(const db::Delta &delta);
+void checkShareValues(const db::Delta &delta);
 
 // For every row the delta inserts or changes: the row's share plus the shares of the other
 // stored rows of its company, identification and kind (employee rows, TIP_TERC "E", of its
 // contract; or third-party rows, any other type), the rows told apart by RMT_DISE. A total above 100.001 raises RuleRefusal, and so
 // does one that is no finite number (a row that a database without the share's constraint let in).
-SERVER_EXPORT void checkDistributionShares(Backend &backend, const db::Delta &delta);
+void checkDistributionShares(Backend &backend, const db::Delta &delta);
 
 // Gives each row the delta inserts the next running number of its company: one more than the
 // highest stored, in place of the number the desktop worked out (another save may have stored
 // that one meanwhile). Made after the write lock: the highest of a company is read once, at its
 // first new row, and counted on from there, since within the lock only this save adds rows. A
 // company whose numbers reach the 32-bit ceiling raises RuleRefusal.
-class SERVER_EXPORT RunningNumbers {
+class RunningNumbers {
 public:
     RunningNumbers(Backend &backend, const db::Delta &delta);
     void give(db::Row &inserted);

@@ -17,9 +17,9 @@ struct Credentials {
     int company = 0;
     QString userType;
 };
-SERVER_EXPORT Credentials parseCredentials(const QString &text);
+Credentials parseCredentials(const QString &text);
 
-class SERVER_EXPORT UserDirectory {
+class UserDirectory {
 public:
     explicit UserDirectory(Backend &backend) : m_backend(backend) {}
 

@@ -1,8 +1,6 @@
 #pragma once
 // Salted password hashes for the users table: PBKDF2-HMAC-SHA256, stored as
 // "pbkdf2-sha256$<iterations>$<salt, hex>$<hash, hex>". The password itself is kept nowhere.
-#include "suite/server/Export.h"
-
 #include <QByteArray>
 #include <QString>
 
@@ -13,11 +11,11 @@ namespace server {
 inline constexpr int kPasswordIterations = 50000;
 
 // Raises core::Error for a count below 1.
-SERVER_EXPORT QString hashPassword(const QString &password, int iterations = kPasswordIterations);
+QString hashPassword(const QString &password, int iterations = kPasswordIterations);
 // True when the password gives the stored hash, derived with the stored hash's own count;
 // false for a malformed hash.
-SERVER_EXPORT bool verifyPassword(const QString &password, const QString &storedHash);
+bool verifyPassword(const QString &password, const QString &storedHash);
 // Equal bytes, compared in a time that does not tell where they differ.
-SERVER_EXPORT bool sameBytes(const QByteArray &a, const QByteArray &b);
+bool sameBytes(const QByteArray &a, const QByteArray &b);
 
 } // namespace server

@@ -1,8 +1,6 @@
 #pragma once
 // The providers the server offers by name: what each reads, and which one stores changes
 // into which table. Threading: immutable, shared by all servers of the process.
-#include "suite/server/Export.h"
-
 #include <QString>
 #include <vector>
 
@@ -16,8 +14,8 @@ struct ProviderDef {
     bool distributionRules = false;
 };
 
-SERVER_EXPORT const std::vector<ProviderDef> &providerDefinitions();
+const std::vector<ProviderDef> &providerDefinitions();
 // By name in any letter case; nullptr when there is none.
-SERVER_EXPORT const ProviderDef *findProvider(const QString &name);
+const ProviderDef *findProvider(const QString &name);
 
 } // namespace server

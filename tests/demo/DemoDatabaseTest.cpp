@@ -56,6 +56,24 @@ TEST(DemoSchema, EveryTableColumnAndIndexIsOnDiskAsDeclared)
     }
 }
 
+// Both writers bind each cell by these types: a wrong or missing one would store moments and
+// fixed-length text otherwise than the server does.
+TEST(DemoSchema, ColumnTypesFollowTheNamesInAnyLetterCase)
+{
+    const demo::TableDef &rows = demo::table(QStringLiteral("NM_DIZEM"));
+    EXPECT_EQ(demo::columnTypes(rows, {QStringLiteral("dis_porc"), QStringLiteral("ACT_HORA"), QStringLiteral("Cod_Empr"),
+                                       QStringLiteral("ARB_CSUC")}),
+              (std::vector<db::FieldType>{db::FieldType::Float, db::FieldType::DateTime, db::FieldType::SmallInt,
+                                          db::FieldType::FixedChar}));
+    EXPECT_TRUE(demo::columnTypes(rows, {}).empty());
+    try {
+        demo::columnTypes(rows, {QStringLiteral("COD_EMPR"), QStringLiteral("NO_HAY")});
+        FAIL() << "an unknown column was typed";
+    } catch (const core::Error &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Column 'NO_HAY' is not in table NM_DIZEM"));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Each case is a query that yields 1 when the demo data holds the case the screen must show.
 

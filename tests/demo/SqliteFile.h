@@ -1,7 +1,7 @@
 #pragma once
 // Reads a database file the tests made, through SQLite's C API: one connection, read-only.
 // Threading: the test's thread. Ownership: owns its connection.
-#include "suite/server/SqliteValue.h"
+#include "suite/server/sqlite/SqliteValue.h"
 
 #include <QByteArray>
 #include <QString>

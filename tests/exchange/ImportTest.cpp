@@ -3,7 +3,6 @@
 // of a save, a dry run that stores nothing, and a round trip through the export.
 #include "tests/exchange/ExchangeFixture.h"
 #include "exchange/FileError.h"
-#include "suite/server/DistributionRules.h"
 
 #include <gmock/gmock.h>
 

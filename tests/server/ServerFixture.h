@@ -7,8 +7,6 @@
 #include "tests/postgres/EngineDatabase.h"
 #include "suite/demo/Schema.h"
 #include "suite/server/AppServer.h"
-#include "suite/server/PostgresBackend.h"
-#include "suite/server/SqliteBackend.h"
 #include "platform/core/Error.h"
 
 #include <gtest/gtest.h>
@@ -126,12 +124,7 @@ protected:
     }
 
     // Statements the server's connection has prepared so far.
-    qint64 prepareCount()
-    {
-        if (auto *sqlite = dynamic_cast<server::SqliteBackend *>(&server->backend()))
-            return sqlite->prepareCount();
-        return dynamic_cast<server::PostgresBackend &>(server->backend()).prepareCount();
-    }
+    qint64 prepareCount() { return server->backend().prepareCount(); }
 
     bool onPostgres() const { return engine() == Engine::PostgreSQL; }
 

@@ -91,6 +91,7 @@ public:
     {
         return m_engine->matches(column, position);
     }
+    qint64 prepareCount() const override { return m_engine->prepareCount(); }
 
 private:
     void countCall(const char *name)

@@ -1,4 +1,4 @@
-#include "suite/server/PostgresText.h"
+#include "suite/server/postgres/PostgresText.h"
 
 namespace server {
 

@@ -7,7 +7,6 @@
 // local wall clock, as SQLite's are, so the two engines hand out equal cells. Fixed-length
 // text is sent and read without its trailing blanks (the data layer pads it to its size).
 // Plain functions of their arguments.
-#include "suite/server/Export.h"
 #include "platform/db/Packet.h"
 
 #include <QByteArray>
@@ -26,7 +25,7 @@ struct PostgresWireValue {
     bool binary = false;
 };
 
-SERVER_EXPORT PostgresWireValue postgresWireValue(const QVariant &value, db::FieldType type);
+PostgresWireValue postgresWireValue(const QVariant &value, db::FieldType type);
 
 // The field type and size of a result column of this type oid and modifier.
 db::FieldType postgresFieldType(Oid type, int modifier, int *size);
@@ -34,16 +33,16 @@ db::FieldType postgresFieldType(Oid type, int modifier, int *size);
 // The format results of a prepared statement are asked in, from its description: binary (1)
 // where every column is of a type read here in binary, text (0) otherwise. libpq asks one
 // format for all the columns of a result.
-SERVER_EXPORT int postgresResultFormat(const pg_result *description);
+int postgresResultFormat(const pg_result *description);
 
 class ColumnSink;
 
 // The columns of a result. A bigint or numeric column whose values all fit in 32 bits is
 // Integer (as SQLite's integer results are); otherwise Float.
-SERVER_EXPORT std::vector<db::Column> postgresColumns(const pg_result *result);
+std::vector<db::Column> postgresColumns(const pg_result *result);
 // Reads every cell of the result into the sink of its column (one per column of
 // postgresColumns, in its order).
-SERVER_EXPORT void readPostgresCells(const pg_result *result, const std::vector<db::Column> &columns,
+void readPostgresCells(const pg_result *result, const std::vector<db::Column> &columns,
                                      std::span<ColumnSink *const> sinks);
 // A result of PostgreSQL as the rows of a packet.
 db::RowSet postgresRowSet(const pg_result *result);

@@ -4,7 +4,6 @@
 // never makes a QVariant of its own. What a sink holds its cells in is its business:
 // RowSetColumns makes the rows of a packet (see db::Packet) of them.
 // Threading: one thread at a time. Ownership: a sink copies what it is given.
-#include "suite/server/Export.h"
 #include "platform/db/Packet.h"
 
 #include <QDateTime>
@@ -33,7 +32,7 @@ protected:
 
 // The sinks of a result's columns filling the rows of a packet, one QVariant per cell; each
 // distinct moment of a column is made once.
-class SERVER_EXPORT RowSetColumns {
+class RowSetColumns {
 public:
     // `target` gets `rows` rows of as many nulls as it has columns, for the sinks to fill.
     RowSetColumns(db::RowSet &target, int rows);

@@ -2,7 +2,6 @@
 // How cells are written to and read from SQLite, in one place for the server and the demo
 // writer. Date-times are stored as text "yyyy-MM-dd HH:mm:ss" (".zzz" added only when the
 // milliseconds are not zero), so equal moments are equal texts.
-#include "suite/server/Export.h"
 #include "platform/db/FieldType.h"
 #include "platform/db/Packet.h"
 
@@ -16,36 +15,36 @@ struct sqlite3_stmt;
 
 namespace server {
 
-SERVER_EXPORT QByteArray sqliteDateTimeText(const QDateTime &value);
+QByteArray sqliteDateTimeText(const QDateTime &value);
 // Reads the stored text forms back; an invalid QDateTime when the text is no moment.
-SERVER_EXPORT QDateTime parseSqliteDateTime(const char *text, int length);
+QDateTime parseSqliteDateTime(const char *text, int length);
 // A moment of the local wall clock, built without asking the C library for the zone on
 // every call (see the definition). Compare moments with ==; format them with explicit
 // patterns (no zone suffix).
-SERVER_EXPORT QDateTime localWallTime(QDate date, QTime time);
+QDateTime localWallTime(QDate date, QTime time);
 // The local offset from UTC (seconds) localWallTime gives the moments of that hour of a
 // valid date.
-SERVER_EXPORT int localOffsetFromUtc(QDate date, int hour);
+int localOffsetFromUtc(QDate date, int hour);
 
 // Binds a cell (see db::Packet) to a parameter position (1-based). Null binds NULL;
 // fixed-length text is bound without its trailing blanks.
-SERVER_EXPORT void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value,
+void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value,
                                    db::FieldType type = db::FieldType::Unknown);
 
 // Reads column `column` of the current row as a cell of the given type; Unknown reads the
 // value by its storage class.
-SERVER_EXPORT QVariant readSqliteValue(sqlite3_stmt *stmt, int column, db::FieldType type);
+QVariant readSqliteValue(sqlite3_stmt *stmt, int column, db::FieldType type);
 
 // The field type and size that a declared column type ("CHAR(8)", "DOUBLE PRECISION", ...)
 // stands for; Unknown for an expression without a declared type.
-SERVER_EXPORT db::FieldType fieldTypeOfDeclared(const char *declaredType, int *size);
+db::FieldType fieldTypeOfDeclared(const char *declaredType, int *size);
 
 // Reads the cells of one result column row after row, sharing what repeats: a text met
 // among the recent ones of the column is the same QString (one allocation for the many
 // rows of one code), and each distinct moment is made once (a local date-time costs a
 // time-zone lookup to make). Gives what readSqliteValue gives.
 // Threading: one reader per column of one run. Ownership: holds copies of cell values only.
-class SERVER_EXPORT SqliteColumnReader {
+class SqliteColumnReader {
 public:
     explicit SqliteColumnReader(db::FieldType type);
     // Appends the cell of the current row to the row being built.

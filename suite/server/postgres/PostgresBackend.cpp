@@ -1,8 +1,8 @@
-#include "suite/server/PostgresBackend.h"
+#include "suite/server/postgres/PostgresBackend.h"
 #include "suite/server/Texts.h"
 #include "suite/server/Password.h"
-#include "suite/server/PostgresText.h"
-#include "suite/server/PostgresValue.h"
+#include "suite/server/postgres/PostgresText.h"
+#include "suite/server/postgres/PostgresValue.h"
 #include "platform/core/Error.h"
 
 #include <libpq-fe.h>
@@ -109,36 +109,6 @@ bool isSelectWord(const QString &word)
 
 } // namespace
 
-// ---- Cache --------------------------------------------------------------------------------
-
-const PostgresBackend::Prepared *PostgresBackend::Cache::find(const QString &text)
-{
-    const auto found = m_byText.constFind(text);
-    if (found == m_byText.constEnd())
-        return nullptr;
-    m_entries.splice(m_entries.begin(), m_entries, found.value());
-    return &m_entries.front().prepared;
-}
-
-const PostgresBackend::Prepared &PostgresBackend::Cache::insert(const QString &text, Prepared prepared,
-                                                                QByteArray *dropped)
-{
-    if (m_entries.size() >= m_capacity) {
-        *dropped = m_entries.back().prepared.name;
-        m_byText.remove(m_entries.back().text);
-        m_entries.pop_back();
-    }
-    m_entries.push_front({text, std::move(prepared)});
-    m_byText.insert(text, m_entries.begin());
-    return m_entries.front().prepared;
-}
-
-void PostgresBackend::Cache::clear()
-{
-    m_entries.clear();
-    m_byText.clear();
-}
-
 // ---- Backend ------------------------------------------------------------------------------
 
 namespace {
@@ -161,8 +131,8 @@ const QString kRowOfOtherCompany = texts::rowOfOtherCompany();
 } // namespace
 
 PostgresBackend::PostgresBackend(const ConnectionParams &params)
-    : m_database(params.alias), m_user(params.user.trimmed()), m_clientStatements(kClientCacheSize),
-      m_ownStatements(kOwnCacheSize)
+    : m_database(params.alias), m_user(params.user.trimmed()), m_clientStatements(kClientCacheSize, [this](Prepared &prepared) { deallocate(prepared.name); }),
+      m_ownStatements(kOwnCacheSize, [this](Prepared &prepared) { deallocate(prepared.name); })
 {
     // Keyword arrays, not a connection string: no value can add another setting. What is not
     // given (port, host) comes from libpq's environment (PGPORT, PGHOST) as usual.
@@ -236,8 +206,8 @@ void PostgresBackend::disconnect() noexcept
     PQfinish(m_conn);
     m_conn = nullptr;
     // Prepared statements die with their session.
-    m_clientStatements.clear();
-    m_ownStatements.clear();
+    m_clientStatements.forget();
+    m_ownStatements.forget();
 }
 
 bool PostgresBackend::sessionUsable() const
@@ -323,35 +293,25 @@ void PostgresBackend::deallocate(const QByteArray &name) noexcept
     PQclear(PQexec(m_conn, ("DEALLOCATE " + name).constData()));
 }
 
-const PostgresBackend::Prepared &PostgresBackend::prepareClientText(const QString &sql)
+PostgresBackend::Cache::Lease PostgresBackend::prepareClientText(const QString &sql)
 {
-    if (const Prepared *cached = m_clientStatements.find(sql))
-        return *cached;
-    const PostgresText text = readPostgresText(sql);
-    if (text.firstWord.isEmpty())
-        refuse(texts::noStatement());
-    if (text.moreAfterFirst)
-        refuse(texts::moreAfterFirstStatement());
-    if (!isSelectWord(text.firstWord))
-        refuse(texts::notAccepted(text.firstWord));
-    Prepared prepared = prepareRaw(text.numbered);
-    prepared.parameterNames = text.names;
-    QByteArray dropped;
-    const Prepared &kept = m_clientStatements.insert(sql, std::move(prepared), &dropped);
-    if (!dropped.isEmpty())
-        deallocate(dropped);
-    return kept;
+    return m_clientStatements.obtain(sql, [&] {
+        const PostgresText text = readPostgresText(sql);
+        if (text.firstWord.isEmpty())
+            refuse(texts::noStatement());
+        if (text.moreAfterFirst)
+            refuse(texts::moreAfterFirstStatement());
+        if (!isSelectWord(text.firstWord))
+            refuse(texts::notAccepted(text.firstWord));
+        Prepared prepared = prepareRaw(text.numbered);
+        prepared.parameterNames = text.names;
+        return prepared;
+    });
 }
 
-const PostgresBackend::Prepared &PostgresBackend::prepareOwnText(const QString &sql)
+PostgresBackend::Cache::Lease PostgresBackend::prepareOwnText(const QString &sql)
 {
-    if (const Prepared *cached = m_ownStatements.find(sql))
-        return *cached;
-    QByteArray dropped;
-    const Prepared &kept = m_ownStatements.insert(sql, prepareRaw(sql), &dropped);
-    if (!dropped.isEmpty())
-        deallocate(dropped);
-    return kept;
+    return m_ownStatements.obtain(sql, [&] { return prepareRaw(sql); });
 }
 
 namespace {
@@ -401,7 +361,8 @@ db::RowSet PostgresBackend::selectForClient(const QString &sql, const db::Params
 
 db::RowSet PostgresBackend::selectOnce(const QString &sql, const db::Params &params)
 {
-    const Prepared &statement = prepareClientText(sql);
+    const Cache::Lease lease = prepareClientText(sql);
+    const Prepared &statement = *lease;
     std::vector<QVariant> values;
     std::vector<db::FieldType> types;
     values.reserve(static_cast<size_t>(statement.parameterNames.size()));
@@ -556,7 +517,7 @@ void PostgresBackend::beginWrite(int companyCode)
         // owner's rights, since the screen's role may not update the companies, and refuses a
         // company that is not the user's.
         checkSaveSession();
-        Result result(run(prepareOwnText(kLockNumbering), {QVariant(companyCode)}, {db::FieldType::SmallInt}));
+        Result result(run(*prepareOwnText(kLockNumbering), {QVariant(companyCode)}, {db::FieldType::SmallInt}));
         if (result.status() != PGRES_TUPLES_OK)
             raiseResult(result.get());
     } catch (...) {
@@ -601,7 +562,7 @@ qint64 PostgresBackend::execute(const QString &sql, const std::vector<QVariant> 
         checkSaveSession();
     else
         ensureSession(Activity::Reading);
-    Result result(runOwn(prepareOwnText(sql), values, types));
+    Result result(runOwn(*prepareOwnText(sql), values, types));
     if (result.status() != PGRES_COMMAND_OK && result.status() != PGRES_TUPLES_OK) {
         if (m_inWrite && hasState(result.get(), kInsufficientPrivilege))
             throw core::ServerError(kRowOfOtherCompany.arg(m_user, messageOf(result.get())));
@@ -621,7 +582,7 @@ db::RowSet PostgresBackend::query(const QString &sql, const std::vector<QVariant
 
 db::RowSet PostgresBackend::queryOnce(const QString &sql, const std::vector<QVariant> &values)
 {
-    Result result(runOwn(prepareOwnText(sql), values, {}));
+    Result result(runOwn(*prepareOwnText(sql), values, {}));
     if (result.status() != PGRES_TUPLES_OK)
         raiseResult(result.get());
     return postgresRowSet(result.get());

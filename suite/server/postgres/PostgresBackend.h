@@ -15,21 +15,14 @@
 // Threading: one thread at a time. Ownership: owns its connection, its prepared statements
 // and the connection values (the password too, for reconnecting; never logged).
 #include "suite/server/Backend.h"
-
-#include <QHash>
-#include <list>
+#include "suite/server/StatementCache.h"
 
 struct pg_conn;
 struct pg_result;
 
 namespace server {
 
-// The role a client's SELECT runs as (SET LOCAL ROLE inside its transaction): it reads the
-// public tables and is a member of no user's role, so it may not signal their sessions.
-// Every user's role must be a member of it.
-inline constexpr char kPostgresReadingRole[] = "quelvo_reader";
-
-class SERVER_EXPORT PostgresBackend final : public Backend {
+class PostgresBackend final : public Backend {
 public:
     // Raises ConnectionError naming the database when the connection fails.
     explicit PostgresBackend(const ConnectionParams &params);
@@ -51,8 +44,7 @@ public:
     QString placeholder(int position) const override;
     QString matches(const db::Column &column, int position) const override;
 
-    // How many statements this connection has prepared (cache misses), for tests and benchmarks.
-    qint64 prepareCount() const { return m_prepareCount; }
+    qint64 prepareCount() const override { return m_prepareCount; }
 
 private:
     struct Prepared {
@@ -61,23 +53,7 @@ private:
         int resultFormat = 0;       // libpq's: 1 binary, 0 text (see postgresResultFormat)
     };
     // Prepared statements by command text, the least recently used deallocated first.
-    class Cache {
-    public:
-        explicit Cache(size_t capacity) : m_capacity(capacity) {}
-        const Prepared *find(const QString &text);
-        // The entry dropped to make room, if any, is returned for deallocation.
-        const Prepared &insert(const QString &text, Prepared prepared, QByteArray *dropped);
-        void clear();
-
-    private:
-        struct Entry {
-            QString text;
-            Prepared prepared;
-        };
-        size_t m_capacity;
-        std::list<Entry> m_entries; // most recently used first
-        QHash<QString, std::list<Entry>::iterator> m_byText;
-    };
+    using Cache = StatementCache<Prepared>;
 
     // What the connection was doing when its session ended: the user is told what became of it.
     enum class Activity { Reading, Saving, Committing };
@@ -103,8 +79,8 @@ private:
     pg_result *checked(pg_result *result, Activity activity);
     QString connectionReason() const;
 
-    const Prepared &prepareClientText(const QString &sql);
-    const Prepared &prepareOwnText(const QString &sql);
+    Cache::Lease prepareClientText(const QString &sql);
+    Cache::Lease prepareOwnText(const QString &sql);
     // Prepares the text and learns the format its results are best read in.
     Prepared prepareRaw(const QString &numbered);
     void deallocate(const QByteArray &name) noexcept;

@@ -1,4 +1,4 @@
-#include "suite/server/SqliteValue.h"
+#include "suite/server/sqlite/SqliteValue.h"
 #include "platform/core/Convert.h"
 #include "platform/db/Value.h"
 

@@ -12,12 +12,11 @@
 // asks the system only for the process's changes), a stray close releases nothing, and
 // other processes, whether they take POSIX locks or these, see the locks as before.
 // Threading: any thread. Installed once per process when the server library loads.
-#include "suite/server/Export.h"
 
 namespace server {
 
 // Makes sure the replacement is in place before a connection opens; raises
 // core::ServerError when SQLite's unix VFS does not take it.
-SERVER_EXPORT void useDescriptionLocksForSqlite();
+void useDescriptionLocksForSqlite();
 
 } // namespace server

@@ -1,4 +1,4 @@
-#include "suite/server/SqliteFileLocks.h"
+#include "suite/server/sqlite/SqliteFileLocks.h"
 #include "suite/server/Texts.h"
 #include "platform/core/Error.h"
 

@@ -5,7 +5,7 @@
 // the connection may exceed kMostValueBytes.
 // Threading: one thread at a time. Ownership: owns its connection and its statements.
 #include "suite/server/Backend.h"
-#include "suite/server/SqliteStatementCache.h"
+#include "suite/server/sqlite/SqliteStatement.h"
 
 #include <memory>
 
@@ -17,7 +17,7 @@ struct sqlite3_stmt;
 
 namespace server {
 
-class SERVER_EXPORT SqliteBackend final : public Backend {
+class SqliteBackend final : public Backend {
 public:
     // The longest text or blob, and the largest row, the connection makes or reads (16 MiB).
     static constexpr int kMostValueBytes = 16 * 1024 * 1024;
@@ -44,12 +44,11 @@ public:
     QString placeholder(int position) const override;
     QString matches(const db::Column &column, int position) const override;
 
-    // How many statements this connection has prepared (cache misses), for tests and benchmarks.
-    qint64 prepareCount() const { return m_prepareCount; }
+    qint64 prepareCount() const override { return m_prepareCount; }
 
 private:
-    SqliteStatement &prepareClientText(const QString &sql);
-    SqliteStatement &prepareOwnText(const QString &sql);
+    SqliteStatementCache::Lease prepareClientText(const QString &sql);
+    SqliteStatementCache::Lease prepareOwnText(const QString &sql);
     // nullptr for a text without a statement, or one the authorizer denied.
     sqlite3_stmt *prepareRaw(const QByteArray &utf8, const char **tail);
     db::RowSet readRows(SqliteStatement &statement);

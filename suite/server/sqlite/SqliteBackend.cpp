@@ -1,7 +1,7 @@
-#include "suite/server/SqliteBackend.h"
+#include "suite/server/sqlite/SqliteBackend.h"
 #include "suite/server/Texts.h"
-#include "suite/server/SqliteFileLocks.h"
-#include "suite/server/SqliteValue.h"
+#include "suite/server/sqlite/SqliteFileLocks.h"
+#include "suite/server/sqlite/SqliteValue.h"
 #include "platform/core/Error.h"
 #include "platform/db/DatabaseFiles.h"
 #include "platform/db/Value.h"
@@ -360,45 +360,45 @@ sqlite3_stmt *SqliteBackend::prepareRaw(const QByteArray &utf8, const char **tai
     return stmt;
 }
 
-SqliteStatement &SqliteBackend::prepareClientText(const QString &sql)
+SqliteStatementCache::Lease SqliteBackend::prepareClientText(const QString &sql)
 {
-    if (SqliteStatement *cached = m_clientStatements.find(sql))
-        return *cached;
-    const QByteArray utf8 = sql.toUtf8();
-    const char *tail = nullptr;
-    QString deniedBecause;
-    sqlite3_stmt *stmt = nullptr;
-    {
-        ClientAuthorizerScope guard(m_clientGate, &deniedBecause);
-        stmt = prepareRaw(utf8, &tail);
-    }
-    if (!deniedBecause.isEmpty()) {
-        sqlite3_finalize(stmt);
-        refuse(deniedBecause);
-    }
-    if (!stmt)
-        refuse(texts::noStatement());
-    if (!onlyBlanksAfter(tail, utf8.constData() + utf8.size())) {
-        sqlite3_finalize(stmt);
-        refuse(texts::moreAfterFirstStatement());
-    }
-    if (!sqlite3_stmt_readonly(stmt)) {
-        sqlite3_finalize(stmt);
-        refuse(texts::statementWrites());
-    }
-    return m_clientStatements.insert(sql, stmt);
+    return m_clientStatements.obtain(sql, [&] {
+        const QByteArray utf8 = sql.toUtf8();
+        const char *tail = nullptr;
+        QString deniedBecause;
+        sqlite3_stmt *stmt = nullptr;
+        {
+            ClientAuthorizerScope guard(m_clientGate, &deniedBecause);
+            stmt = prepareRaw(utf8, &tail);
+        }
+        if (!deniedBecause.isEmpty()) {
+            sqlite3_finalize(stmt);
+            refuse(deniedBecause);
+        }
+        if (!stmt)
+            refuse(texts::noStatement());
+        if (!onlyBlanksAfter(tail, utf8.constData() + utf8.size())) {
+            sqlite3_finalize(stmt);
+            refuse(texts::moreAfterFirstStatement());
+        }
+        if (!sqlite3_stmt_readonly(stmt)) {
+            sqlite3_finalize(stmt);
+            refuse(texts::statementWrites());
+        }
+        return sqliteStatement(stmt);
+    });
 }
 
-SqliteStatement &SqliteBackend::prepareOwnText(const QString &sql)
+SqliteStatementCache::Lease SqliteBackend::prepareOwnText(const QString &sql)
 {
-    if (SqliteStatement *cached = m_ownStatements.find(sql))
-        return *cached;
-    const QByteArray utf8 = sql.toUtf8();
-    const char *tail = nullptr;
-    sqlite3_stmt *stmt = prepareRaw(utf8, &tail);
-    if (!stmt)
-        throw core::ServerError(texts::statementEmpty(sql));
-    return m_ownStatements.insert(sql, stmt);
+    return m_ownStatements.obtain(sql, [&] {
+        const QByteArray utf8 = sql.toUtf8();
+        const char *tail = nullptr;
+        sqlite3_stmt *stmt = prepareRaw(utf8, &tail);
+        if (!stmt)
+            throw core::ServerError(texts::statementEmpty(sql));
+        return sqliteStatement(stmt);
+    });
 }
 
 void SqliteBackend::raiseEngineError() const
@@ -467,7 +467,8 @@ db::RowSet SqliteBackend::readRows(SqliteStatement &statement)
 
 db::RowSet SqliteBackend::selectForClient(const QString &sql, const db::Params &params)
 {
-    SqliteStatement &statement = prepareClientText(sql);
+    const SqliteStatementCache::Lease lease = prepareClientText(sql);
+    SqliteStatement &statement = *lease;
     StatementRun run(statement.handle);
     for (size_t i = 0; i < statement.parameterNames.size(); ++i) {
         const QString &name = statement.parameterNames[i];
@@ -515,7 +516,8 @@ void SqliteBackend::rollback() noexcept
 qint64 SqliteBackend::execute(const QString &sql, const std::vector<QVariant> &values,
                               const std::vector<db::FieldType> &types)
 {
-    SqliteStatement &statement = prepareOwnText(sql);
+    const SqliteStatementCache::Lease lease = prepareOwnText(sql);
+    SqliteStatement &statement = *lease;
     StatementRun run(statement.handle);
     bindPositional(statement.handle, values, types);
     int rc;
@@ -528,7 +530,8 @@ qint64 SqliteBackend::execute(const QString &sql, const std::vector<QVariant> &v
 
 db::RowSet SqliteBackend::query(const QString &sql, const std::vector<QVariant> &values)
 {
-    SqliteStatement &statement = prepareOwnText(sql);
+    const SqliteStatementCache::Lease lease = prepareOwnText(sql);
+    SqliteStatement &statement = *lease;
     StatementRun run(statement.handle);
     bindPositional(statement.handle, values, {});
     return readRows(statement);

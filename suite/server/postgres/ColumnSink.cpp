@@ -1,4 +1,4 @@
-#include "suite/server/ColumnSink.h"
+#include "suite/server/postgres/ColumnSink.h"
 
 namespace server {
 
