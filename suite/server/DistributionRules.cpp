@@ -54,8 +54,9 @@ std::optional<double> numberOf(const QVariant &value)
     }
 }
 
-// The same sum the desktop works out before it saves, now with every committed row in sight.
-double totalOf(Backend &backend, const ShareColumns &at, const db::Row &row)
+// A row without a running number cannot be found again among the stored rows: its own sum, of
+// every stored row of its company, identification and kind, itself among them.
+double totalByKey(Backend &backend, const ShareColumns &at, const db::Row &row)
 {
     const bool employee = textOf(row[at.type]).trimmed() == QLatin1String("E");
     QString sql = QStringLiteral("SELECT SUM(DIS_PORC) FROM NM_DIZEM WHERE COD_EMPR = %1 AND COD_EMPL = %2")
@@ -68,26 +69,97 @@ double totalOf(Backend &backend, const ShareColumns &at, const db::Row &row)
     // Only rows of the same kind: a person may be an employee and a third party at once. Any
     // type but "E" is a third party's, a row without one included.
     sql += employee ? QStringLiteral(" AND TIP_TERC = 'E'") : QStringLiteral(" AND (TIP_TERC <> 'E' OR TIP_TERC IS NULL)");
-    sql += QStringLiteral(" AND RMT_DISE <> %1").arg(backend.placeholder(static_cast<int>(values.size()) + 1));
-    values.emplace_back(integerOf(row[at.runningNumber]));
-
-    const db::RowSet others = backend.query(sql, values);
-    const double sumOfOthers = others.rows.empty() || others.rows.front().empty() ? 0.0 : floatOf(others.rows.front()[0]);
-    return floatOf(row[at.share]) + sumOfOthers;
+    const db::RowSet sum = backend.query(sql, values);
+    return sum.rows.empty() || sum.rows.front().empty() ? 0.0 : floatOf(sum.rows.front()[0]);
 }
 
-// The rows whose totals are one: of a company, person, contract and type (text without its
-// trailing blanks, as CHAR compares it).
+bool withinCeiling(double total) { return std::isfinite(total) && total <= kShareCeiling; }
+
+// The stored rows to sum, one of each total, as a JSON object of running numbers by company:
+// {"5":[1,2],"6":[7]}. Numbers of ours, so the text needs no escaping.
+class RowsToSum {
+public:
+    void add(qint64 company, qint64 runningNumber)
+    {
+        auto numbers = std::find_if(m_byCompany.begin(), m_byCompany.end(),
+                                    [company](const auto &c) { return c.first == company; });
+        if (numbers == m_byCompany.end()) {
+            m_byCompany.emplace_back(company, QString());
+            numbers = m_byCompany.end() - 1;
+        } else {
+            numbers->second += u',';
+        }
+        numbers->second += QString::number(runningNumber);
+    }
+    bool empty() const { return m_byCompany.empty(); }
+    QString json() const
+    {
+        QString text = QStringLiteral("{");
+        for (const auto &[company, numbers] : m_byCompany) {
+            if (text.size() > 1)
+                text += u',';
+            text += u'"' + QString::number(company) + QStringLiteral("\":[") + numbers + u']';
+        }
+        return text + u'}';
+    }
+
+private:
+    std::vector<std::pair<qint64, QString>> m_byCompany;
+};
+
+// The engine's rows of that object: c.key the company, n.value a running number, in r the stored
+// row it names (found by the company's unique running numbers).
+QString rowsToSumSource(const Backend &backend)
+{
+    if (backend.engineName() == QLatin1String("PostgreSQL"))
+        return QStringLiteral("json_each(CAST(%1 AS json)) AS c CROSS JOIN LATERAL json_array_elements_text(c.value) AS n(value)"
+                              " JOIN NM_DIZEM AS r ON r.COD_EMPR = CAST(c.key AS INTEGER)"
+                              " AND r.RMT_DISE = CAST(n.value AS INTEGER)")
+            .arg(backend.placeholder(1));
+    // CROSS JOIN keeps SQLite's order: the numbers first, then each row by its index.
+    return QStringLiteral("json_each(%1) AS c CROSS JOIN json_each(c.value) AS n"
+                          " CROSS JOIN NM_DIZEM AS r ON r.COD_EMPR = CAST(c.key AS INTEGER) AND r.RMT_DISE = n.value")
+        .arg(backend.placeholder(1));
+}
+
+// 1 when the sum over the rows d names is above the ceiling or no finite number (which fails
+// both comparisons; SQLite's NaN is null), 0 otherwise. A row alone outside every group (an
+// employee's without a contract) leaves nothing to sum beyond its share, which the share's
+// constraint holds.
+QString judgedSum(const Backend &backend, const QString &rowsOfTheTotal)
+{
+    return QStringLiteral("(SELECT CASE WHEN COUNT(*) = 0 THEN 0 WHEN SUM(d.DIS_PORC) <= %1 AND SUM(d.DIS_PORC) >= %2"
+                          " THEN 0 ELSE 1 END FROM NM_DIZEM AS d WHERE d.COD_EMPR = r.COD_EMPR AND d.COD_EMPL = r.COD_EMPL %3)")
+        .arg(backend.placeholder(2), backend.placeholder(3), rowsOfTheTotal);
+}
+
+// Whether any of the rows' totals is above the ceiling or no finite number, in one statement:
+// per row, the sum of every stored row of its company, identification and kind (of its contract
+// for an employee's row, "E", found by the index over the contract; of all a third party's rows,
+// any other type or none), the row itself among them.
+bool anyTotalAbove(Backend &backend, const RowsToSum &rows)
+{
+    const QString sql =
+        QStringLiteral("SELECT 1 FROM %1 WHERE CASE WHEN r.TIP_TERC = 'E' THEN %2 ELSE %3 END = 1 LIMIT 1")
+            .arg(rowsToSumSource(backend),
+                 judgedSum(backend, QStringLiteral("AND d.NRO_CONT = r.NRO_CONT AND d.TIP_TERC = 'E'")),
+                 judgedSum(backend, QStringLiteral("AND (d.TIP_TERC <> 'E' OR d.TIP_TERC IS NULL)")));
+    return !backend.query(sql, {rows.json(), kShareCeiling, std::numeric_limits<double>::lowest()}).rows.empty();
+}
+
+// The rows whose totals are one: of a company, person, kind and an employee's contract (text
+// without its trailing blanks, as CHAR compares it).
 struct SameTotal {
     qint64 company;
     double person;
-    QString contract, type;
+    QString contract; // an employee's; a third party's rows are summed whatever their contract
+    bool employee;
     bool operator==(const SameTotal &other) const = default;
 };
 
 size_t qHash(const SameTotal &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.company, key.person, key.contract, key.type);
+    return qHashMulti(seed, key.company, key.person, key.contract, key.employee);
 }
 
 QString withoutTrailingBlanks(QString text)
@@ -127,23 +199,27 @@ void checkShareValues(const db::Delta &delta)
 void checkDistributionShares(Backend &backend, const db::Delta &delta)
 {
     const ShareColumns at(delta);
-    // Once all are stored, the rows of one company, person, contract and type, each with its
-    // running number, have one total between them: an import's thousands of rows are summed
-    // once per contract.
+    // Once all are stored, the rows of one company, identification and kind (and contract, for an
+    // employee's) have one total between them: an import's thousands of rows are summed in one
+    // statement, once per contract.
     QSet<SameTotal> summed;
+    RowsToSum rows;
     for (const db::Change &change : delta.changes) {
         if (change.kind == db::ChangeKind::Delete)
             continue;
         const db::Row &row = change.current;
-        if (!isNullValue(row[at.runningNumber])
-            && !insertOnce(summed, {integerOf(row[at.company]), floatOf(row[at.person]) + 0.0,
-                                    withoutTrailingBlanks(textOf(row[at.contract])),
-                                    withoutTrailingBlanks(textOf(row[at.type]))}))
+        if (isNullValue(row[at.runningNumber])) {
+            if (!withinCeiling(totalByKey(backend, at, row)))
+                throw RuleRefusal(kShareAbove);
             continue;
-        const double total = totalOf(backend, at, change.current);
-        if (!std::isfinite(total) || total > kShareCeiling)
-            throw RuleRefusal(kShareAbove);
+        }
+        const bool employee = textOf(row[at.type]).trimmed() == QLatin1String("E");
+        if (insertOnce(summed, {integerOf(row[at.company]), floatOf(row[at.person]) + 0.0,
+                                employee ? withoutTrailingBlanks(textOf(row[at.contract])) : QString(), employee}))
+            rows.add(integerOf(row[at.company]), integerOf(row[at.runningNumber]));
     }
+    if (!rows.empty() && anyTotalAbove(backend, rows))
+        throw RuleRefusal(kShareAbove);
 }
 
 RunningNumbers::RunningNumbers(Backend &backend, const db::Delta &delta)
