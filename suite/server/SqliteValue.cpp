@@ -172,9 +172,10 @@ void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db
         // conversion of UTF-16 on the way: a save of thousands of rows binds a dozen in each.
         char ascii[128];
         const qsizetype size = text.size();
+        const QChar *chars = text.constData(); // read only: the text stays shared with the value
         bool plain = size <= qsizetype(sizeof ascii);
         for (qsizetype i = 0; plain && i < size; ++i) {
-            const char16_t c = text[i].unicode();
+            const char16_t c = chars[i].unicode();
             plain = c != 0 && c < 0x80;
             ascii[i] = static_cast<char>(c);
         }
