@@ -128,7 +128,23 @@ QDateTime parseSqliteDateTime(const char *p, int length)
     return fields.moment();
 }
 
-void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db::FieldType type)
+namespace {
+
+// The bytes bound: in texts' room when it has some (SQLite keeps the pointer), else copied by SQLite.
+void bindBytes(sqlite3_stmt *stmt, int position, const char *bytes, qsizetype size, SqliteBoundTexts *texts)
+{
+    if (char *room = texts ? texts->take(size) : nullptr) {
+        std::memcpy(room, bytes, size_t(size));
+        sqlite3_bind_text(stmt, position, room, static_cast<int>(size), SQLITE_STATIC);
+        return;
+    }
+    sqlite3_bind_text(stmt, position, bytes, static_cast<int>(size), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db::FieldType type,
+                     SqliteBoundTexts *texts)
 {
     if (!value.isValid() || value.isNull()) {
         sqlite3_bind_null(stmt, position);
@@ -151,12 +167,12 @@ void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db
         return;
     case QMetaType::QDateTime: {
         const QByteArray text = sqliteDateTimeText(value.toDateTime());
-        sqlite3_bind_text(stmt, position, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        bindBytes(stmt, position, text.constData(), text.size(), texts);
         return;
     }
     case QMetaType::QDate: {
         const QByteArray text = sqliteDateTimeText(value.toDate().startOfDay());
-        sqlite3_bind_text(stmt, position, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        bindBytes(stmt, position, text.constData(), text.size(), texts);
         return;
     }
     case QMetaType::QByteArray: {
@@ -165,13 +181,14 @@ void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db
         return;
     }
     default: {
-        QString text = db::valueToText(value);
+        const QString text = db::valueToText(value);
+        qsizetype size = text.size();
         if (type == db::FieldType::FixedChar)
-            text = core::trimRight(text);
+            while (size > 0 && text.at(size - 1) == u' ')
+                --size;
         // Short plain text goes in as the UTF-8 the database keeps, without the copy and the
-        // conversion of UTF-16 on the way: a save of thousands of rows binds a dozen in each.
+        // conversion of UTF-16 on the way.
         char ascii[128];
-        const qsizetype size = text.size();
         const QChar *chars = text.constData(); // read only: the text stays shared with the value
         bool plain = size <= qsizetype(sizeof ascii);
         for (qsizetype i = 0; plain && i < size; ++i) {
@@ -180,9 +197,9 @@ void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db
             ascii[i] = static_cast<char>(c);
         }
         if (plain)
-            sqlite3_bind_text(stmt, position, ascii, static_cast<int>(size), SQLITE_TRANSIENT);
+            bindBytes(stmt, position, ascii, size, texts);
         else
-            sqlite3_bind_text16(stmt, position, text.utf16(), static_cast<int>(size * 2), SQLITE_TRANSIENT);
+            sqlite3_bind_text16(stmt, position, chars, static_cast<int>(size * 2), SQLITE_TRANSIENT);
         return;
     }
     }
