@@ -203,6 +203,7 @@ void checkDistributionShares(Backend &backend, const db::Delta &delta)
     // employee's) have one total between them: an import's thousands of rows are summed in one
     // statement, once per contract.
     QSet<SameTotal> summed;
+    summed.reserve(static_cast<qsizetype>(delta.changes.size()));
     RowsToSum rows;
     for (const db::Change &change : delta.changes) {
         if (change.kind == db::ChangeKind::Delete)
