@@ -20,23 +20,24 @@ void putDigits(char *&p, int value, int width)
 
 QByteArray sqliteDateTimeText(const QDateTime &value)
 {
-    const QDate d = value.date();
     const QTime t = value.time();
+    int year = 0, month = 0, day = 0;
+    value.date().getDate(&year, &month, &day); // the calendar's parts worked out once, not per part
     char buffer[32];
-    if (d.year() < 0 || d.year() > 9999) {
-        int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
-                              t.hour(), t.minute(), t.second());
+    if (year < 0 || year > 9999) {
+        int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, t.hour(),
+                              t.minute(), t.second());
         if (t.msec() != 0)
             n += std::snprintf(buffer + n, sizeof buffer - static_cast<size_t>(n), ".%03d", t.msec());
         return QByteArray(buffer, n);
     }
     // By hand, as snprintf would write it: a save of thousands of rows binds a moment in each.
     char *p = buffer;
-    putDigits(p, d.year(), 4);
+    putDigits(p, year, 4);
     *p++ = '-';
-    putDigits(p, d.month(), 2);
+    putDigits(p, month, 2);
     *p++ = '-';
-    putDigits(p, d.day(), 2);
+    putDigits(p, day, 2);
     *p++ = ' ';
     putDigits(p, t.hour(), 2);
     *p++ = ':';
@@ -150,8 +151,11 @@ void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db
         sqlite3_bind_null(stmt, position);
         return;
     }
+    // The common kinds read in place (the value holds one of them); the others converted.
     switch (value.typeId()) {
     case QMetaType::Int:
+        sqlite3_bind_int(stmt, position, *static_cast<const int *>(value.constData()));
+        return;
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Bool:
@@ -162,11 +166,13 @@ void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db
         sqlite3_bind_int64(stmt, position, value.toLongLong());
         return;
     case QMetaType::Double:
+        sqlite3_bind_double(stmt, position, *static_cast<const double *>(value.constData()));
+        return;
     case QMetaType::Float:
         sqlite3_bind_double(stmt, position, value.toDouble());
         return;
     case QMetaType::QDateTime: {
-        const QByteArray text = sqliteDateTimeText(value.toDateTime());
+        const QByteArray text = sqliteDateTimeText(*static_cast<const QDateTime *>(value.constData()));
         bindBytes(stmt, position, text.constData(), text.size(), texts);
         return;
     }
@@ -181,7 +187,8 @@ void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db
         return;
     }
     default: {
-        const QString text = db::valueToText(value);
+        const QString text = value.typeId() == QMetaType::QString ? *static_cast<const QString *>(value.constData())
+                                                                  : db::valueToText(value);
         qsizetype size = text.size();
         if (type == db::FieldType::FixedChar)
             while (size > 0 && text.at(size - 1) == u' ')
