@@ -75,8 +75,8 @@ double totalByKey(Backend &backend, const ShareColumns &at, const db::Row &row)
 
 bool withinCeiling(double total) { return std::isfinite(total) && total <= kShareCeiling; }
 
-// The stored rows to sum, one of each total, as a JSON object of running numbers by company:
-// {"5":[1,2],"6":[7]}. Numbers of ours, so the text needs no escaping.
+// The stored rows to sum, one of each total: their running numbers, by company, as a JSON array
+// ("[1,2]"), one parameter however many there are. Numbers of ours: the text needs no escaping.
 class RowsToSum {
 public:
     void add(qint64 company, qint64 runningNumber)
@@ -84,43 +84,25 @@ public:
         auto numbers = std::find_if(m_byCompany.begin(), m_byCompany.end(),
                                     [company](const auto &c) { return c.first == company; });
         if (numbers == m_byCompany.end()) {
-            m_byCompany.emplace_back(company, QString());
+            m_byCompany.emplace_back(company, QStringLiteral("["));
             numbers = m_byCompany.end() - 1;
         } else {
             numbers->second += u',';
         }
         numbers->second += QString::number(runningNumber);
     }
-    bool empty() const { return m_byCompany.empty(); }
-    QString json() const
+    // Each company with the JSON array of its numbers.
+    std::vector<std::pair<qint64, QString>> byCompany() const
     {
-        QString text = QStringLiteral("{");
-        for (const auto &[company, numbers] : m_byCompany) {
-            if (text.size() > 1)
-                text += u',';
-            text += u'"' + QString::number(company) + QStringLiteral("\":[") + numbers + u']';
-        }
-        return text + u'}';
+        std::vector<std::pair<qint64, QString>> all = m_byCompany;
+        for (auto &[company, numbers] : all)
+            numbers += u']';
+        return all;
     }
 
 private:
     std::vector<std::pair<qint64, QString>> m_byCompany;
 };
-
-// The engine's rows of that object: c.key the company, n.value a running number, in r the stored
-// row it names (found by the company's unique running numbers).
-QString rowsToSumSource(const Backend &backend)
-{
-    if (backend.engineName() == QLatin1String("PostgreSQL"))
-        return QStringLiteral("json_each(CAST(%1 AS json)) AS c CROSS JOIN LATERAL json_array_elements_text(c.value) AS n(value)"
-                              " JOIN NM_DIZEM AS r ON r.COD_EMPR = CAST(c.key AS INTEGER)"
-                              " AND r.RMT_DISE = CAST(n.value AS INTEGER)")
-            .arg(backend.placeholder(1));
-    // CROSS JOIN keeps SQLite's order: the numbers first, then each row by its index.
-    return QStringLiteral("json_each(%1) AS c CROSS JOIN json_each(c.value) AS n"
-                          " CROSS JOIN NM_DIZEM AS r ON r.COD_EMPR = CAST(c.key AS INTEGER) AND r.RMT_DISE = n.value")
-        .arg(backend.placeholder(1));
-}
 
 // 1 when the sum over the rows d names is above the ceiling or no finite number (which fails
 // both comparisons; SQLite's NaN is null), 0 otherwise. A row alone outside every group (an
@@ -130,21 +112,46 @@ QString judgedSum(const Backend &backend, const QString &rowsOfTheTotal)
 {
     return QStringLiteral("(SELECT CASE WHEN COUNT(*) = 0 THEN 0 WHEN SUM(d.DIS_PORC) <= %1 AND SUM(d.DIS_PORC) >= %2"
                           " THEN 0 ELSE 1 END FROM NM_DIZEM AS d WHERE d.COD_EMPR = r.COD_EMPR AND d.COD_EMPL = r.COD_EMPL %3)")
-        .arg(backend.placeholder(2), backend.placeholder(3), rowsOfTheTotal);
+        .arg(backend.placeholder(3), backend.placeholder(4), rowsOfTheTotal);
 }
 
-// Whether any of the rows' totals is above the ceiling or no finite number, in one statement:
-// per row, the sum of every stored row of its company, identification and kind (of its contract
-// for an employee's row, "E", found by the index over the contract; of all a third party's rows,
-// any other type or none), the row itself among them.
+// Whether any total of one company's rows is above the ceiling or no finite number, in one
+// statement: per row (n.value its running number, r the stored row it names), the sum of every
+// stored row of its company, identification and kind (of its contract for an employee's row,
+// "E", found by the index over the contract; of all a third party's rows, any other type or
+// none), the row itself among them. Parameters: the company, the numbers, the ceiling, the floor.
+QString overCeilingSql(const Backend &backend)
+{
+    const bool postgres = backend.engineName() == QLatin1String("PostgreSQL");
+    const QString numbers =
+        postgres ? QStringLiteral("json_array_elements_text(CAST(%1 AS json)) AS n(value)"
+                                  " JOIN NM_DIZEM AS r ON r.COD_EMPR = %2 AND r.RMT_DISE = CAST(n.value AS INTEGER)")
+                 // CROSS JOIN keeps SQLite's order: the numbers first, then each row by its index.
+                 : QStringLiteral("json_each(%1) AS n CROSS JOIN NM_DIZEM AS r ON r.COD_EMPR = %2 AND r.RMT_DISE = n.value");
+    return QStringLiteral("SELECT 1 FROM %1 WHERE CASE WHEN r.TIP_TERC = 'E' THEN %2 ELSE %3 END = 1 LIMIT 1")
+        .arg(numbers.arg(backend.placeholder(2), backend.placeholder(1)),
+             judgedSum(backend, QStringLiteral("AND d.NRO_CONT = r.NRO_CONT AND d.TIP_TERC = 'E'")),
+             judgedSum(backend, QStringLiteral("AND (d.TIP_TERC <> 'E' OR d.TIP_TERC IS NULL)")));
+}
+
+// The statement's text, made once per engine: a save of one row from the screen runs it too.
+const QString &overCeilingText(const Backend &backend)
+{
+    if (backend.engineName() == QLatin1String("PostgreSQL")) {
+        static const QString postgres = overCeilingSql(backend);
+        return postgres;
+    }
+    static const QString sqlite = overCeilingSql(backend);
+    return sqlite;
+}
+
 bool anyTotalAbove(Backend &backend, const RowsToSum &rows)
 {
-    const QString sql =
-        QStringLiteral("SELECT 1 FROM %1 WHERE CASE WHEN r.TIP_TERC = 'E' THEN %2 ELSE %3 END = 1 LIMIT 1")
-            .arg(rowsToSumSource(backend),
-                 judgedSum(backend, QStringLiteral("AND d.NRO_CONT = r.NRO_CONT AND d.TIP_TERC = 'E'")),
-                 judgedSum(backend, QStringLiteral("AND (d.TIP_TERC <> 'E' OR d.TIP_TERC IS NULL)")));
-    return !backend.query(sql, {rows.json(), kShareCeiling, std::numeric_limits<double>::lowest()}).rows.empty();
+    for (const auto &[company, numbers] : rows.byCompany())
+        if (!backend.query(overCeilingText(backend), {company, numbers, kShareCeiling, std::numeric_limits<double>::lowest()})
+                 .rows.empty())
+            return true;
+    return false;
 }
 
 // The rows whose totals are one: of a company, person, kind and an employee's contract (text
@@ -219,7 +226,7 @@ void checkDistributionShares(Backend &backend, const db::Delta &delta)
                                 employee ? withoutTrailingBlanks(textOf(row[at.contract])) : QString(), employee}))
             rows.add(integerOf(row[at.company]), integerOf(row[at.runningNumber]));
     }
-    if (!rows.empty() && anyTotalAbove(backend, rows))
+    if (anyTotalAbove(backend, rows))
         throw RuleRefusal(kShareAbove);
 }
 

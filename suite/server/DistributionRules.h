@@ -22,8 +22,8 @@ SERVER_EXPORT void checkShareValues(const db::Delta &delta);
 // shares of its company, identification and kind (employee rows, TIP_TERC "E", of its contract;
 // or third-party rows, any other type), the row itself among them. A total above 100.001 raises
 // RuleRefusal, and so does one that is no finite number (a row that a database without the
-// share's constraint let in). One statement for the whole delta, the rows named by their running
-// numbers; a row without one is summed apart.
+// share's constraint let in). One statement for all the rows of a company (a save has one), the
+// rows named by their running numbers; a row without one is summed apart.
 SERVER_EXPORT void checkDistributionShares(Backend &backend, const db::Delta &delta);
 
 // Gives each row the delta inserts the next running number of its company: one more than the
