@@ -2,6 +2,7 @@
 #include "suite/server/Texts.h"
 #include "platform/db/Value.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -209,13 +210,26 @@ void checkDistributionShares(Backend &backend, const db::Delta &delta)
     // Once all are stored, the rows of one company, identification and kind (and contract, for an
     // employee's) have one total between them: an import's thousands of rows are summed in one
     // statement, once per contract.
+    // A row a later change of the delta edits or deletes again is not as the delta leaves it: its
+    // number may name another row by then, or none, so another row of its total stands for it.
+    QHash<std::pair<qint64, qint64>, size_t> lastTouch; // company and number: the last change whose original it is
+    for (size_t c = 0; c < delta.changes.size(); ++c)
+        if (const db::Change &change = delta.changes[c];
+            change.kind != db::ChangeKind::Insert && !isNullValue(change.original[at.runningNumber]))
+            lastTouch[{integerOf(change.original[at.company]), integerOf(change.original[at.runningNumber])}] = c;
     QSet<SameTotal> summed;
     summed.reserve(static_cast<qsizetype>(delta.changes.size()));
     RowsToSum rows;
-    for (const db::Change &change : delta.changes) {
+    for (size_t c = 0; c < delta.changes.size(); ++c) {
+        const db::Change &change = delta.changes[c];
         if (change.kind == db::ChangeKind::Delete)
             continue;
         const db::Row &row = change.current;
+        if (!isNullValue(row[at.runningNumber])) {
+            const auto touched = lastTouch.constFind({integerOf(row[at.company]), integerOf(row[at.runningNumber])});
+            if (touched != lastTouch.cend() && *touched > c)
+                continue;
+        }
         if (isNullValue(row[at.runningNumber])) {
             if (!withinCeiling(totalByKey(backend, at, row)))
                 throw RuleRefusal(kShareAbove);

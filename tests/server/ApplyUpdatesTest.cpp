@@ -3,6 +3,7 @@
 #include "tests/server/ServerFixture.h"
 
 #include <limits>
+#include <map>
 
 namespace servertest {
 namespace {
@@ -375,15 +376,18 @@ TEST_P(ServerShareSet, EveryContractIsSummedAsTheSaveLeavesIt)
     for (const SetRow &r : c.stored)
         storeRow(rowOf(r));
     db::Delta changes = delta();
+    std::map<int, db::Row> edited; // a row as an earlier change of the save left it
     for (const SetRow &r : c.changes) {
         if (r.kind == db::ChangeKind::Insert) {
             changes.changes.push_back({r.kind, {}, rowOf(r)});
             continue;
         }
-        const db::Row stored = readRow(r.number);
-        db::Row edited = stored;
-        set(edited, "DIS_PORC", r.share);
-        changes.changes.push_back({r.kind, stored, r.kind == db::ChangeKind::Delete ? db::Row() : edited});
+        const db::Row stored = edited.count(r.number) ? edited[r.number] : readRow(r.number);
+        db::Row current = stored;
+        set(current, "DIS_PORC", r.share);
+        if (r.kind == db::ChangeKind::Modify)
+            edited[r.number] = current;
+        changes.changes.push_back({r.kind, stored, r.kind == db::ChangeKind::Delete ? db::Row() : current});
     }
     const std::vector<double> before = storedShares();
 
@@ -424,6 +428,11 @@ const SetCase kSetCases[] = {
     {"AReplaceThatPassesOnlyAsASet",
      {{5, "C-1", 1, 60}, {5, "C-1", 2, 40}},
      {{5, "C-1", 1, 70, kModify}, {5, "C-1", 2, 30, kModify}}},
+    // Row 1 is edited, then deleted by the same save: what stays of C-1 is 60 + 50.
+    {"ARowTheSaveEditsAndThenDeletesStandsForNoTotal",
+     {{5, "C-1", 1, 30}, {5, "C-1", 2, 60}},
+     {{5, "C-1", 1, 20, kModify}, {5, "C-1", 0, 50}, {5, "C-1", 1, 0, kDelete}},
+     true},
     // The contract's rows far apart in the save: its third row takes it over.
     {"ARowFarFromTheOthersOfItsContractCounts",
      {},
