@@ -13,6 +13,12 @@ SqliteStatementCache::~SqliteStatementCache()
 
 SqliteStatement *SqliteStatementCache::find(const QString &text)
 {
+    // The statement used last, asked for again with the same text (the one INSERT of a save's
+    // thousands of rows): found without hashing and comparing the text. Its characters are
+    // shared with the entry's copy, so they cannot have changed.
+    if (!m_entries.empty() && m_entries.front().text.constData() == text.constData()
+        && m_entries.front().text.size() == text.size())
+        return &m_entries.front().statement;
     const auto found = m_byText.find(text);
     if (found == m_byText.end())
         return nullptr;
