@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <csv.h>
+#include <cstring>
 #include <optional>
 
 namespace exchange {
@@ -241,9 +242,18 @@ std::vector<QString> CsvTable::texts(const CsvRecord &record) const
     return all;
 }
 
+void CsvTable::reserve(qsizetype bytes)
+{
+    m_bytes.reserve(bytes);
+}
+
 void CsvTable::addField(const char *data, size_t size)
 {
-    m_bytes.append(data, static_cast<qsizetype>(size));
+    // Copied into the room reserved: a file's thousands of fields make no allocation each.
+    const qsizetype at = m_bytes.size();
+    m_bytes.resize(at + static_cast<qsizetype>(size));
+    if (size > 0)
+        std::memcpy(m_bytes.data() + at, data, size);
     m_ends.push_back(m_bytes.size());
 }
 
@@ -260,6 +270,7 @@ CsvTable readCsv(const QByteArray &text, const Progress &progress)
     if (text.startsWith("\xEF\xBB\xBF"))
         begin += 3;
     ParseState state;
+    state.table.reserve(text.size()); // the fields' bytes are never more than the text's
     state.table.delimiter = delimiterOf(begin, end);
     Parser parser(state.table.delimiter);
     ProgressSteps steps(progress, kStep, lineCount(begin, end));

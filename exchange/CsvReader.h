@@ -33,7 +33,8 @@ public:
     QString text(const CsvRecord &record, int field) const;
     std::vector<QString> texts(const CsvRecord &record) const;
 
-    // While reading: a field of the record being read, then the record's end.
+    // While reading: room for the fields' bytes, a field of the record being read, then the record's end.
+    void reserve(qsizetype bytes);
     void addField(const char *data, size_t size);
     void endRecord(int line);
     int fieldsOfRecordBeingRead() const { return static_cast<int>(m_ends.size() - m_recordFirst); }

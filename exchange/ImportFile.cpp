@@ -5,6 +5,7 @@
 #include "platform/db/DataSet.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -155,6 +156,9 @@ std::optional<double> identificationOf(QByteArrayView text, const ReadColumn &co
 
 std::optional<double> shareOf(QByteArrayView bytes, const ReadColumn &column, QString &fault)
 {
+    // Most shares are whole numbers: their digits read as the text would, without a string.
+    if (bytes.size() <= 15 && std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return static_cast<double>(*digitsOf(bytes));
     const QString text = QString::fromUtf8(bytes);
     try {
         const double value = core::textToFloat(text);
@@ -166,8 +170,26 @@ std::optional<double> shareOf(QByteArrayView bytes, const ReadColumn &column, QS
     return std::nullopt;
 }
 
+// The text of each column's cell on the line before: a file repeats its codes line after line,
+// and a cell the same as the one above makes no string of its own (it shares that one).
+class RepeatedTexts {
+public:
+    QString textOf(int r, QByteArrayView cell)
+    {
+        if (m_cells[r].data() == nullptr || cell != m_cells[r]) {
+            m_cells[r] = cell;
+            m_texts[r] = core::trimRight(unguardedText(QString::fromUtf8(cell)));
+        }
+        return m_texts[r];
+    }
+
+private:
+    QByteArrayView m_cells[kReadCount]; // into the table's bytes, which outlive the reading
+    QString m_texts[kReadCount];
+};
+
 // One cell into its place in the line; a fault leaves the value empty and says why.
-void take(ImportLine &line, int r, QByteArrayView cell, QString &fault)
+void take(ImportLine &line, int r, QByteArrayView cell, QString &fault, RepeatedTexts &repeated)
 {
     const ReadColumn &column = kReadColumns[r];
     if (column.kind != Kind::Text) {
@@ -189,7 +211,7 @@ void take(ImportLine &line, int r, QByteArrayView cell, QString &fault)
         }
         return;
     }
-    const QString text = core::trimRight(unguardedText(QString::fromUtf8(cell)));
+    const QString text = repeated.textOf(r, cell);
     switch (static_cast<Read>(r)) {
     case Type: line.type = text.trimmed(); break;
     case Contract: line.contract = text; break;
@@ -214,6 +236,7 @@ std::vector<ImportLine> readImportLines(const CsvTable &table, const db::DataSet
     std::vector<ImportLine> lines;
     lines.reserve(table.records.size() - 1);
     std::vector<FileFault> faults;
+    RepeatedTexts repeated;
     for (size_t i = 1; i < table.records.size(); ++i) {
         const CsvRecord &record = table.records[i];
         if (record.count != layout.fieldCount) {
@@ -229,7 +252,7 @@ std::vector<ImportLine> readImportLines(const CsvTable &table, const db::DataSet
             if (layout.at[r] < 0)
                 continue;
             QString fault;
-            take(line, r, table.bytes(record, layout.at[r]), fault);
+            take(line, r, table.bytes(record, layout.at[r]), fault, repeated);
             if (!fault.isEmpty())
                 faults.push_back({record.line, layout.at[r] + 1, fault});
         }

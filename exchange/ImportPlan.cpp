@@ -208,6 +208,7 @@ public:
         return m_inserts.size() - 1;
     }
 
+    void reserveInserts(size_t count) { m_inserts.reserve(count); }
     size_t deletes() const { return m_deletes.size(); }
     size_t modifies() const { return m_modifies.size(); }
     std::vector<db::Change> take()
@@ -278,6 +279,8 @@ ImportPlan planImport(TDtmNmDiZem &module, const std::vector<ImportLine> &lines,
     // Each line by itself, and the contract or third party it belongs to.
     std::vector<Group> groups;
     QHash<ContractKey, size_t> groupOf;
+    groups.reserve(lines.size()); // room for the most there can be: a file of thousands of lines
+    groupOf.reserve(static_cast<qsizetype>(lines.size()));
     ProgressSteps steps(progress, QStringLiteral("check"), static_cast<int>(lines.size()));
     for (size_t i = 0; i < lines.size(); ++i) {
         LinePlan &outcome = plan.lines[i];
@@ -331,12 +334,14 @@ ImportPlan planImport(TDtmNmDiZem &module, const std::vector<ImportLine> &lines,
 
     // The changes that store it.
     Changes changes(plan.delta, module.gStCodUsua, company);
+    changes.reserveInserts(lines.size());
     struct Placed {
         size_t line;
         bool modify;
         size_t index;
     };
     std::vector<Placed> placed;
+    placed.reserve(lines.size());
     for (Group &group : groups) {
         if (group.total.over)
             continue;
@@ -376,8 +381,9 @@ ImportPlan planImport(TDtmNmDiZem &module, const std::vector<ImportLine> &lines,
         plan.refused += line.fate == LineFate::Refused;
     }
     plan.deleted = static_cast<int>(deletes);
+    plan.totals.reserve(groups.size());
     for (Group &group : groups)
-        plan.totals.push_back(group.total);
+        plan.totals.push_back(std::move(group.total));
     return plan;
 }
 

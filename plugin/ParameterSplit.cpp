@@ -9,53 +9,65 @@ bool isBlankOrControl(QChar c)
     return c.unicode() <= 0x20;
 }
 
-struct Token {
-    QString text;
-    QString rest;  // what remains after it, not yet trimmed
-};
-
-Token takeQuoted(const QString &remaining)
+QStringView trimmed(QStringView text)
 {
-    const qsizetype close = remaining.indexOf(u'"', 1);
-    if (close < 0)
-        return {QString(), remaining.mid(1)};
-    return {remaining.mid(1, close - 1), remaining.mid(close + 1)};
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlankOrControl(text[begin]))
+        ++begin;
+    while (end > begin && isBlankOrControl(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
 }
 
-// The characters up to the first blank, or up to the last character that trimming would keep.
-Token takePlain(const QString &remaining)
+// One token taken from the front of the remaining text, which is always a tail of the whole
+// text: the token's characters and where what remains after it begins.
+struct Token {
+    QStringView text;
+    qsizetype restFrom;
+};
+
+Token takeQuoted(QStringView text, qsizetype from)
 {
-    qsizetype lastKept = remaining.size() - 1;
-    while (lastKept >= 0 && isBlankOrControl(remaining.at(lastKept)))
-        --lastKept;
-    qsizetype end = 0;
-    while (end < remaining.size() && remaining.at(end) != u' ' && end <= lastKept)
+    const qsizetype close = text.indexOf(u'"', from + 1);
+    if (close < 0)
+        return {QStringView(), from + 1};
+    return {text.sliced(from + 1, close - from - 1), close + 1};
+}
+
+// The characters up to the first blank, or up to the last character that trimming would keep
+// (the whole text's last, since the remaining text is a tail of it).
+Token takePlain(QStringView text, qsizetype from, qsizetype keptEnd)
+{
+    qsizetype end = from;
+    while (end < keptEnd && text[end] != u' ')
         ++end;
-    return {remaining.left(end), remaining.mid(end)};
+    return {text.sliced(from, end - from), end};
 }
 
 } // namespace
 
 QString trimBlanksAndControls(const QString &text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlankOrControl(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlankOrControl(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
+    return trimmed(text).toString();
 }
 
 SplitParameters splitScreenParameters(const QString &text)
 {
+    // Positions in the text in place of copies of what remains: each character is looked at a
+    // bounded number of times, so a long text splits in time proportional to its length.
+    const QStringView all(text);
+    qsizetype keptEnd = all.size();
+    while (keptEnd > 0 && isBlankOrControl(all[keptEnd - 1]))
+        --keptEnd;
     QStringList tokens;
-    QString remaining = text;
-    while (!trimBlanksAndControls(remaining).isEmpty()) {
-        const bool quoted = remaining.startsWith(u'"');
-        const Token token = quoted ? takeQuoted(remaining) : takePlain(remaining);
-        tokens.append(trimBlanksAndControls(token.text));
-        remaining = trimBlanksAndControls(token.rest);
+    qsizetype at = 0; // the remaining text is trimmed only after a token
+    while (at < keptEnd) {
+        const Token token = all[at] == u'"' ? takeQuoted(all, at) : takePlain(all, at, keptEnd);
+        tokens.append(trimmed(token.text).toString());
+        at = token.restFrom;
+        while (at < keptEnd && isBlankOrControl(all[at]))
+            ++at;
     }
     SplitParameters result;
     // Every condition leaves the list; the first one in the text is kept.

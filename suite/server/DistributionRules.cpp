@@ -2,6 +2,7 @@
 #include "suite/server/Texts.h"
 #include "platform/db/Value.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -54,8 +55,9 @@ std::optional<double> numberOf(const QVariant &value)
     }
 }
 
-// The same sum the desktop works out before it saves, now with every committed row in sight.
-double totalOf(Backend &backend, const ShareColumns &at, const db::Row &row)
+// A row without a running number cannot be found again among the stored rows: its own sum, of
+// every stored row of its company, identification and kind, itself among them.
+double totalByKey(Backend &backend, const ShareColumns &at, const db::Row &row)
 {
     const bool employee = textOf(row[at.type]).trimmed() == QLatin1String("E");
     QString sql = QStringLiteral("SELECT SUM(DIS_PORC) FROM NM_DIZEM WHERE COD_EMPR = %1 AND COD_EMPL = %2")
@@ -68,26 +70,104 @@ double totalOf(Backend &backend, const ShareColumns &at, const db::Row &row)
     // Only rows of the same kind: a person may be an employee and a third party at once. Any
     // type but "E" is a third party's, a row without one included.
     sql += employee ? QStringLiteral(" AND TIP_TERC = 'E'") : QStringLiteral(" AND (TIP_TERC <> 'E' OR TIP_TERC IS NULL)");
-    sql += QStringLiteral(" AND RMT_DISE <> %1").arg(backend.placeholder(static_cast<int>(values.size()) + 1));
-    values.emplace_back(integerOf(row[at.runningNumber]));
-
-    const db::RowSet others = backend.query(sql, values);
-    const double sumOfOthers = others.rows.empty() || others.rows.front().empty() ? 0.0 : floatOf(others.rows.front()[0]);
-    return floatOf(row[at.share]) + sumOfOthers;
+    const db::RowSet sum = backend.query(sql, values);
+    return sum.rows.empty() || sum.rows.front().empty() ? 0.0 : floatOf(sum.rows.front()[0]);
 }
 
-// The rows whose totals are one: of a company, person, contract and type (text without its
-// trailing blanks, as CHAR compares it).
+bool withinCeiling(double total) { return std::isfinite(total) && total <= kShareCeiling; }
+
+// The stored rows to sum, one of each total: their running numbers, by company, as a JSON array
+// ("[1,2]"), one parameter however many there are. Numbers of ours: the text needs no escaping.
+class RowsToSum {
+public:
+    void add(qint64 company, qint64 runningNumber)
+    {
+        auto numbers = std::find_if(m_byCompany.begin(), m_byCompany.end(),
+                                    [company](const auto &c) { return c.first == company; });
+        if (numbers == m_byCompany.end()) {
+            m_byCompany.emplace_back(company, QStringLiteral("["));
+            numbers = m_byCompany.end() - 1;
+        } else {
+            numbers->second += u',';
+        }
+        numbers->second += QString::number(runningNumber);
+    }
+    // Each company with the JSON array of its numbers.
+    std::vector<std::pair<qint64, QString>> byCompany() const
+    {
+        std::vector<std::pair<qint64, QString>> all = m_byCompany;
+        for (auto &[company, numbers] : all)
+            numbers += u']';
+        return all;
+    }
+
+private:
+    std::vector<std::pair<qint64, QString>> m_byCompany;
+};
+
+// 1 when the sum over the rows d names is above the ceiling or no finite number (which fails
+// both comparisons; SQLite's NaN is null), 0 otherwise. A row alone outside every group (an
+// employee's without a contract) leaves nothing to sum beyond its share, which the share's
+// constraint holds.
+QString judgedSum(const Backend &backend, const QString &rowsOfTheTotal)
+{
+    return QStringLiteral("(SELECT CASE WHEN COUNT(*) = 0 THEN 0 WHEN SUM(d.DIS_PORC) <= %1 AND SUM(d.DIS_PORC) >= %2"
+                          " THEN 0 ELSE 1 END FROM NM_DIZEM AS d WHERE d.COD_EMPR = r.COD_EMPR AND d.COD_EMPL = r.COD_EMPL %3)")
+        .arg(backend.placeholder(3), backend.placeholder(4), rowsOfTheTotal);
+}
+
+// Whether any total of one company's rows is above the ceiling or no finite number, in one
+// statement: per row (n.value its running number, r the stored row it names), the sum of every
+// stored row of its company, identification and kind (of its contract for an employee's row,
+// "E", found by the index over the contract; of all a third party's rows, any other type or
+// none), the row itself among them. Parameters: the company, the numbers, the ceiling, the floor.
+QString overCeilingSql(const Backend &backend)
+{
+    const bool postgres = backend.engineName() == QLatin1String("PostgreSQL");
+    const QString numbers =
+        postgres ? QStringLiteral("json_array_elements_text(CAST(%1 AS json)) AS n(value)"
+                                  " JOIN NM_DIZEM AS r ON r.COD_EMPR = %2 AND r.RMT_DISE = CAST(n.value AS INTEGER)")
+                 // CROSS JOIN keeps SQLite's order: the numbers first, then each row by its index.
+                 : QStringLiteral("json_each(%1) AS n CROSS JOIN NM_DIZEM AS r ON r.COD_EMPR = %2 AND r.RMT_DISE = n.value");
+    return QStringLiteral("SELECT 1 FROM %1 WHERE CASE WHEN r.TIP_TERC = 'E' THEN %2 ELSE %3 END = 1 LIMIT 1")
+        .arg(numbers.arg(backend.placeholder(2), backend.placeholder(1)),
+             judgedSum(backend, QStringLiteral("AND d.NRO_CONT = r.NRO_CONT AND d.TIP_TERC = 'E'")),
+             judgedSum(backend, QStringLiteral("AND (d.TIP_TERC <> 'E' OR d.TIP_TERC IS NULL)")));
+}
+
+// The statement's text, made once per engine: a save of one row from the screen runs it too.
+const QString &overCeilingText(const Backend &backend)
+{
+    if (backend.engineName() == QLatin1String("PostgreSQL")) {
+        static const QString postgres = overCeilingSql(backend);
+        return postgres;
+    }
+    static const QString sqlite = overCeilingSql(backend);
+    return sqlite;
+}
+
+bool anyTotalAbove(Backend &backend, const RowsToSum &rows)
+{
+    for (const auto &[company, numbers] : rows.byCompany())
+        if (!backend.query(overCeilingText(backend), {company, numbers, kShareCeiling, std::numeric_limits<double>::lowest()})
+                 .rows.empty())
+            return true;
+    return false;
+}
+
+// The rows whose totals are one: of a company, person, kind and an employee's contract (text
+// without its trailing blanks, as CHAR compares it).
 struct SameTotal {
     qint64 company;
     double person;
-    QString contract, type;
+    QString contract; // an employee's; a third party's rows are summed whatever their contract
+    bool employee;
     bool operator==(const SameTotal &other) const = default;
 };
 
 size_t qHash(const SameTotal &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.company, key.person, key.contract, key.type);
+    return qHashMulti(seed, key.company, key.person, key.contract, key.employee);
 }
 
 QString withoutTrailingBlanks(QString text)
@@ -127,23 +207,41 @@ void checkShareValues(const db::Delta &delta)
 void checkDistributionShares(Backend &backend, const db::Delta &delta)
 {
     const ShareColumns at(delta);
-    // Once all are stored, the rows of one company, person, contract and type, each with its
-    // running number, have one total between them: an import's thousands of rows are summed
-    // once per contract.
+    // Once all are stored, the rows of one company, identification and kind (and contract, for an
+    // employee's) have one total between them: an import's thousands of rows are summed in one
+    // statement, once per contract.
+    // A row a later change of the delta edits or deletes again is not as the delta leaves it: its
+    // number may name another row by then, or none, so another row of its total stands for it.
+    QHash<std::pair<qint64, qint64>, size_t> lastTouch; // company and number: the last change whose original it is
+    for (size_t c = 0; c < delta.changes.size(); ++c)
+        if (const db::Change &change = delta.changes[c];
+            change.kind != db::ChangeKind::Insert && !isNullValue(change.original[at.runningNumber]))
+            lastTouch[{integerOf(change.original[at.company]), integerOf(change.original[at.runningNumber])}] = c;
     QSet<SameTotal> summed;
-    for (const db::Change &change : delta.changes) {
+    summed.reserve(static_cast<qsizetype>(delta.changes.size()));
+    RowsToSum rows;
+    for (size_t c = 0; c < delta.changes.size(); ++c) {
+        const db::Change &change = delta.changes[c];
         if (change.kind == db::ChangeKind::Delete)
             continue;
         const db::Row &row = change.current;
-        if (!isNullValue(row[at.runningNumber])
-            && !insertOnce(summed, {integerOf(row[at.company]), floatOf(row[at.person]) + 0.0,
-                                    withoutTrailingBlanks(textOf(row[at.contract])),
-                                    withoutTrailingBlanks(textOf(row[at.type]))}))
+        if (!isNullValue(row[at.runningNumber])) {
+            const auto touched = lastTouch.constFind({integerOf(row[at.company]), integerOf(row[at.runningNumber])});
+            if (touched != lastTouch.cend() && *touched > c)
+                continue;
+        }
+        if (isNullValue(row[at.runningNumber])) {
+            if (!withinCeiling(totalByKey(backend, at, row)))
+                throw RuleRefusal(kShareAbove);
             continue;
-        const double total = totalOf(backend, at, change.current);
-        if (!std::isfinite(total) || total > kShareCeiling)
-            throw RuleRefusal(kShareAbove);
+        }
+        const bool employee = textOf(row[at.type]).trimmed() == QLatin1String("E");
+        if (insertOnce(summed, {integerOf(row[at.company]), floatOf(row[at.person]) + 0.0,
+                                employee ? withoutTrailingBlanks(textOf(row[at.contract])) : QString(), employee}))
+            rows.add(integerOf(row[at.company]), integerOf(row[at.runningNumber]));
     }
+    if (anyTotalAbove(backend, rows))
+        throw RuleRefusal(kShareAbove);
 }
 
 RunningNumbers::RunningNumbers(Backend &backend, const db::Delta &delta)

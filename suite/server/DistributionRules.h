@@ -18,10 +18,12 @@ public:
 // from 0 up (a null one is refused too). Raises RuleRefusal.
 void checkShareValues(const db::Delta &delta);
 
-// For every row the delta inserts or changes: the row's share plus the shares of the other
-// stored rows of its company, identification and kind (employee rows, TIP_TERC "E", of its
-// contract; or third-party rows, any other type), the rows told apart by RMT_DISE. A total above 100.001 raises RuleRefusal, and so
-// does one that is no finite number (a row that a database without the share's constraint let in).
+// For every row the delta inserts or changes, once the delta is stored: the sum of the stored
+// shares of its company, identification and kind (employee rows, TIP_TERC "E", of its contract;
+// or third-party rows, any other type), the row itself among them. A total above 100.001 raises
+// RuleRefusal, and so does one that is no finite number (a row that a database without the
+// share's constraint let in). One statement for all the rows of a company (a save has one), the
+// rows named by their running numbers; a row without one is summed apart.
 void checkDistributionShares(Backend &backend, const db::Delta &delta);
 
 // Gives each row the delta inserts the next running number of its company: one more than the

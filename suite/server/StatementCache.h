@@ -83,6 +83,12 @@ public:
     template <typename Prepare>
     Lease obtain(const QString &text, Prepare &&prepare)
     {
+        // The statement used last, asked for again with the same text (the one INSERT of a
+        // save's thousands of rows): found without hashing and comparing the text. Its
+        // characters are shared with the entry's copy, so they cannot have changed.
+        if (!m_entries.empty() && m_entries.front().text.constData() == text.constData()
+            && m_entries.front().text.size() == text.size())
+            return Lease(this, m_entries.begin());
         if (const auto found = m_byText.constFind(text); found != m_byText.constEnd()) {
             m_entries.splice(m_entries.begin(), m_entries, found.value());
             return Lease(this, m_entries.begin());

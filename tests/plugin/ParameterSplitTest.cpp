@@ -72,6 +72,22 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("AND COD_EMPR = 1")}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A text far past the 32 K characters the host is expected to send splits as its parts would.
+TEST(ParameterSplit, ALongTextSplitsAsItsPartsWould)
+{
+    const QString part = QStringLiteral("12 \"NOMINA MENSUAL\" X7 \"AND COD_EMPR = 1\" \"and otra\"\t ");
+    QString text;
+    QStringList params;
+    for (int i = 0; i < 20000; ++i) {
+        text += part;
+        params << QStringLiteral("12") << QStringLiteral("NOMINA MENSUAL") << QStringLiteral("X7");
+    }
+    loadWithScreenParameters(reinterpret_cast<const char16_t *>(text.utf16()));
+    ASSERT_NE(gSlParams, nullptr);
+    EXPECT_EQ(*gSlParams, params);
+    EXPECT_EQ(gStParHpv, QStringLiteral("AND COD_EMPR = 1"));
+}
+
 TEST(ParameterSplit, BlankOrEmptyTextLeavesTheListAndTheTextAlone)
 {
     loadWithScreenParameters(u"uno dos");

@@ -3,6 +3,7 @@
 #include "tests/server/ServerFixture.h"
 
 #include <limits>
+#include <map>
 
 namespace servertest {
 namespace {
@@ -323,6 +324,124 @@ const ShareValueCase kShareValues[] = {
 
 INSTANTIATE_CASES_ON_BOTH_ENGINES(ServerShareValue, kShareValues);
 
+// The share rule over the rows of a whole save, contract by contract: what a check of the
+// contracts as one set could get wrong.
+struct SetRow {
+    int company;
+    const char *contract;
+    int number; // stored: its running number; changed: the stored row's (0 for an insert)
+    double share;
+    db::ChangeKind kind = db::ChangeKind::Insert; // of a change
+};
+
+struct SetCase {
+    const char *name;
+    std::vector<SetRow> stored, changes;
+    bool refused = false;
+};
+
+void PrintTo(const SetCase &c, std::ostream *out) { *out << c.name; }
+
+class ServerShareSet : public ServerCaseTest<SetCase> {
+protected:
+    void SetUp() override
+    {
+        ServerCaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        database->execute(QStringLiteral("INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES ('DEMO', 6)"));
+    }
+
+    static db::Row rowOf(const SetRow &r)
+    {
+        db::Row row = distributionRow(r.number, r.share);
+        set(row, "COD_EMPR", r.company);
+        set(row, "NRO_CONT", QString::fromLatin1(r.contract));
+        return row;
+    }
+
+    std::vector<double> storedShares()
+    {
+        std::vector<double> shares;
+        for (const db::Row &row :
+             database->query(QStringLiteral("SELECT DIS_PORC FROM NM_DIZEM ORDER BY COD_EMPR, RMT_DISE")).rows)
+            shares.push_back(row[0].toDouble());
+        return shares;
+    }
+};
+
+TEST_P(ServerShareSet, EveryContractIsSummedAsTheSaveLeavesIt)
+{
+    const SetCase &c = testCase();
+    for (const SetRow &r : c.stored)
+        storeRow(rowOf(r));
+    db::Delta changes = delta();
+    std::map<int, db::Row> edited; // a row as an earlier change of the save left it
+    for (const SetRow &r : c.changes) {
+        if (r.kind == db::ChangeKind::Insert) {
+            changes.changes.push_back({r.kind, {}, rowOf(r)});
+            continue;
+        }
+        const db::Row stored = edited.count(r.number) ? edited[r.number] : readRow(r.number);
+        db::Row current = stored;
+        set(current, "DIS_PORC", r.share);
+        if (r.kind == db::ChangeKind::Modify)
+            edited[r.number] = current;
+        changes.changes.push_back({r.kind, stored, r.kind == db::ChangeKind::Delete ? db::Row() : current});
+    }
+    const std::vector<double> before = storedShares();
+
+    if (c.refused) {
+        EXPECT_EQ(serverErrorOf([&] { server->applyUpdates(QStringLiteral("DtsPNmDiZem"), changes); }),
+                  QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero"));
+        EXPECT_EQ(storedShares(), before);
+    } else {
+        server->applyUpdates(QStringLiteral("DtsPNmDiZem"), changes);
+        qsizetype expected = qsizetype(before.size());
+        for (const SetRow &r : c.changes)
+            expected += r.kind == db::ChangeKind::Insert ? 1 : r.kind == db::ChangeKind::Delete ? -1 : 0;
+        EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), expected);
+    }
+}
+
+constexpr auto kModify = db::ChangeKind::Modify;
+constexpr auto kDelete = db::ChangeKind::Delete;
+
+const SetCase kSetCases[] = {
+    // C-1 was stored over the ceiling (before the rule); deleting all its rows leaves nothing to sum.
+    {"AContractWhoseRowsAreAllDeletedIsNotSummed",
+     {{5, "C-1", 1, 70}, {5, "C-1", 2, 50}, {5, "C-2", 3, 40}},
+     {{5, "C-1", 1, 0, kDelete}, {5, "C-1", 2, 0, kDelete}, {5, "C-2", 0, 60}}},
+    // The deleted 60 is no longer there for the new 60 to be added to.
+    {"ADeletedRowLeavesItsContractsTotal",
+     {{5, "C-1", 1, 60}, {5, "C-1", 2, 40}},
+     {{5, "C-1", 1, 0, kDelete}, {5, "C-1", 0, 60}}},
+    // Person 1001's contract C-1 in two companies: 100 in each, 200 if summed together.
+    {"OneContractInTwoCompaniesIsSummedInEach",
+     {{5, "C-1", 1, 60}, {6, "C-1", 2, 60}},
+     {{5, "C-1", 0, 40}, {6, "C-1", 0, 40}}},
+    {"OneContractOverTheCeilingInItsSecondCompanyOnly",
+     {{5, "C-1", 1, 60}, {6, "C-1", 2, 60}},
+     {{5, "C-1", 0, 40}, {6, "C-1", 0, 41}},
+     true},
+    // 60/40 to 70/30: 110 after the first edit alone, 100 once both are stored.
+    {"AReplaceThatPassesOnlyAsASet",
+     {{5, "C-1", 1, 60}, {5, "C-1", 2, 40}},
+     {{5, "C-1", 1, 70, kModify}, {5, "C-1", 2, 30, kModify}}},
+    // Row 1 is edited, then deleted by the same save: what stays of C-1 is 60 + 50.
+    {"ARowTheSaveEditsAndThenDeletesStandsForNoTotal",
+     {{5, "C-1", 1, 30}, {5, "C-1", 2, 60}},
+     {{5, "C-1", 1, 20, kModify}, {5, "C-1", 0, 50}, {5, "C-1", 1, 0, kDelete}},
+     true},
+    // The contract's rows far apart in the save: its third row takes it over.
+    {"ARowFarFromTheOthersOfItsContractCounts",
+     {},
+     {{5, "C-1", 0, 30}, {5, "C-2", 0, 50}, {5, "C-1", 0, 30}, {5, "C-2", 0, 50}, {5, "C-1", 0, 41}},
+     true},
+};
+
+INSTANTIATE_CASES_ON_BOTH_ENGINES(ServerShareSet, kSetCases);
+
 // A database written before the share's constraint may hold a share that is no number; the
 // sum over it is none either, and no save for that contract may then pass unchecked.
 TEST_P(ApplyUpdates, ASumThatIsNoNumberIsRefused)
@@ -464,6 +583,44 @@ TEST_P(ApplyUpdates, ATriedSaveRefusesAsTheSaveWould)
     EXPECT_EQ(storedRunningNumbers(), (std::vector<int>{1}));
     EXPECT_EQ(serverErrorOf([&] { server->tryUpdates(QStringLiteral("DtsPTemporal"), changes); }),
               QStringLiteral("DtsPTemporal: este proveedor no guarda cambios"));
+}
+
+// More contracts in one save than a statement may have parameters, a few for each (SQLite's
+// build here allows 250 000, PostgreSQL 65 535): the last contract's total is summed too. A check
+// that dropped contracts past a limit would store the save; one that failed there would say so.
+TEST_P(ApplyUpdates, ASaveOfMoreContractsThanAStatementHasParametersSumsEveryOne)
+{
+    constexpr int kContracts = 70000;
+    db::Delta changes = delta();
+    changes.changes.reserve(kContracts + 1);
+    for (int c = 0; c < kContracts; ++c) {
+        db::Row row = distributionRow(0, c + 1 < kContracts ? 100.0 : 60.0);
+        set(row, "NRO_CONT", QStringLiteral("K%1").arg(c));
+        changes.changes.push_back({db::ChangeKind::Insert, {}, row});
+    }
+    changes.changes.push_back(changes.changes.back());
+    set(changes.changes.back().current, "DIS_PORC", 41.0);
+
+    EXPECT_EQ(serverErrorOf([&] { apply(changes); }),
+              QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero"));
+    EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), 0);
+}
+
+// A row saved without a running number cannot dodge the sum of its contract.
+TEST_P(ApplyUpdates, AnEditThatClearsTheRunningNumberIsSummedWithItsContract)
+{
+    storeRow(distributionRow(1, 60));
+    storeRow(distributionRow(2, 40));
+    const db::Row stored = readRow(2);
+    db::Row edited = stored;
+    set(edited, "RMT_DISE", QVariant());
+    set(edited, "DIS_PORC", 50.0);
+    db::Delta changes = delta();
+    changes.changes = {{db::ChangeKind::Modify, stored, edited}};
+
+    EXPECT_EQ(serverErrorOf([&] { apply(changes); }),
+              QStringLiteral(u"El Porcentaje de Proporción Sobrepasa el 100% para este Tercero"));
+    EXPECT_EQ(readRow(2), stored);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(ApplyUpdates);

@@ -186,6 +186,39 @@ TEST_P(ServerTest, TheClientsTimeLimitBindsClientTextOnly)
     EXPECT_EQ(database->rowCount(QStringLiteral("NM_DIZEM")), 1);
 }
 
+// More short texts in one statement than the room kept for them, a date-time and a text that
+// is no plain ASCII among them: each comes back as bound, the first and the last alike.
+TEST_P(ServerTest, EveryTextOfAStatementComesBackAsBound)
+{
+    std::vector<QVariant> values;
+    QStringList markers;
+    QString expected;
+    for (int i = 0; i < 40; ++i) {
+        const QString text = QString(127, QChar(u'a' + i % 26));
+        values.emplace_back(text);
+        expected += text;
+        markers << server->backend().placeholder(int(values.size()));
+    }
+    values.emplace_back(QStringLiteral(u"Proporción ñandú"));
+    expected += values.back().toString();
+    markers << server->backend().placeholder(int(values.size()));
+    values.emplace_back(QDateTime(QDate(2026, 1, 5), QTime(10, 0, 0, 250)));
+    markers << QStringLiteral("CAST(%1 AS TEXT)").arg(server->backend().placeholder(int(values.size())));
+    values.emplace_back(QString(127, u'z'));
+    expected += values.back().toString();
+    markers << server->backend().placeholder(int(values.size()));
+
+    const QString sql = QStringLiteral("SELECT %1").arg(markers.join(QStringLiteral(", ")));
+    const db::Row row = server->backend().query(sql, values).rows.at(0);
+
+    QString joined;
+    for (size_t c = 0; c < row.size(); ++c)
+        if (c + 2 != row.size())
+            joined += row[c].toString();
+    EXPECT_EQ(joined, expected);
+    EXPECT_TRUE(row[row.size() - 2].toString().startsWith(QStringLiteral("2026-01-05 10:00:00"))) << row[row.size() - 2].toString().toStdString();
+}
+
 TEST_P(ServerTest, AfterItsTimeLimitStoppedATextTheConnectionServesTheNext)
 {
     server->backend().setClientTimeLimit(250ms);

@@ -414,14 +414,15 @@ void SqliteBackend::raiseEngineError() const
 
 namespace {
 
-void bindPositional(sqlite3_stmt *stmt, const std::vector<QVariant> &values, const std::vector<db::FieldType> &types)
+void bindPositional(sqlite3_stmt *stmt, const std::vector<QVariant> &values, const std::vector<db::FieldType> &types,
+                    SqliteBoundTexts &texts)
 {
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != static_cast<int>(values.size()))
         throw core::ServerError(texts::statementValueCount(expected, values.size()));
     for (size_t i = 0; i < values.size(); ++i)
         bindSqliteValue(stmt, static_cast<int>(i) + 1, values[i],
-                        i < types.size() ? types[i] : db::FieldType::Unknown);
+                        i < types.size() ? types[i] : db::FieldType::Unknown, &texts);
 }
 
 } // namespace
@@ -518,8 +519,9 @@ qint64 SqliteBackend::execute(const QString &sql, const std::vector<QVariant> &v
 {
     const SqliteStatementCache::Lease lease = prepareOwnText(sql);
     SqliteStatement &statement = *lease;
+    SqliteBoundTexts bound; // outlives the run, which clears the bindings
     StatementRun run(statement.handle);
-    bindPositional(statement.handle, values, types);
+    bindPositional(statement.handle, values, types, bound);
     int rc;
     while ((rc = sqlite3_step(statement.handle)) == SQLITE_ROW) {
     }
@@ -532,8 +534,9 @@ db::RowSet SqliteBackend::query(const QString &sql, const std::vector<QVariant> 
 {
     const SqliteStatementCache::Lease lease = prepareOwnText(sql);
     SqliteStatement &statement = *lease;
+    SqliteBoundTexts bound; // outlives the run, which clears the bindings
     StatementRun run(statement.handle);
-    bindPositional(statement.handle, values, {});
+    bindPositional(statement.handle, values, {}, bound);
     return readRows(statement);
 }
 

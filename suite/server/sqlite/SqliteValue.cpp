@@ -20,23 +20,24 @@ void putDigits(char *&p, int value, int width)
 
 QByteArray sqliteDateTimeText(const QDateTime &value)
 {
-    const QDate d = value.date();
     const QTime t = value.time();
+    int year = 0, month = 0, day = 0;
+    value.date().getDate(&year, &month, &day); // the calendar's parts worked out once, not per part
     char buffer[32];
-    if (d.year() < 0 || d.year() > 9999) {
-        int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
-                              t.hour(), t.minute(), t.second());
+    if (year < 0 || year > 9999) {
+        int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, t.hour(),
+                              t.minute(), t.second());
         if (t.msec() != 0)
             n += std::snprintf(buffer + n, sizeof buffer - static_cast<size_t>(n), ".%03d", t.msec());
         return QByteArray(buffer, n);
     }
     // By hand, as snprintf would write it: a save of thousands of rows binds a moment in each.
     char *p = buffer;
-    putDigits(p, d.year(), 4);
+    putDigits(p, year, 4);
     *p++ = '-';
-    putDigits(p, d.month(), 2);
+    putDigits(p, month, 2);
     *p++ = '-';
-    putDigits(p, d.day(), 2);
+    putDigits(p, day, 2);
     *p++ = ' ';
     putDigits(p, t.hour(), 2);
     *p++ = ':';
@@ -134,14 +135,33 @@ QDateTime parseSqliteDateTime(const char *p, int length)
     return fields.moment();
 }
 
-void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db::FieldType type)
+namespace {
+
+// The bytes bound: in texts' room when it has some (SQLite keeps the pointer), else copied by SQLite.
+void bindBytes(sqlite3_stmt *stmt, int position, const char *bytes, qsizetype size, SqliteBoundTexts *texts)
+{
+    if (char *room = texts ? texts->take(size) : nullptr) {
+        std::memcpy(room, bytes, size_t(size));
+        sqlite3_bind_text(stmt, position, room, static_cast<int>(size), SQLITE_STATIC);
+        return;
+    }
+    sqlite3_bind_text(stmt, position, bytes, static_cast<int>(size), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db::FieldType type,
+                     SqliteBoundTexts *texts)
 {
     if (!value.isValid() || value.isNull()) {
         sqlite3_bind_null(stmt, position);
         return;
     }
+    // The common kinds read in place (the value holds one of them); the others converted.
     switch (value.typeId()) {
     case QMetaType::Int:
+        sqlite3_bind_int(stmt, position, *static_cast<const int *>(value.constData()));
+        return;
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Bool:
@@ -152,17 +172,19 @@ void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db
         sqlite3_bind_int64(stmt, position, value.toLongLong());
         return;
     case QMetaType::Double:
+        sqlite3_bind_double(stmt, position, *static_cast<const double *>(value.constData()));
+        return;
     case QMetaType::Float:
         sqlite3_bind_double(stmt, position, value.toDouble());
         return;
     case QMetaType::QDateTime: {
-        const QByteArray text = sqliteDateTimeText(value.toDateTime());
-        sqlite3_bind_text(stmt, position, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        const QByteArray text = sqliteDateTimeText(*static_cast<const QDateTime *>(value.constData()));
+        bindBytes(stmt, position, text.constData(), text.size(), texts);
         return;
     }
     case QMetaType::QDate: {
         const QByteArray text = sqliteDateTimeText(value.toDate().startOfDay());
-        sqlite3_bind_text(stmt, position, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        bindBytes(stmt, position, text.constData(), text.size(), texts);
         return;
     }
     case QMetaType::QByteArray: {
@@ -171,23 +193,26 @@ void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db
         return;
     }
     default: {
-        QString text = db::valueToText(value);
+        const QString text = value.typeId() == QMetaType::QString ? *static_cast<const QString *>(value.constData())
+                                                                  : db::valueToText(value);
+        qsizetype size = text.size();
         if (type == db::FieldType::FixedChar)
-            text = core::trimRight(text);
+            while (size > 0 && text.at(size - 1) == u' ')
+                --size;
         // Short plain text goes in as the UTF-8 the database keeps, without the copy and the
-        // conversion of UTF-16 on the way: a save of thousands of rows binds a dozen in each.
+        // conversion of UTF-16 on the way.
         char ascii[128];
-        const qsizetype size = text.size();
+        const QChar *chars = text.constData(); // read only: the text stays shared with the value
         bool plain = size <= qsizetype(sizeof ascii);
         for (qsizetype i = 0; plain && i < size; ++i) {
-            const char16_t c = text[i].unicode();
+            const char16_t c = chars[i].unicode();
             plain = c != 0 && c < 0x80;
             ascii[i] = static_cast<char>(c);
         }
         if (plain)
-            sqlite3_bind_text(stmt, position, ascii, static_cast<int>(size), SQLITE_TRANSIENT);
+            bindBytes(stmt, position, ascii, size, texts);
         else
-            sqlite3_bind_text16(stmt, position, text.utf16(), static_cast<int>(size * 2), SQLITE_TRANSIENT);
+            sqlite3_bind_text16(stmt, position, chars, static_cast<int>(size * 2), SQLITE_TRANSIENT);
         return;
     }
     }

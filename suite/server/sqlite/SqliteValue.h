@@ -26,10 +26,33 @@ QDateTime localWallTime(QDate date, QTime time);
 // valid date.
 int localOffsetFromUtc(QDate date, int hour);
 
+// Room for the bytes of the texts bound to one run of a statement, so that SQLite binds them
+// without a copy of its own (SQLITE_STATIC): a save of thousands of rows binds a dozen texts in
+// each. Made before the run's guard that resets the statement and clears its bindings, so it
+// outlives them. A text it has no room for is bound with SQLite's copy.
+// Threading: that of its statement. Ownership: the bytes are its own.
+class SqliteBoundTexts {
+public:
+    // size bytes that stay put while this lives; nullptr when full.
+    char *take(qsizetype size)
+    {
+        if (size > qsizetype(sizeof m_bytes) - m_used)
+            return nullptr;
+        char *room = m_bytes + m_used;
+        m_used += size;
+        return room;
+    }
+
+private:
+    char m_bytes[4096];
+    qsizetype m_used = 0;
+};
+
 // Binds a cell (see db::Packet) to a parameter position (1-based). Null binds NULL;
-// fixed-length text is bound without its trailing blanks.
+// fixed-length text is bound without its trailing blanks. Text goes into texts when given and
+// it has room, else SQLite copies it.
 void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value,
-                                   db::FieldType type = db::FieldType::Unknown);
+                     db::FieldType type = db::FieldType::Unknown, SqliteBoundTexts *texts = nullptr);
 
 // Reads column `column` of the current row as a cell of the given type; Unknown reads the
 // value by its storage class.
