@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kRows = 1000000;
-constexpr int kEmployees = 100000;
+constexpr int kEmployees = kRows - 1; // the most the generator makes
 constexpr double kGoalKbPerRow = 0.4;
 
 size_t heapInUse()

@@ -8,7 +8,7 @@ db::RowSet companyRows(db::RemoteServer &server, const QString &command, qint64 
 {
     db::Params params;
     params.add(QStringLiteral("CODEMPR"), db::FieldType::SmallInt).setValue(company);
-    return server.open(provider, command, params);
+    return server.open(provider, command, params).toRowSet();
 }
 
 size_t columnOf(const db::RowSet &rows, const char *name)

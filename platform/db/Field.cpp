@@ -35,7 +35,7 @@ void Field::setLookupDataSet(DataSet *dataSet)
         m_lookupDataSet->m_lookupFields.push_back(this);
 }
 
-const QVariant &Field::cell() const
+QVariant Field::cell() const
 {
     return m_dataSet->activeCell(*this);
 }

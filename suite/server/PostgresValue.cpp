@@ -188,16 +188,13 @@ bool holdsSmallWholeNumbers(const pg_result *result, int column)
     return true;
 }
 
-} // namespace
-
-db::RowSet postgresRowSet(const pg_result *result)
+// The columns of a result as packet columns, with a reader for each.
+std::vector<db::Column> resultColumns(const pg_result *result, std::vector<PostgresColumnReader> &readers)
 {
-    db::RowSet rows;
     const int columns = PQnfields(result);
-    const int count = PQntuples(result);
-    std::vector<PostgresColumnReader> readers;
+    std::vector<db::Column> described;
     readers.reserve(static_cast<size_t>(columns));
-    rows.columns.reserve(static_cast<size_t>(columns));
+    described.reserve(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c) {
         db::Column column;
         column.name = QString::fromUtf8(PQfname(result, c));
@@ -206,8 +203,20 @@ db::RowSet postgresRowSet(const pg_result *result)
         if ((type == Int8Oid || type == NumericOid) && holdsSmallWholeNumbers(result, c))
             column.type = db::FieldType::Integer;
         readers.emplace_back(type, column.type);
-        rows.columns.push_back(std::move(column));
+        described.push_back(std::move(column));
     }
+    return described;
+}
+
+} // namespace
+
+db::RowSet postgresRowSet(const pg_result *result)
+{
+    db::RowSet rows;
+    const int columns = PQnfields(result);
+    const int count = PQntuples(result);
+    std::vector<PostgresColumnReader> readers;
+    rows.columns = resultColumns(result, readers);
     rows.rows.reserve(static_cast<size_t>(count));
     for (int r = 0; r < count; ++r) {
         db::Row &row = rows.rows.emplace_back();
@@ -216,6 +225,19 @@ db::RowSet postgresRowSet(const pg_result *result)
             row.push_back(readers[static_cast<size_t>(c)].read(result, r, c));
     }
     return rows;
+}
+
+db::ColumnStore postgresColumnStore(const pg_result *result)
+{
+    const int columns = PQnfields(result);
+    const int count = PQntuples(result);
+    std::vector<PostgresColumnReader> readers;
+    db::ColumnStore store(resultColumns(result, readers));
+    store.reserveRows(count);
+    for (int r = 0; r < count; ++r)
+        for (int c = 0; c < columns; ++c)
+            store.appendValue(readers[static_cast<size_t>(c)].read(result, r, c));
+    return store;
 }
 
 } // namespace server

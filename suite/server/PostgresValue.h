@@ -6,6 +6,7 @@
 // trailing blanks (the data layer pads it to its size).
 // Plain functions of their arguments, except PostgresColumnReader (one per result column).
 #include "suite/server/Export.h"
+#include "platform/db/ColumnStore.h"
 #include "platform/db/Packet.h"
 
 #include <QByteArray>
@@ -44,5 +45,7 @@ private:
 // A result of PostgreSQL as the rows of a packet. A bigint or numeric column whose values
 // all fit in 32 bits is Integer (as SQLite's integer results are); otherwise Float.
 db::RowSet postgresRowSet(const pg_result *result);
+// The same, column by column, as a client dataset keeps them.
+db::ColumnStore postgresColumnStore(const pg_result *result);
 
 } // namespace server

@@ -128,6 +128,91 @@ QDateTime parseSqliteDateTime(const char *p, int length)
     return fields.moment();
 }
 
+bool parseSqliteWallClock(const char *text, int length, qint64 *wallMsecs)
+{
+    constexpr qint64 kJulianDayOf1970 = 2440588;
+    MomentFields f;
+    if (!parseMomentFields(text, length, &f) || !QDate::isValid(f.year, f.month, f.day))
+        return false;
+    const qint64 days = QDate(f.year, f.month, f.day).toJulianDay() - kJulianDayOf1970;
+    *wallMsecs = ((days * 24 + f.hour) * 60 + f.minute) * 60000 + qint64(f.second) * 1000 + f.msec;
+    return true;
+}
+
+void appendSqliteValue(db::ColumnStore &store, sqlite3_stmt *stmt, int column, db::FieldType type)
+{
+    // One value handle per cell instead of a checked column call per question; the
+    // connection is used by one thread at a time (see SqliteBackend).
+    sqlite3_value *value = sqlite3_column_value(stmt, column);
+    const int storage = sqlite3_value_type(value);
+    if (storage == SQLITE_NULL) {
+        store.appendNull();
+        return;
+    }
+    const auto text = [value] { return reinterpret_cast<const char *>(sqlite3_value_text(value)); };
+    switch (type) {
+    case db::FieldType::SmallInt:
+    case db::FieldType::Integer:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+            store.appendInt(sqlite3_value_int(value));
+            return;
+        }
+        break;
+    case db::FieldType::Float:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+            store.appendDouble(sqlite3_value_double(value));
+            return;
+        }
+        break;
+    case db::FieldType::FixedChar: // the store drops the trailing blanks
+    case db::FieldType::String: {
+        const char *chars = text();
+        store.appendUtf8(chars, sqlite3_value_bytes(value));
+        return;
+    }
+    case db::FieldType::DateTime:
+        if (storage == SQLITE_TEXT) {
+            const char *chars = text();
+            const int length = sqlite3_value_bytes(value);
+            qint64 wall = 0;
+            if (parseSqliteWallClock(chars, length, &wall))
+                store.appendWallClock(wall);
+            else
+                store.appendUtf8(chars, length); // a text that is no moment stays that text
+            return;
+        }
+        break;
+    case db::FieldType::Blob: {
+        const void *bytes = sqlite3_value_blob(value);
+        store.appendBytes(static_cast<const char *>(bytes), sqlite3_value_bytes(value));
+        return;
+    }
+    case db::FieldType::Unknown:
+        switch (storage) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_value_int64(value);
+            if (v >= INT32_MIN && v <= INT32_MAX)
+                store.appendInt(static_cast<int>(v));
+            else
+                store.appendDouble(static_cast<double>(v));
+            return;
+        }
+        case SQLITE_FLOAT:
+            store.appendDouble(sqlite3_value_double(value));
+            return;
+        case SQLITE_TEXT: {
+            const char *chars = text();
+            store.appendUtf8(chars, sqlite3_value_bytes(value));
+            return;
+        }
+        default:
+            break;
+        }
+        break;
+    }
+    store.appendValue(readSqliteValue(stmt, column, type)); // a value stored against its column's type
+}
+
 void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db::FieldType type)
 {
     if (!value.isValid() || value.isNull()) {

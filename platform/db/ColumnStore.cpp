@@ -1,0 +1,554 @@
+#include "platform/db/ColumnStore.h"
+#include "platform/db/Texts.h"
+#include "platform/db/Value.h"
+#include "platform/core/Convert.h"
+#include "platform/core/Error.h"
+
+#include <QHash>
+#include <QStringDecoder>
+#include <limits>
+
+namespace db {
+
+namespace {
+
+ColumnStore::Kind kindOfType(FieldType type)
+{
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        return ColumnStore::Kind::Int32;
+    case FieldType::Float:
+        return ColumnStore::Kind::Double;
+    case FieldType::DateTime:
+        return ColumnStore::Kind::DateTime;
+    case FieldType::FixedChar:
+    case FieldType::String:
+        return ColumnStore::Kind::Text;
+    case FieldType::Blob:
+        return ColumnStore::Kind::Bytes;
+    case FieldType::Unknown:
+        return ColumnStore::Kind::Pending;
+    }
+    return ColumnStore::Kind::Pending;
+}
+
+// The type an untyped column takes from its first value.
+FieldType typeOfKind(ColumnStore::Kind kind)
+{
+    switch (kind) {
+    case ColumnStore::Kind::Int32:
+        return FieldType::Integer;
+    case ColumnStore::Kind::Int64:
+    case ColumnStore::Kind::Double:
+        return FieldType::Float;
+    case ColumnStore::Kind::DateTime:
+        return FieldType::DateTime;
+    case ColumnStore::Kind::Bytes:
+        return FieldType::Blob;
+    case ColumnStore::Kind::Pending:
+        return FieldType::Unknown;
+    default:
+        return FieldType::String;
+    }
+}
+
+constexpr qint64 kMsecsPerHour = 3600 * 1000;
+
+} // namespace
+
+int localOffsetOfWallClock(qint64 wallMsecs)
+{
+    // Asking the C library for the local zone re-reads the zone file: far too slow for every
+    // moment of a large result. The offset is taken once per hour of the calendar.
+    static thread_local QHash<qint64, int> offsets;
+    const qint64 hour = wallMsecs >= 0 ? wallMsecs / kMsecsPerHour : -((-wallMsecs + kMsecsPerHour - 1) / kMsecsPerHour);
+    auto found = offsets.constFind(hour);
+    if (found == offsets.constEnd()) {
+        if (offsets.size() > 100000)
+            offsets.clear();
+        const QDateTime wall = QDateTime::fromMSecsSinceEpoch(hour * kMsecsPerHour, Qt::UTC);
+        found = offsets.insert(hour, QDateTime(wall.date(), wall.time()).offsetFromUtc());
+    }
+    return found.value();
+}
+
+ColumnStore::ColumnStore(std::vector<Column> columns) : m_columns(std::move(columns)), m_cells(m_columns.size())
+{
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        m_cells[c].kind = kindOfType(m_columns[c].type);
+        m_cells[c].trim = m_columns[c].type == FieldType::FixedChar;
+    }
+}
+
+ColumnStore::ColumnStore(const RowSet &rows) : ColumnStore(rows.columns)
+{
+    // A packet made by hand keeps the cells of an untyped column as they are.
+    for (Cells &cells : m_cells)
+        if (cells.kind == Kind::Pending)
+            cells.kind = Kind::Variant;
+    reserveRows(static_cast<qsizetype>(rows.rows.size()));
+    for (size_t r = 0; r < rows.rows.size(); ++r) {
+        const Row &row = rows.rows[r];
+        if (row.size() != m_columns.size())
+            throw core::Error(texts::malformedRow(static_cast<qsizetype>(r + 1), static_cast<qsizetype>(row.size()),
+                                                  static_cast<qsizetype>(m_columns.size())));
+        for (const QVariant &cell : row)
+            appendValue(cell);
+    }
+}
+
+ColumnStore::ColumnStore(RowSet &&rows) : ColumnStore(static_cast<const RowSet &>(rows))
+{
+    RowSet().rows.swap(rows.rows); // the variants go at once, not with the caller's packet
+}
+
+void ColumnStore::reserveRows(qsizetype rows)
+{
+    const auto n = static_cast<size_t>(rows);
+    for (Cells &cells : m_cells) {
+        cells.nulls.reserve(n);
+        switch (cells.kind) {
+        case Kind::Int32:
+            cells.int32s.reserve(n);
+            break;
+        case Kind::Int64:
+            cells.int64s.reserve(n);
+            break;
+        case Kind::Double:
+            cells.doubles.reserve(n);
+            break;
+        case Kind::DateTime:
+            cells.int64s.reserve(n);
+            cells.int32s.reserve(n);
+            break;
+        case Kind::Text:
+        case Kind::Bytes:
+            cells.ends.reserve(n);
+            break;
+        case Kind::Variant:
+            cells.variants.reserve(n);
+            break;
+        case Kind::Pending:
+            break;
+        }
+    }
+}
+
+void ColumnStore::squeeze()
+{
+    for (Cells &cells : m_cells) {
+        cells.nulls.shrink_to_fit();
+        cells.int32s.shrink_to_fit();
+        cells.int64s.shrink_to_fit();
+        cells.doubles.shrink_to_fit();
+        cells.chars.shrink_to_fit();
+        cells.bytes.shrink_to_fit();
+        cells.ends.shrink_to_fit();
+        cells.variants.shrink_to_fit();
+    }
+}
+
+// ---- filling ----------------------------------------------------------------------------
+
+ColumnStore::Cells &ColumnStore::next()
+{
+    if (m_cells.empty())
+        throw core::Error(texts::malformedPacket());
+    return m_cells[m_nextColumn];
+}
+
+void ColumnStore::advance()
+{
+    if (++m_nextColumn == m_cells.size()) {
+        m_nextColumn = 0;
+        ++m_rows;
+    }
+}
+
+void ColumnStore::pushEnd(std::vector<quint32> &ends, size_t end)
+{
+    if (end > std::numeric_limits<quint32>::max())
+        throw core::Error(texts::columnTooLarge(m_columns[m_nextColumn].name));
+    ends.push_back(static_cast<quint32>(end));
+}
+
+// An untyped column meets its first value: the cells before it (all null) get their places.
+void ColumnStore::startKind(Cells &cells, Kind kind)
+{
+    const auto n = static_cast<size_t>(cells.size());
+    cells.kind = kind;
+    switch (kind) {
+    case Kind::Int32:
+        cells.int32s.assign(n, 0);
+        break;
+    case Kind::Int64:
+        cells.int64s.assign(n, 0);
+        break;
+    case Kind::Double:
+        cells.doubles.assign(n, 0.0);
+        break;
+    case Kind::DateTime:
+        cells.int64s.assign(n, 0);
+        cells.int32s.assign(n, 0);
+        break;
+    case Kind::Text:
+    case Kind::Bytes:
+        cells.ends.assign(n, 0);
+        break;
+    case Kind::Variant:
+        cells.variants.assign(n, QVariant());
+        break;
+    case Kind::Pending:
+        break;
+    }
+    m_columns[m_nextColumn].type = typeOfKind(kind);
+}
+
+void ColumnStore::toVariants(Cells &cells)
+{
+    std::vector<QVariant> values;
+    values.reserve(cells.nulls.capacity());
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        values.push_back(cellValue(cells, i));
+    Cells other;
+    other.kind = Kind::Variant;
+    other.trim = cells.trim;
+    other.untyped = cells.untyped;
+    other.nulls = std::move(cells.nulls);
+    other.variants = std::move(values);
+    cells = std::move(other);
+}
+
+void ColumnStore::toDoubles(Cells &cells)
+{
+    std::vector<double> values(cells.int32s.begin(), cells.int32s.end());
+    std::vector<qint32>().swap(cells.int32s);
+    cells.doubles = std::move(values);
+    cells.kind = Kind::Double;
+    m_columns[m_nextColumn].type = FieldType::Float;
+}
+
+void ColumnStore::toTexts(Cells &cells)
+{
+    Cells other;
+    other.kind = Kind::Text;
+    other.trim = cells.trim;
+    other.untyped = cells.untyped;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const bool null = cells.nulls[static_cast<size_t>(i)];
+        if (!null) {
+            const QString text = valueToText(cellValue(cells, i));
+            const QStringView view(text);
+            other.chars.insert(other.chars.end(), view.utf16(), view.utf16() + view.size());
+        }
+        other.nulls.push_back(null);
+        pushEnd(other.ends, other.chars.size());
+    }
+    cells = std::move(other);
+    m_columns[m_nextColumn].type = FieldType::String;
+}
+
+void ColumnStore::admit(Cells &cells, Kind kind, const QVariant &value)
+{
+    if (cells.kind == Kind::Pending) {
+        startKind(cells, kind);
+        cells.untyped = true;
+        appendValue(value); // of the column's kind now
+        return;
+    }
+    if (cells.untyped && cells.kind != Kind::Variant) {
+        // The rule of an untyped column: integers among reals are reals, any other mixture text.
+        if (cells.kind == Kind::Int32 && kind == Kind::Double)
+            toDoubles(cells);
+        else if (cells.kind != Kind::Text && !(cells.kind == Kind::Double && kind == Kind::Int32))
+            toTexts(cells);
+        if (cells.kind == Kind::Double)
+            appendDouble(value.toDouble());
+        else
+            appendText(QStringView(valueToText(value)));
+        return;
+    }
+    if (cells.kind != Kind::Variant)
+        toVariants(cells);
+    cells.nulls.push_back(false);
+    cells.variants.push_back(value);
+    advance();
+}
+
+void ColumnStore::appendNull()
+{
+    Cells &cells = next();
+    cells.nulls.push_back(true);
+    switch (cells.kind) {
+    case Kind::Int32:
+        cells.int32s.push_back(0);
+        break;
+    case Kind::Int64:
+        cells.int64s.push_back(0);
+        break;
+    case Kind::Double:
+        cells.doubles.push_back(0.0);
+        break;
+    case Kind::DateTime:
+        cells.int64s.push_back(0);
+        cells.int32s.push_back(0);
+        break;
+    case Kind::Text:
+        pushEnd(cells.ends, cells.chars.size());
+        break;
+    case Kind::Bytes:
+        pushEnd(cells.ends, cells.bytes.size());
+        break;
+    case Kind::Variant:
+        cells.variants.emplace_back();
+        break;
+    case Kind::Pending:
+        break;
+    }
+    advance();
+}
+
+void ColumnStore::appendInt(qint32 value)
+{
+    Cells &cells = next();
+    if (cells.kind != Kind::Int32)
+        return admit(cells, Kind::Int32, QVariant(value));
+    cells.nulls.push_back(false);
+    cells.int32s.push_back(value);
+    advance();
+}
+
+void ColumnStore::appendInt64(qint64 value)
+{
+    Cells &cells = next();
+    if (cells.kind != Kind::Int64)
+        return admit(cells, Kind::Int64, QVariant(value));
+    cells.nulls.push_back(false);
+    cells.int64s.push_back(value);
+    advance();
+}
+
+void ColumnStore::appendDouble(double value)
+{
+    Cells &cells = next();
+    if (cells.kind != Kind::Double)
+        return admit(cells, Kind::Double, QVariant(value));
+    cells.nulls.push_back(false);
+    cells.doubles.push_back(value);
+    advance();
+}
+
+void ColumnStore::appendDateTime(qint64 utcMsecs, int offsetSeconds)
+{
+    Cells &cells = next();
+    if (cells.kind != Kind::DateTime)
+        return admit(cells, Kind::DateTime,
+                     QVariant(QDateTime::fromMSecsSinceEpoch(utcMsecs, Qt::OffsetFromUTC, offsetSeconds)));
+    cells.nulls.push_back(false);
+    cells.int64s.push_back(utcMsecs);
+    cells.int32s.push_back(offsetSeconds);
+    advance();
+}
+
+void ColumnStore::appendWallClock(qint64 wallMsecs)
+{
+    const int offset = localOffsetOfWallClock(wallMsecs);
+    appendDateTime(wallMsecs - qint64(offset) * 1000, offset);
+}
+
+void ColumnStore::trimEnd(Cells &cells, size_t start)
+{
+    if (!cells.trim)
+        return;
+    size_t end = cells.chars.size();
+    while (end > start && cells.chars[end - 1] == u' ')
+        --end;
+    cells.chars.resize(end);
+}
+
+void ColumnStore::appendUtf16To(Cells &cells, const char16_t *text, qsizetype length)
+{
+    const size_t start = cells.chars.size();
+    cells.chars.insert(cells.chars.end(), text, text + length);
+    trimEnd(cells, start);
+    cells.nulls.push_back(false);
+    pushEnd(cells.ends, cells.chars.size());
+}
+
+void ColumnStore::appendUtf8To(Cells &cells, const char *text, qsizetype length)
+{
+    const size_t start = cells.chars.size();
+    // UTF-16 never needs more units than UTF-8 has bytes.
+    cells.chars.resize(start + static_cast<size_t>(length));
+    char16_t *out = cells.chars.data() + start;
+    qsizetype i = 0;
+    for (; i < length && static_cast<unsigned char>(text[i]) < 0x80; ++i)
+        out[i] = static_cast<char16_t>(text[i]);
+    if (i < length) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QChar *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(out + i), QByteArrayView(text + i, length - i));
+        cells.chars.resize(static_cast<size_t>(reinterpret_cast<char16_t *>(end) - cells.chars.data()));
+    }
+    trimEnd(cells, start);
+    cells.nulls.push_back(false);
+    pushEnd(cells.ends, cells.chars.size());
+}
+
+void ColumnStore::appendText(const char16_t *text, qsizetype length)
+{
+    Cells &cells = next();
+    if (cells.kind != Kind::Text) {
+        QString value(reinterpret_cast<const QChar *>(text), length);
+        if (cells.trim)
+            value = core::trimRight(value);
+        return admit(cells, Kind::Text, QVariant(value));
+    }
+    appendUtf16To(cells, text, length);
+    advance();
+}
+
+void ColumnStore::appendUtf8(const char *text, qsizetype length)
+{
+    Cells &cells = next();
+    if (cells.kind != Kind::Text) {
+        QString value = QString::fromUtf8(text, length);
+        if (cells.trim)
+            value = core::trimRight(value);
+        return admit(cells, Kind::Text, QVariant(value));
+    }
+    appendUtf8To(cells, text, length);
+    advance();
+}
+
+void ColumnStore::appendBytes(const char *bytes, qsizetype length)
+{
+    Cells &cells = next();
+    if (cells.kind != Kind::Bytes)
+        return admit(cells, Kind::Bytes, QVariant(QByteArray(bytes, length)));
+    cells.bytes.insert(cells.bytes.end(), bytes, bytes + length);
+    cells.nulls.push_back(false);
+    pushEnd(cells.ends, cells.bytes.size());
+    advance();
+}
+
+void ColumnStore::appendValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        appendNull();
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+        appendInt(value.toInt());
+        return;
+    case QMetaType::LongLong:
+        appendInt64(value.toLongLong());
+        return;
+    case QMetaType::Double:
+        appendDouble(value.toDouble());
+        return;
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        appendText(QStringView(text));
+        return;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        appendBytes(bytes.constData(), bytes.size());
+        return;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime moment = value.toDateTime();
+        if (moment.isValid() && moment.timeSpec() == Qt::OffsetFromUTC) {
+            appendDateTime(moment.toMSecsSinceEpoch(), moment.offsetFromUtc());
+            return;
+        }
+        break; // another time spec reads back as it was given only as a variant
+    }
+    default:
+        break;
+    }
+    Cells &cells = next();
+    if (cells.kind == Kind::Variant) {
+        cells.nulls.push_back(false);
+        cells.variants.push_back(value);
+        advance();
+        return;
+    }
+    admit(cells, Kind::Variant, value);
+}
+
+// ---- reading ----------------------------------------------------------------------------
+
+bool ColumnStore::isNull(int row, int column) const
+{
+    return m_cells[static_cast<size_t>(column)].nulls[static_cast<size_t>(row)];
+}
+
+QVariant ColumnStore::cellValue(const Cells &cells, qsizetype index) const
+{
+    const auto i = static_cast<size_t>(index);
+    if (cells.nulls[i])
+        return {};
+    switch (cells.kind) {
+    case Kind::Int32:
+        return cells.int32s[i];
+    case Kind::Int64:
+        return cells.int64s[i];
+    case Kind::Double:
+        return cells.doubles[i];
+    case Kind::DateTime:
+        return QDateTime::fromMSecsSinceEpoch(cells.int64s[i], Qt::OffsetFromUTC, cells.int32s[i]);
+    case Kind::Text: {
+        const quint32 start = i == 0 ? 0 : cells.ends[i - 1];
+        return QString(reinterpret_cast<const QChar *>(cells.chars.data() + start), qsizetype(cells.ends[i] - start));
+    }
+    case Kind::Bytes: {
+        const quint32 start = i == 0 ? 0 : cells.ends[i - 1];
+        return QByteArray(cells.bytes.data() + start, qsizetype(cells.ends[i] - start));
+    }
+    case Kind::Variant:
+        return cells.variants[i];
+    case Kind::Pending:
+        return {};
+    }
+    return {};
+}
+
+QVariant ColumnStore::value(int row, int column) const
+{
+    return cellValue(m_cells[static_cast<size_t>(column)], row);
+}
+
+QStringView ColumnStore::textAt(int row, int column) const
+{
+    const Cells &cells = m_cells[static_cast<size_t>(column)];
+    const auto i = static_cast<size_t>(row);
+    if (cells.kind != Kind::Text || cells.nulls[i])
+        return {};
+    const quint32 start = i == 0 ? 0 : cells.ends[i - 1];
+    return QStringView(cells.chars.data() + start, qsizetype(cells.ends[i] - start));
+}
+
+RowSet ColumnStore::toRowSet() const
+{
+    RowSet rows;
+    rows.columns = m_columns;
+    rows.rows.reserve(static_cast<size_t>(m_rows));
+    for (int r = 0; r < m_rows; ++r) {
+        Row &row = rows.rows.emplace_back();
+        row.reserve(m_cells.size());
+        for (int c = 0; c < columnCount(); ++c)
+            row.push_back(value(r, c));
+    }
+    return rows;
+}
+
+void ColumnStore::replaceColumn(int column, ColumnStore &&one)
+{
+    m_columns[static_cast<size_t>(column)] = std::move(one.m_columns.front());
+    m_cells[static_cast<size_t>(column)] = std::move(one.m_cells.front());
+}
+
+} // namespace db
