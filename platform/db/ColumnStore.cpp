@@ -62,7 +62,11 @@ int localOffsetOfWallClock(qint64 wallMsecs)
     // Asking the C library for the local zone re-reads the zone file: far too slow for every
     // moment of a large result. The offset is taken once per hour of the calendar.
     static thread_local QHash<qint64, int> offsets;
+    static thread_local qint64 lastHour = std::numeric_limits<qint64>::min();
+    static thread_local int lastOffset = 0;
     const qint64 hour = wallMsecs >= 0 ? wallMsecs / kMsecsPerHour : -((-wallMsecs + kMsecsPerHour - 1) / kMsecsPerHour);
+    if (hour == lastHour)
+        return lastOffset; // the rows of a result often share their hour
     auto found = offsets.constFind(hour);
     if (found == offsets.constEnd()) {
         if (offsets.size() > 100000)
@@ -70,7 +74,9 @@ int localOffsetOfWallClock(qint64 wallMsecs)
         const QDateTime wall = QDateTime::fromMSecsSinceEpoch(hour * kMsecsPerHour, Qt::UTC);
         found = offsets.insert(hour, QDateTime(wall.date(), wall.time()).offsetFromUtc());
     }
-    return found.value();
+    lastHour = hour;
+    lastOffset = found.value();
+    return lastOffset;
 }
 
 ColumnStore::ColumnStore(std::vector<Column> columns) : m_columns(std::move(columns)), m_cells(m_columns.size())
@@ -137,13 +143,17 @@ void ColumnStore::reserveRows(qsizetype rows)
 
 void ColumnStore::squeeze()
 {
+    // Only what a large result leaves unused is worth copying its buffers again.
+    constexpr qsizetype kSmall = 4096;
+    if (m_rows < kSmall)
+        return;
     for (Cells &cells : m_cells) {
         cells.nulls.shrink_to_fit();
         cells.int32s.shrink_to_fit();
         cells.int64s.shrink_to_fit();
         cells.doubles.shrink_to_fit();
-        cells.chars.shrink_to_fit();
-        cells.bytes.shrink_to_fit();
+        cells.chars.shrinkToFit();
+        cells.bytes.shrinkToFit();
         cells.ends.shrink_to_fit();
         cells.variants.shrink_to_fit();
     }
@@ -151,19 +161,9 @@ void ColumnStore::squeeze()
 
 // ---- filling ----------------------------------------------------------------------------
 
-ColumnStore::Cells &ColumnStore::next()
+void ColumnStore::throwNoColumns()
 {
-    if (m_cells.empty())
-        throw core::Error(texts::malformedPacket());
-    return m_cells[m_nextColumn];
-}
-
-void ColumnStore::advance()
-{
-    if (++m_nextColumn == m_cells.size()) {
-        m_nextColumn = 0;
-        ++m_rows;
-    }
+    throw core::Error(texts::malformedPacket());
 }
 
 void ColumnStore::pushEnd(std::vector<quint32> &ends, size_t end)
@@ -240,7 +240,7 @@ void ColumnStore::toTexts(Cells &cells)
         if (!null) {
             const QString text = valueToText(cellValue(cells, i));
             const QStringView view(text);
-            other.chars.insert(other.chars.end(), view.utf16(), view.utf16() + view.size());
+            other.chars.append(view.utf16(), static_cast<size_t>(view.size()));
         }
         other.nulls.push_back(null);
         pushEnd(other.ends, other.chars.size());
@@ -309,16 +309,6 @@ void ColumnStore::appendNull()
     advance();
 }
 
-void ColumnStore::appendInt(qint32 value)
-{
-    Cells &cells = next();
-    if (cells.kind != Kind::Int32)
-        return admit(cells, Kind::Int32, QVariant(value));
-    cells.nulls.push_back(false);
-    cells.int32s.push_back(value);
-    advance();
-}
-
 void ColumnStore::appendInt64(qint64 value)
 {
     Cells &cells = next();
@@ -326,16 +316,6 @@ void ColumnStore::appendInt64(qint64 value)
         return admit(cells, Kind::Int64, QVariant(value));
     cells.nulls.push_back(false);
     cells.int64s.push_back(value);
-    advance();
-}
-
-void ColumnStore::appendDouble(double value)
-{
-    Cells &cells = next();
-    if (cells.kind != Kind::Double)
-        return admit(cells, Kind::Double, QVariant(value));
-    cells.nulls.push_back(false);
-    cells.doubles.push_back(value);
     advance();
 }
 
@@ -351,12 +331,6 @@ void ColumnStore::appendDateTime(qint64 utcMsecs, int offsetSeconds)
     advance();
 }
 
-void ColumnStore::appendWallClock(qint64 wallMsecs)
-{
-    const int offset = localOffsetOfWallClock(wallMsecs);
-    appendDateTime(wallMsecs - qint64(offset) * 1000, offset);
-}
-
 void ColumnStore::trimEnd(Cells &cells, size_t start)
 {
     if (!cells.trim)
@@ -364,13 +338,13 @@ void ColumnStore::trimEnd(Cells &cells, size_t start)
     size_t end = cells.chars.size();
     while (end > start && cells.chars[end - 1] == u' ')
         --end;
-    cells.chars.resize(end);
+    cells.chars.truncate(end);
 }
 
 void ColumnStore::appendUtf16To(Cells &cells, const char16_t *text, qsizetype length)
 {
     const size_t start = cells.chars.size();
-    cells.chars.insert(cells.chars.end(), text, text + length);
+    cells.chars.append(text, static_cast<size_t>(length));
     trimEnd(cells, start);
     cells.nulls.push_back(false);
     pushEnd(cells.ends, cells.chars.size());
@@ -378,19 +352,20 @@ void ColumnStore::appendUtf16To(Cells &cells, const char16_t *text, qsizetype le
 
 void ColumnStore::appendUtf8To(Cells &cells, const char *text, qsizetype length)
 {
-    const size_t start = cells.chars.size();
+    // A blank is one byte in UTF-8 as in UTF-16: trimmed before the text is converted.
+    if (cells.trim)
+        while (length > 0 && text[length - 1] == ' ')
+            --length;
     // UTF-16 never needs more units than UTF-8 has bytes.
-    cells.chars.resize(start + static_cast<size_t>(length));
-    char16_t *out = cells.chars.data() + start;
+    char16_t *out = cells.chars.extend(static_cast<size_t>(length));
     qsizetype i = 0;
     for (; i < length && static_cast<unsigned char>(text[i]) < 0x80; ++i)
         out[i] = static_cast<char16_t>(text[i]);
     if (i < length) {
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         QChar *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(out + i), QByteArrayView(text + i, length - i));
-        cells.chars.resize(static_cast<size_t>(reinterpret_cast<char16_t *>(end) - cells.chars.data()));
+        cells.chars.truncate(static_cast<size_t>(reinterpret_cast<char16_t *>(end) - cells.chars.data()));
     }
-    trimEnd(cells, start);
     cells.nulls.push_back(false);
     pushEnd(cells.ends, cells.chars.size());
 }
@@ -408,17 +383,12 @@ void ColumnStore::appendText(const char16_t *text, qsizetype length)
     advance();
 }
 
-void ColumnStore::appendUtf8(const char *text, qsizetype length)
+void ColumnStore::appendUtf8Stranger(Cells &cells, const char *text, qsizetype length)
 {
-    Cells &cells = next();
-    if (cells.kind != Kind::Text) {
-        QString value = QString::fromUtf8(text, length);
-        if (cells.trim)
-            value = core::trimRight(value);
-        return admit(cells, Kind::Text, QVariant(value));
-    }
-    appendUtf8To(cells, text, length);
-    advance();
+    QString value = QString::fromUtf8(text, length);
+    if (cells.trim)
+        value = core::trimRight(value);
+    admit(cells, Kind::Text, QVariant(value));
 }
 
 void ColumnStore::appendBytes(const char *bytes, qsizetype length)
@@ -426,7 +396,7 @@ void ColumnStore::appendBytes(const char *bytes, qsizetype length)
     Cells &cells = next();
     if (cells.kind != Kind::Bytes)
         return admit(cells, Kind::Bytes, QVariant(QByteArray(bytes, length)));
-    cells.bytes.insert(cells.bytes.end(), bytes, bytes + length);
+    cells.bytes.append(bytes, static_cast<size_t>(length));
     cells.nulls.push_back(false);
     pushEnd(cells.ends, cells.bytes.size());
     advance();

@@ -128,13 +128,34 @@ QDateTime parseSqliteDateTime(const char *p, int length)
     return fields.moment();
 }
 
+namespace {
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar (H. Hinnant's
+// days_from_civil): plain arithmetic, for every moment of a large result.
+qint64 daysFromCivil(int year, int month, int day)
+{
+    year -= month <= 2;
+    const qint64 era = (year >= 0 ? year : year - 399) / 400;
+    const qint64 yearOfEra = year - era * 400;
+    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+bool validDay(int year, int month, int day)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return year >= 1 && day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+} // namespace
+
 bool parseSqliteWallClock(const char *text, int length, qint64 *wallMsecs)
 {
-    constexpr qint64 kJulianDayOf1970 = 2440588;
     MomentFields f;
-    if (!parseMomentFields(text, length, &f) || !QDate::isValid(f.year, f.month, f.day))
+    // Year 0 is no year of QDate's calendar: such a text stays a text, as parseSqliteDateTime leaves it.
+    if (!parseMomentFields(text, length, &f) || !validDay(f.year, f.month, f.day))
         return false;
-    const qint64 days = QDate(f.year, f.month, f.day).toJulianDay() - kJulianDayOf1970;
+    const qint64 days = daysFromCivil(f.year, f.month, f.day);
     *wallMsecs = ((days * 24 + f.hour) * 60 + f.minute) * 60000 + qint64(f.second) * 1000 + f.msec;
     return true;
 }
