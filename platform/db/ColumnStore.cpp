@@ -109,52 +109,42 @@ ColumnStore::ColumnStore(RowSet &&rows) : ColumnStore(static_cast<const RowSet &
     RowSet().rows.swap(rows.rows); // the variants go at once, not with the caller's packet
 }
 
+size_t ColumnStore::widthOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Int32:
+        return sizeof(qint32);
+    case Kind::Int64:
+        return sizeof(qint64);
+    case Kind::Double:
+        return sizeof(double);
+    case Kind::DateTime:
+        return sizeof(qint64) + sizeof(qint32);
+    default:
+        return 0;
+    }
+}
+
 void ColumnStore::reserveRows(qsizetype rows)
 {
     const auto n = static_cast<size_t>(rows);
     for (Cells &cells : m_cells) {
-        cells.nulls.reserve(n);
-        switch (cells.kind) {
-        case Kind::Int32:
-            cells.int32s.reserve(n);
-            break;
-        case Kind::Int64:
-            cells.int64s.reserve(n);
-            break;
-        case Kind::Double:
-            cells.doubles.reserve(n);
-            break;
-        case Kind::DateTime:
-            cells.int64s.reserve(n);
-            cells.int32s.reserve(n);
-            break;
-        case Kind::Text:
-        case Kind::Bytes:
+        cells.nulls.reserve((n + 7) / 8);
+        cells.data.reserve(n * widthOf(cells.kind));
+        if (cells.kind == Kind::Text || cells.kind == Kind::Bytes)
             cells.ends.reserve(n);
-            break;
-        case Kind::Variant:
+        if (cells.kind == Kind::Variant)
             cells.variants.reserve(n);
-            break;
-        case Kind::Pending:
-            break;
-        }
     }
 }
 
 void ColumnStore::squeeze()
 {
-    // Only what a large result leaves unused is worth copying its buffers again.
-    constexpr qsizetype kSmall = 4096;
-    if (m_rows < kSmall)
-        return;
     for (Cells &cells : m_cells) {
-        cells.nulls.shrink_to_fit();
-        cells.int32s.shrink_to_fit();
-        cells.int64s.shrink_to_fit();
-        cells.doubles.shrink_to_fit();
+        cells.nulls.shrinkToFit();
+        cells.data.shrinkToFit();
         cells.chars.shrinkToFit();
-        cells.bytes.shrinkToFit();
-        cells.ends.shrink_to_fit();
+        cells.ends.shrinkToFit();
         cells.variants.shrink_to_fit();
     }
 }
@@ -166,83 +156,66 @@ void ColumnStore::throwNoColumns()
     throw core::Error(texts::malformedPacket());
 }
 
-void ColumnStore::pushEnd(std::vector<quint32> &ends, size_t end)
+void ColumnStore::pushEnd(PodBuffer<quint32, 4> &ends, size_t end)
 {
     if (end > std::numeric_limits<quint32>::max())
         throw core::Error(texts::columnTooLarge(m_columns[m_nextColumn].name));
-    ends.push_back(static_cast<quint32>(end));
+    *ends.extend(1) = static_cast<quint32>(end);
 }
 
 // An untyped column meets its first value: the cells before it (all null) get their places.
 void ColumnStore::startKind(Cells &cells, Kind kind)
 {
-    const auto n = static_cast<size_t>(cells.size());
+    const size_t n = cells.count;
     cells.kind = kind;
-    switch (kind) {
-    case Kind::Int32:
-        cells.int32s.assign(n, 0);
-        break;
-    case Kind::Int64:
-        cells.int64s.assign(n, 0);
-        break;
-    case Kind::Double:
-        cells.doubles.assign(n, 0.0);
-        break;
-    case Kind::DateTime:
-        cells.int64s.assign(n, 0);
-        cells.int32s.assign(n, 0);
-        break;
-    case Kind::Text:
-    case Kind::Bytes:
-        cells.ends.assign(n, 0);
-        break;
-    case Kind::Variant:
+    if (const size_t width = widthOf(kind); width > 0)
+        std::memset(cells.data.extend(n * width), 0, n * width);
+    if (kind == Kind::Text || kind == Kind::Bytes)
+        std::memset(cells.ends.extend(n), 0, n * sizeof(quint32));
+    if (kind == Kind::Variant)
         cells.variants.assign(n, QVariant());
-        break;
-    case Kind::Pending:
-        break;
-    }
     m_columns[m_nextColumn].type = typeOfKind(kind);
+}
+
+// The cells of a column kept as they read, in a column of the same nulls and flags.
+ColumnStore::Cells ColumnStore::emptiedLike(const Cells &cells, Kind kind)
+{
+    Cells other;
+    other.kind = kind;
+    other.trim = cells.trim;
+    other.untyped = cells.untyped;
+    other.nulls = cells.nulls;
+    other.count = cells.count;
+    return other;
 }
 
 void ColumnStore::toVariants(Cells &cells)
 {
-    std::vector<QVariant> values;
-    values.reserve(cells.nulls.capacity());
-    for (qsizetype i = 0; i < cells.size(); ++i)
-        values.push_back(cellValue(cells, i));
-    Cells other;
-    other.kind = Kind::Variant;
-    other.trim = cells.trim;
-    other.untyped = cells.untyped;
-    other.nulls = std::move(cells.nulls);
-    other.variants = std::move(values);
+    Cells other = emptiedLike(cells, Kind::Variant);
+    other.variants.reserve(cells.count);
+    for (size_t i = 0; i < cells.count; ++i)
+        other.variants.push_back(cellValue(cells, static_cast<qsizetype>(i)));
     cells = std::move(other);
 }
 
 void ColumnStore::toDoubles(Cells &cells)
 {
-    std::vector<double> values(cells.int32s.begin(), cells.int32s.end());
-    std::vector<qint32>().swap(cells.int32s);
-    cells.doubles = std::move(values);
-    cells.kind = Kind::Double;
+    Cells other = emptiedLike(cells, Kind::Double);
+    for (size_t i = 0; i < cells.count; ++i)
+        pushRaw(other, static_cast<double>(rawAt<qint32>(cells, i * sizeof(qint32))));
+    cells = std::move(other);
     m_columns[m_nextColumn].type = FieldType::Float;
 }
 
 void ColumnStore::toTexts(Cells &cells)
 {
-    Cells other;
-    other.kind = Kind::Text;
-    other.trim = cells.trim;
-    other.untyped = cells.untyped;
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        const bool null = cells.nulls[static_cast<size_t>(i)];
-        if (!null) {
-            const QString text = valueToText(cellValue(cells, i));
+    Cells other = emptiedLike(cells, Kind::Text);
+    for (size_t i = 0; i < cells.count; ++i) {
+        if (!nullAt(cells, i)) {
+            const QString text = valueToText(cellValue(cells, static_cast<qsizetype>(i)));
             const QStringView view(text);
             other.chars.append(view.utf16(), static_cast<size_t>(view.size()));
         }
-        other.nulls.push_back(null);
         pushEnd(other.ends, other.chars.size());
     }
     cells = std::move(other);
@@ -271,7 +244,7 @@ void ColumnStore::admit(Cells &cells, Kind kind, const QVariant &value)
     }
     if (cells.kind != Kind::Variant)
         toVariants(cells);
-    cells.nulls.push_back(false);
+    pushNull(cells, false);
     cells.variants.push_back(value);
     advance();
 }
@@ -279,33 +252,15 @@ void ColumnStore::admit(Cells &cells, Kind kind, const QVariant &value)
 void ColumnStore::appendNull()
 {
     Cells &cells = next();
-    cells.nulls.push_back(true);
-    switch (cells.kind) {
-    case Kind::Int32:
-        cells.int32s.push_back(0);
-        break;
-    case Kind::Int64:
-        cells.int64s.push_back(0);
-        break;
-    case Kind::Double:
-        cells.doubles.push_back(0.0);
-        break;
-    case Kind::DateTime:
-        cells.int64s.push_back(0);
-        cells.int32s.push_back(0);
-        break;
-    case Kind::Text:
+    pushNull(cells, true);
+    if (const size_t width = widthOf(cells.kind); width > 0)
+        std::memset(cells.data.extend(width), 0, width);
+    else if (cells.kind == Kind::Text)
         pushEnd(cells.ends, cells.chars.size());
-        break;
-    case Kind::Bytes:
-        pushEnd(cells.ends, cells.bytes.size());
-        break;
-    case Kind::Variant:
+    else if (cells.kind == Kind::Bytes)
+        pushEnd(cells.ends, cells.data.size());
+    else if (cells.kind == Kind::Variant)
         cells.variants.emplace_back();
-        break;
-    case Kind::Pending:
-        break;
-    }
     advance();
 }
 
@@ -314,8 +269,8 @@ void ColumnStore::appendInt64(qint64 value)
     Cells &cells = next();
     if (cells.kind != Kind::Int64)
         return admit(cells, Kind::Int64, QVariant(value));
-    cells.nulls.push_back(false);
-    cells.int64s.push_back(value);
+    pushNull(cells, false);
+    pushRaw(cells, value);
     advance();
 }
 
@@ -325,9 +280,9 @@ void ColumnStore::appendDateTime(qint64 utcMsecs, int offsetSeconds)
     if (cells.kind != Kind::DateTime)
         return admit(cells, Kind::DateTime,
                      QVariant(QDateTime::fromMSecsSinceEpoch(utcMsecs, Qt::OffsetFromUTC, offsetSeconds)));
-    cells.nulls.push_back(false);
-    cells.int64s.push_back(utcMsecs);
-    cells.int32s.push_back(offsetSeconds);
+    pushNull(cells, false);
+    pushRaw(cells, utcMsecs);
+    pushRaw(cells, static_cast<qint32>(offsetSeconds));
     advance();
 }
 
@@ -336,7 +291,7 @@ void ColumnStore::trimEnd(Cells &cells, size_t start)
     if (!cells.trim)
         return;
     size_t end = cells.chars.size();
-    while (end > start && cells.chars[end - 1] == u' ')
+    while (end > start && cells.chars.data()[end - 1] == u' ')
         --end;
     cells.chars.truncate(end);
 }
@@ -346,7 +301,7 @@ void ColumnStore::appendUtf16To(Cells &cells, const char16_t *text, qsizetype le
     const size_t start = cells.chars.size();
     cells.chars.append(text, static_cast<size_t>(length));
     trimEnd(cells, start);
-    cells.nulls.push_back(false);
+    pushNull(cells, false);
     pushEnd(cells.ends, cells.chars.size());
 }
 
@@ -366,7 +321,7 @@ void ColumnStore::appendUtf8To(Cells &cells, const char *text, qsizetype length)
         QChar *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(out + i), QByteArrayView(text + i, length - i));
         cells.chars.truncate(static_cast<size_t>(reinterpret_cast<char16_t *>(end) - cells.chars.data()));
     }
-    cells.nulls.push_back(false);
+    pushNull(cells, false);
     pushEnd(cells.ends, cells.chars.size());
 }
 
@@ -396,9 +351,9 @@ void ColumnStore::appendBytes(const char *bytes, qsizetype length)
     Cells &cells = next();
     if (cells.kind != Kind::Bytes)
         return admit(cells, Kind::Bytes, QVariant(QByteArray(bytes, length)));
-    cells.bytes.append(bytes, static_cast<size_t>(length));
-    cells.nulls.push_back(false);
-    pushEnd(cells.ends, cells.bytes.size());
+    cells.data.append(bytes, static_cast<size_t>(length));
+    pushNull(cells, false);
+    pushEnd(cells.ends, cells.data.size());
     advance();
 }
 
@@ -441,7 +396,7 @@ void ColumnStore::appendValue(const QVariant &value)
     }
     Cells &cells = next();
     if (cells.kind == Kind::Variant) {
-        cells.nulls.push_back(false);
+        pushNull(cells, false);
         cells.variants.push_back(value);
         advance();
         return;
@@ -453,30 +408,34 @@ void ColumnStore::appendValue(const QVariant &value)
 
 bool ColumnStore::isNull(int row, int column) const
 {
-    return m_cells[static_cast<size_t>(column)].nulls[static_cast<size_t>(row)];
+    return nullAt(m_cells[static_cast<size_t>(column)], static_cast<size_t>(row));
 }
 
 QVariant ColumnStore::cellValue(const Cells &cells, qsizetype index) const
 {
     const auto i = static_cast<size_t>(index);
-    if (cells.nulls[i])
+    if (nullAt(cells, i))
         return {};
     switch (cells.kind) {
     case Kind::Int32:
-        return cells.int32s[i];
+        return rawAt<qint32>(cells, i * sizeof(qint32));
     case Kind::Int64:
-        return cells.int64s[i];
+        return rawAt<qint64>(cells, i * sizeof(qint64));
     case Kind::Double:
-        return cells.doubles[i];
-    case Kind::DateTime:
-        return QDateTime::fromMSecsSinceEpoch(cells.int64s[i], Qt::OffsetFromUTC, cells.int32s[i]);
+        return rawAt<double>(cells, i * sizeof(double));
+    case Kind::DateTime: {
+        const size_t at = i * widthOf(Kind::DateTime);
+        return QDateTime::fromMSecsSinceEpoch(rawAt<qint64>(cells, at), Qt::OffsetFromUTC,
+                                              rawAt<qint32>(cells, at + sizeof(qint64)));
+    }
     case Kind::Text: {
-        const quint32 start = i == 0 ? 0 : cells.ends[i - 1];
-        return QString(reinterpret_cast<const QChar *>(cells.chars.data() + start), qsizetype(cells.ends[i] - start));
+        const quint32 start = i == 0 ? 0 : cells.ends.data()[i - 1];
+        return QString(reinterpret_cast<const QChar *>(cells.chars.data() + start),
+                       qsizetype(cells.ends.data()[i] - start));
     }
     case Kind::Bytes: {
-        const quint32 start = i == 0 ? 0 : cells.ends[i - 1];
-        return QByteArray(cells.bytes.data() + start, qsizetype(cells.ends[i] - start));
+        const quint32 start = i == 0 ? 0 : cells.ends.data()[i - 1];
+        return QByteArray(cells.data.data() + start, qsizetype(cells.ends.data()[i] - start));
     }
     case Kind::Variant:
         return cells.variants[i];
@@ -495,10 +454,10 @@ QStringView ColumnStore::textAt(int row, int column) const
 {
     const Cells &cells = m_cells[static_cast<size_t>(column)];
     const auto i = static_cast<size_t>(row);
-    if (cells.kind != Kind::Text || cells.nulls[i])
+    if (cells.kind != Kind::Text || nullAt(cells, i))
         return {};
-    const quint32 start = i == 0 ? 0 : cells.ends[i - 1];
-    return QStringView(cells.chars.data() + start, qsizetype(cells.ends[i] - start));
+    const quint32 start = i == 0 ? 0 : cells.ends.data()[i - 1];
+    return QStringView(cells.chars.data() + start, qsizetype(cells.ends.data()[i] - start));
 }
 
 RowSet ColumnStore::toRowSet() const

@@ -24,16 +24,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace db {
 
-// A growing array of a plain type whose new elements are left for the caller to write: a text
-// buffer extended for the next cell is written at once, so neither zeroing it first nor a
-// call per element is wanted.
-template <typename T>
+// A growing array of a plain type whose new elements are left for the caller to write (a text
+// buffer extended for the next cell is written at once: zeroing it first would be wasted), with
+// room for a few elements inside itself, so that a column of a small result allocates nothing.
+template <typename T, size_t Inline>
 class PodBuffer {
+    static_assert(std::is_trivially_copyable_v<T> && Inline > 0);
+
 public:
     PodBuffer() = default;
     PodBuffer(const PodBuffer &o) { append(o.data(), o.size()); }
@@ -45,30 +48,26 @@ public:
         }
         return *this;
     }
-    PodBuffer(PodBuffer &&o) noexcept
-        : m_data(std::exchange(o.m_data, nullptr)), m_size(std::exchange(o.m_size, 0)),
-          m_capacity(std::exchange(o.m_capacity, 0))
-    {
-    }
+    PodBuffer(PodBuffer &&o) noexcept { take(o); }
     PodBuffer &operator=(PodBuffer &&o) noexcept
     {
-        std::swap(m_data, o.m_data);
-        std::swap(m_size, o.m_size);
-        std::swap(m_capacity, o.m_capacity);
+        if (this != &o) {
+            release();
+            take(o);
+        }
         return *this;
     }
-    ~PodBuffer() { std::free(m_data); }
+    ~PodBuffer() { release(); }
 
     size_t size() const { return m_size; }
-    const T *data() const { return m_data; }
-    T *data() { return m_data; }
-    const T &operator[](size_t i) const { return m_data[i]; }
+    const T *data() const { return m_heap ? m_heap : m_inline; }
+    T *data() { return m_heap ? m_heap : m_inline; }
     // Room for n more elements, uninitialised, at the end; the size grows by n.
     T *extend(size_t n)
     {
         if (m_capacity - m_size < n)
             grow(m_size + n);
-        T *at = m_data + m_size;
+        T *at = data() + m_size;
         m_size += n;
         return at;
     }
@@ -77,33 +76,62 @@ public:
         if (n > 0)
             std::memcpy(extend(n), values, n * sizeof(T));
     }
+    void reserve(size_t n)
+    {
+        if (n > m_capacity)
+            grow(n);
+    }
     void truncate(size_t n) { m_size = std::min(m_size, n); }
+    void clear()
+    {
+        release();
+        m_size = 0;
+    }
     void shrinkToFit()
     {
-        if (m_capacity > m_size)
-            reallocate(m_size);
+        if (m_heap && m_capacity > m_size && m_size > Inline) {
+            T *smaller = static_cast<T *>(std::realloc(m_heap, m_size * sizeof(T)));
+            if (smaller) {
+                m_heap = smaller;
+                m_capacity = m_size;
+            }
+        }
     }
 
 private:
-    void grow(size_t needed) { reallocate(std::max(needed, m_capacity * 2 + 64 / sizeof(T))); }
-    void reallocate(size_t capacity)
+    void grow(size_t needed)
     {
-        if (capacity == 0) {
-            std::free(m_data);
-            m_data = nullptr;
-            m_capacity = 0;
-            return;
-        }
-        T *data = static_cast<T *>(std::realloc(m_data, capacity * sizeof(T)));
-        if (!data)
+        const size_t capacity = std::max(needed, m_capacity * 2);
+        T *heap = static_cast<T *>(m_heap ? std::realloc(m_heap, capacity * sizeof(T)) : std::malloc(capacity * sizeof(T)));
+        if (!heap)
             throw std::bad_alloc();
-        m_data = data;
+        if (!m_heap)
+            std::memcpy(heap, m_inline, m_size * sizeof(T));
+        m_heap = heap;
         m_capacity = capacity;
     }
+    void release()
+    {
+        std::free(m_heap);
+        m_heap = nullptr;
+        m_capacity = Inline;
+    }
+    void take(PodBuffer &o)
+    {
+        m_size = o.m_size;
+        if (o.m_heap) {
+            m_heap = std::exchange(o.m_heap, nullptr);
+            m_capacity = std::exchange(o.m_capacity, Inline);
+        } else {
+            std::memcpy(m_inline, o.m_inline, m_size * sizeof(T));
+        }
+        o.m_size = 0;
+    }
 
-    T *m_data = nullptr;
+    T *m_heap = nullptr;
     size_t m_size = 0;
-    size_t m_capacity = 0;
+    size_t m_capacity = Inline;
+    T m_inline[Inline];
 };
 
 // The local offset from UTC, in seconds, of a moment of the local wall clock given as its date
@@ -145,8 +173,8 @@ public:
         Cells &cells = next();
         if (cells.kind != Kind::Int32)
             return admit(cells, Kind::Int32, QVariant(value));
-        cells.nulls.push_back(false);
-        cells.int32s.push_back(value);
+        pushNull(cells, false);
+        pushRaw(cells, value);
         advance();
     }
     void appendInt64(qint64 value);
@@ -155,8 +183,8 @@ public:
         Cells &cells = next();
         if (cells.kind != Kind::Double)
             return admit(cells, Kind::Double, QVariant(value));
-        cells.nulls.push_back(false);
-        cells.doubles.push_back(value);
+        pushNull(cells, false);
+        pushRaw(cells, value);
         advance();
     }
     void appendText(const char16_t *text, qsizetype length);
@@ -219,16 +247,37 @@ private:
         bool untyped = false;              // typed by its values (see the rule above)
         int lastOffset = 0;                // the local offset of the hour of the last wall clock
         qint64 lastHour = std::numeric_limits<qint64>::min();
-        std::vector<bool> nulls;           // one per cell
-        std::vector<qint32> int32s;        // Int32; DateTime: the offset in seconds
-        std::vector<qint64> int64s;        // Int64; DateTime: milliseconds since the epoch
-        std::vector<double> doubles;       // Double
-        PodBuffer<char16_t> chars;         // Text
-        PodBuffer<char> bytes;             // Bytes
-        std::vector<quint32> ends;         // Text, Bytes: where each cell ends in its buffer
+        size_t count = 0;                  // cells held
+        PodBuffer<quint8, 8> nulls;        // a bit per cell
+        // Int32: 4 bytes a cell; Int64, Double: 8; DateTime: 12 (milliseconds, then offset);
+        // Bytes: the bytes of every cell, one after the other.
+        PodBuffer<char, 16> data;
+        PodBuffer<char16_t, 32> chars;     // Text: the characters of every cell
+        PodBuffer<quint32, 4> ends;        // Text, Bytes: where each cell ends
         std::vector<QVariant> variants;    // Variant
-        qsizetype size() const { return static_cast<qsizetype>(nulls.size()); }
     };
+    static void pushNull(Cells &cells, bool null)
+    {
+        if ((cells.count & 7) == 0)
+            *cells.nulls.extend(1) = 0;
+        if (null)
+            cells.nulls.data()[cells.count >> 3] |= quint8(1u << (cells.count & 7));
+        ++cells.count;
+    }
+    static bool nullAt(const Cells &cells, size_t i) { return cells.nulls.data()[i >> 3] & (1u << (i & 7)); }
+    template <typename V>
+    static void pushRaw(Cells &cells, V value)
+    {
+        std::memcpy(cells.data.extend(sizeof(V)), &value, sizeof(V));
+    }
+    template <typename V>
+    static V rawAt(const Cells &cells, size_t at)
+    {
+        V value;
+        std::memcpy(&value, cells.data.data() + at, sizeof(V));
+        return value;
+    }
+    static size_t widthOf(Kind kind);
 
     Cells &next()
     {
@@ -247,11 +296,12 @@ private:
     void startKind(Cells &cells, Kind kind);
     // A cell of another kind than its column's: the column settles or becomes one of variants.
     void admit(Cells &cells, Kind kind, const QVariant &value);
+    static Cells emptiedLike(const Cells &cells, Kind kind);
     void toVariants(Cells &cells);
     void toDoubles(Cells &cells);
     void toTexts(Cells &cells);
     QVariant cellValue(const Cells &cells, qsizetype index) const;
-    void pushEnd(std::vector<quint32> &ends, size_t end);
+    void pushEnd(PodBuffer<quint32, 4> &ends, size_t end);
     void replaceColumn(int column, ColumnStore &&one);
     // The text of a cell, UTF-8 or UTF-16 appended to the column's buffer; trailing blanks
     // dropped in a fixed-length column.

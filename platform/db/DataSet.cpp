@@ -677,6 +677,34 @@ QVariant DataSet::activeCell(const Field &field)
     return derivedValues(row)[static_cast<size_t>(field.m_calcSlot)];
 }
 
+bool DataSet::paddedStoreText(int row, const Field &field, QVariant *value) const
+{
+    if (!field.isFixedText() || field.size() <= 0 || field.m_column < 0)
+        return false;
+    const qint32 slot = m_slots[static_cast<size_t>(row)];
+    if (slot < 0 || m_store.kind(field.m_column) != ColumnStore::Kind::Text)
+        return false;
+    if (m_store.isNull(slot, field.m_column)) {
+        *value = QVariant();
+        return true;
+    }
+    const QStringView text = m_store.textAt(slot, field.m_column);
+    QString padded(std::max<qsizetype>(text.size(), field.size()), u' ');
+    std::copy(text.begin(), text.end(), padded.begin());
+    *value = std::move(padded);
+    return true;
+}
+
+QVariant DataSet::activeValue(const Field &field)
+{
+    const int row = activeRow();
+    QVariant value;
+    if (field.kind() == FieldKind::Data && m_validating != &field && row >= 0 && m_state != DataSetState::Inactive
+        && paddedStoreText(row, field, &value))
+        return value;
+    return field.valueOf(activeCell(field));
+}
+
 void DataSet::setFieldValue(Field &field, QVariant value)
 {
     if (m_state == DataSetState::CalcFields) {
@@ -738,6 +766,9 @@ QVariant DataSet::cellAt(int row, const Field &field)
 QVariant DataSet::valueAt(int row, const Field &field)
 {
     checkRow(row, field);
+    QVariant value;
+    if (field.kind() == FieldKind::Data && paddedStoreText(row, field, &value))
+        return value;
     return field.valueOf(cellAt(row, field));
 }
 

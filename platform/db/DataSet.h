@@ -160,6 +160,10 @@ private:
 
     // Field access for the active row.
     QVariant activeCell(const Field &field);
+    // What Field::value reads: the cell, fixed-length text padded to the field's size.
+    QVariant activeValue(const Field &field);
+    // A fixed-length text of the store padded in one piece; false when the cell is elsewhere.
+    bool paddedStoreText(int row, const Field &field, QVariant *value) const;
     void setFieldValue(Field &field, QVariant value);
     int activeRow() const { return m_state == DataSetState::CalcFields ? m_calcRow : m_cursor; }
 

@@ -84,7 +84,7 @@ QVariant Field::storedForm(const QVariant &value) const
 
 QVariant Field::value() const
 {
-    return valueOf(cell());
+    return m_dataSet->activeValue(*this);
 }
 
 bool Field::isNull() const

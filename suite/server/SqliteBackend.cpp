@@ -478,14 +478,12 @@ db::ColumnStore SqliteBackend::readColumns(SqliteStatement &statement)
     db::ColumnStore result(resultColumns(statement));
     result.reserveRows(static_cast<qsizetype>(statement.lastRowCount));
     const int count = sqlite3_column_count(stmt);
-    // The declared types; an untyped column is typed by the store from its values.
-    std::vector<db::FieldType> types;
-    for (const db::Column &column : statement.columns)
-        types.push_back(column.type);
+    // By the declared types; an untyped column is typed by the store from its values.
+    const std::vector<db::Column> &columns = statement.columns;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int c = 0; c < count; ++c)
-            appendSqliteValue(result, stmt, c, types[static_cast<size_t>(c)]);
+            appendSqliteValue(result, stmt, c, columns[static_cast<size_t>(c)].type);
     }
     if (rc != SQLITE_DONE)
         raiseEngineError();
