@@ -13,6 +13,13 @@ SqliteStatementCache::~SqliteStatementCache()
 
 SqliteStatement *SqliteStatementCache::find(const QString &text)
 {
+    // A command run again and again (a dataset re-opened with new values) hands in the very text
+    // the cache keeps, shared: the most recent entry is found without hashing the text.
+    if (!m_entries.empty()) {
+        const QString &recent = m_entries.front().text;
+        if (recent.constData() == text.constData() && recent.size() == text.size())
+            return &m_entries.front().statement;
+    }
     const auto found = m_byText.find(text);
     if (found == m_byText.end())
         return nullptr;
