@@ -425,14 +425,10 @@ QVariant ColumnStore::cellValue(const Cells &cells, qsizetype index) const
         return rawAt<double>(cells, i * sizeof(double));
     case Kind::DateTime: {
         const size_t at = i * widthOf(Kind::DateTime);
-        return QDateTime::fromMSecsSinceEpoch(rawAt<qint64>(cells, at), Qt::OffsetFromUTC,
-                                              rawAt<qint32>(cells, at + sizeof(qint64)));
+        return momentValue(cells, rawAt<qint64>(cells, at), rawAt<qint32>(cells, at + sizeof(qint64)));
     }
-    case Kind::Text: {
-        const quint32 start = i == 0 ? 0 : cells.ends.data()[i - 1];
-        return QString(reinterpret_cast<const QChar *>(cells.chars.data() + start),
-                       qsizetype(cells.ends.data()[i] - start));
-    }
+    case Kind::Text:
+        return textValue(cells, i);
     case Kind::Bytes: {
         const quint32 start = i == 0 ? 0 : cells.ends.data()[i - 1];
         return QByteArray(cells.data.data() + start, qsizetype(cells.ends.data()[i] - start));
@@ -443,6 +439,45 @@ QVariant ColumnStore::cellValue(const Cells &cells, qsizetype index) const
         return {};
     }
     return {};
+}
+
+QVariant ColumnStore::momentValue(const Cells &cells, qint64 msecs, qint32 offset)
+{
+    constexpr size_t kMade = 64;
+    if (cells.made.empty())
+        cells.made.resize(kMade);
+    Cells::MadeMoment &slot = cells.made[(quint64(msecs) * 0x9E3779B97F4A7C15ull) >> 58];
+    if (!slot.value.isValid() || slot.msecs != msecs || slot.offset != offset)
+        slot = {msecs, offset, QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, offset)};
+    return slot.value;
+}
+
+QString ColumnStore::textValue(const Cells &cells, size_t i)
+{
+    const quint32 start = i == 0 ? 0 : cells.ends.data()[i - 1];
+    const QStringView text(cells.chars.data() + start, qsizetype(cells.ends.data()[i] - start));
+    constexpr qsizetype kLongestShared = 24;
+    constexpr size_t kMade = 64;
+    if (text.size() > kLongestShared)
+        return text.toString();
+    if (cells.madeTexts.empty())
+        cells.madeTexts.resize(kMade);
+    quint32 hash = 2166136261u; // FNV-1a
+    for (const QChar c : text)
+        hash = (hash ^ c.unicode()) * 16777619u;
+    QString &made = cells.madeTexts[hash % kMade];
+    if (made.isNull() || QStringView(made) != text)
+        made = text.toString();
+    return made;
+}
+
+QString ColumnStore::text(int row, int column) const
+{
+    const Cells &cells = m_cells[static_cast<size_t>(column)];
+    const auto i = static_cast<size_t>(row);
+    if (cells.kind != Kind::Text || nullAt(cells, i))
+        return {};
+    return textValue(cells, i);
 }
 
 QVariant ColumnStore::value(int row, int column) const

@@ -12,7 +12,8 @@
 // value that is not null; integers mixed with reals make it Float, any other mixture String
 // (a packet made by hand keeps an untyped column's cells as they are).
 // Fixed-length text is kept without its trailing blanks.
-// Threading: one thread at a time. Ownership: owns its cells; moved, never shared.
+// Threading: one thread at a time, readers included (reading keeps the moments it made).
+// Ownership: owns its cells; moved, never shared.
 #include "platform/db/Packet.h"
 
 #include <QDateTime>
@@ -222,8 +223,9 @@ public:
     // ---- reading ------------------------------------------------------------------------
     bool isNull(int row, int column) const;
     QVariant value(int row, int column) const;
-    // The text of a cell of a Text column (empty for null).
+    // The text of a cell of a Text column (empty for null), where it lies, and as a QString.
     QStringView textAt(int row, int column) const;
+    QString text(int row, int column) const;
     // Every row as variants: for a reader of a few rows that wants them all.
     RowSet toRowSet() const;
 
@@ -255,6 +257,17 @@ private:
         PodBuffer<char16_t, 32> chars;     // Text: the characters of every cell
         PodBuffer<quint32, 4> ends;        // Text, Bytes: where each cell ends
         std::vector<QVariant> variants;    // Variant
+        // DateTime: the moments last made, by milliseconds, so that the many rows of one moment
+        // share one QDateTime (each costs an allocation to make).
+        struct MadeMoment {
+            qint64 msecs = 0;
+            qint32 offset = 0;
+            QVariant value;
+        };
+        mutable std::vector<MadeMoment> made;
+        // Text: short texts last made, by their characters, so that the many rows of one code
+        // share one QString.
+        mutable std::vector<QString> madeTexts;
     };
     static void pushNull(Cells &cells, bool null)
     {
@@ -301,6 +314,8 @@ private:
     void toDoubles(Cells &cells);
     void toTexts(Cells &cells);
     QVariant cellValue(const Cells &cells, qsizetype index) const;
+    static QVariant momentValue(const Cells &cells, qint64 msecs, qint32 offset);
+    static QString textValue(const Cells &cells, size_t index);
     void pushEnd(PodBuffer<quint32, 4> &ends, size_t end);
     void replaceColumn(int column, ColumnStore &&one);
     // The text of a cell, UTF-8 or UTF-16 appended to the column's buffer; trailing blanks

@@ -775,7 +775,23 @@ QVariant DataSet::valueAt(int row, const Field &field)
 QString DataSet::displayTextAt(int row, const Field &field)
 {
     checkRow(row, field);
+    // A text of the store is shown as it is kept (fixed-length text without its blanks).
+    if (isTextType(field.dataType()) && field.kind() == FieldKind::Data && field.m_column >= 0) {
+        const qint32 slot = m_slots[static_cast<size_t>(row)];
+        if (slot >= 0 && m_store.kind(field.m_column) == ColumnStore::Kind::Text)
+            return m_store.text(slot, field.m_column);
+    }
     return field.displayTextOf(cellAt(row, field));
+}
+
+std::optional<QStringView> DataSet::storeText(int row, const Field &field) const
+{
+    if (field.kind() != FieldKind::Data || field.m_column < 0)
+        return std::nullopt;
+    const qint32 slot = m_slots[static_cast<size_t>(row)];
+    if (slot < 0 || m_store.kind(field.m_column) != ColumnStore::Kind::Text)
+        return std::nullopt;
+    return m_store.textAt(slot, field.m_column); // empty for null, as a null cell's text
 }
 
 // ---- calculated and lookup fields -------------------------------------------------------
@@ -870,6 +886,11 @@ std::vector<DataSet::MatchKey> DataSet::matchKeys(const QString &fieldNames, con
 
 bool DataSet::rowMatches(int row, const MatchKey &key, LocateOptions options)
 {
+    // Text of the store is compared where it lies, without a copy (kept without the trailing
+    // blanks of fixed-length text).
+    if (key.textual && !key.isNull)
+        if (const std::optional<QStringView> text = storeText(row, *key.field))
+            return textMatches(*text, key, options);
     const QVariant &cell = cellAt(row, *key.field);
     if (key.isNull)
         return isNullCell(cell);
@@ -878,6 +899,11 @@ bool DataSet::rowMatches(int row, const MatchKey &key, LocateOptions options)
     QString text = isNullCell(cell) ? QString() : valueToText(cell);
     if (key.field->isFixedText())
         text = core::trimRight(text);
+    return textMatches(text, key, options);
+}
+
+bool DataSet::textMatches(QStringView text, const MatchKey &key, LocateOptions options)
+{
     const Qt::CaseSensitivity cs = options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive
                                                                                    : Qt::CaseSensitive;
     if (options.testFlag(LocateOption::PartialKey))

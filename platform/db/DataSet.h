@@ -209,6 +209,10 @@ private:
     std::vector<MatchKey> matchKeys(const QString &fieldNames, const QVariantList &values) const;
     int findRow(const std::vector<MatchKey> &keys, LocateOptions options);
     bool rowMatches(int row, const MatchKey &key, LocateOptions options);
+    static bool textMatches(QStringView text, const MatchKey &key, LocateOptions options);
+    // The text of a data field's cell of the store where it lies; none for a cell elsewhere
+    // (a touched row, a column of another kind).
+    std::optional<QStringView> storeText(int row, const Field &field) const;
 
     void notify(LinkEvent event, Field *field = nullptr);
     void attachSource(DataSource *source);
