@@ -140,6 +140,10 @@ void ColumnStore::reserveRows(qsizetype rows)
 
 void ColumnStore::squeeze()
 {
+    // Only what a large result leaves unused is worth copying its buffers again.
+    constexpr int kSmall = 4096;
+    if (m_rows < kSmall)
+        return;
     for (Cells &cells : m_cells) {
         cells.nulls.shrinkToFit();
         cells.data.shrinkToFit();
