@@ -81,6 +81,7 @@ int localOffsetOfWallClock(qint64 wallMsecs)
 
 ColumnStore::ColumnStore(std::vector<Column> columns) : m_columns(std::move(columns)), m_cells(m_columns.size())
 {
+    static_assert(sizeof(Cells) <= 200, "five columns in one small block");
     for (size_t c = 0; c < m_columns.size(); ++c) {
         m_cells[c].kind = kindOfType(m_columns[c].type);
         m_cells[c].trim = m_columns[c].type == FieldType::FixedChar;
@@ -160,7 +161,7 @@ void ColumnStore::throwNoColumns()
     throw core::Error(texts::malformedPacket());
 }
 
-void ColumnStore::pushEnd(PodBuffer<quint32, 4> &ends, size_t end)
+void ColumnStore::pushEnd(PodBuffer<quint32, 2> &ends, size_t end)
 {
     if (end > std::numeric_limits<quint32>::max())
         throw core::Error(texts::columnTooLarge(m_columns[m_nextColumn].name));

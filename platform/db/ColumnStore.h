@@ -69,7 +69,7 @@ public:
         if (m_capacity - m_size < n)
             grow(m_size + n);
         T *at = data() + m_size;
-        m_size += n;
+        m_size += static_cast<quint32>(n);
         return at;
     }
     void append(const T *values, size_t n)
@@ -82,7 +82,7 @@ public:
         if (n > m_capacity)
             grow(n);
     }
-    void truncate(size_t n) { m_size = std::min(m_size, n); }
+    void truncate(size_t n) { m_size = static_cast<quint32>(std::min<size_t>(m_size, n)); }
     void clear()
     {
         release();
@@ -102,14 +102,18 @@ public:
 private:
     void grow(size_t needed)
     {
-        const size_t capacity = std::max(needed, m_capacity * 2);
+        // The sizes are kept in 32 bits: a column's buffer of 4 G elements is refused.
+        if (needed > std::numeric_limits<quint32>::max())
+            throw std::bad_alloc();
+        const size_t capacity = std::min<size_t>(std::max<size_t>(needed, size_t(m_capacity) * 2),
+                                                 std::numeric_limits<quint32>::max());
         T *heap = static_cast<T *>(m_heap ? std::realloc(m_heap, capacity * sizeof(T)) : std::malloc(capacity * sizeof(T)));
         if (!heap)
             throw std::bad_alloc();
         if (!m_heap)
             std::memcpy(heap, m_inline, m_size * sizeof(T));
         m_heap = heap;
-        m_capacity = capacity;
+        m_capacity = static_cast<quint32>(capacity);
     }
     void release()
     {
@@ -130,8 +134,8 @@ private:
     }
 
     T *m_heap = nullptr;
-    size_t m_size = 0;
-    size_t m_capacity = Inline;
+    quint32 m_size = 0;
+    quint32 m_capacity = Inline;
     T m_inline[Inline];
 };
 
@@ -143,7 +147,7 @@ DB_EXPORT int localOffsetOfWallClock(qint64 wallMsecs);
 class DB_EXPORT ColumnStore {
 public:
     // How a column keeps its cells.
-    enum class Kind { Pending, Int32, Int64, Double, DateTime, Text, Bytes, Variant };
+    enum class Kind : quint8 { Pending, Int32, Int64, Double, DateTime, Text, Bytes, Variant };
 
     ColumnStore() = default;
     explicit ColumnStore(std::vector<Column> columns);
@@ -253,9 +257,11 @@ private:
         PodBuffer<quint8, 8> nulls;        // a bit per cell
         // Int32: 4 bytes a cell; Int64, Double: 8; DateTime: 12 (milliseconds, then offset);
         // Bytes: the bytes of every cell, one after the other.
-        PodBuffer<char, 16> data;
-        PodBuffer<char16_t, 32> chars;     // Text: the characters of every cell
-        PodBuffer<quint32, 4> ends;        // Text, Bytes: where each cell ends
+        // The room inside each buffer is small: a column holds one of them, and the columns of a
+        // point query's row fit in a block the allocator hands out fastest.
+        PodBuffer<char, 8> data;
+        PodBuffer<char16_t, 8> chars;      // Text: the characters of every cell
+        PodBuffer<quint32, 2> ends;        // Text, Bytes: where each cell ends
         std::vector<QVariant> variants;    // Variant
         // DateTime: the moments last made, by milliseconds, so that the many rows of one moment
         // share one QDateTime (each costs an allocation to make).
@@ -316,7 +322,7 @@ private:
     QVariant cellValue(const Cells &cells, qsizetype index) const;
     static QVariant momentValue(const Cells &cells, qint64 msecs, qint32 offset);
     static QString textValue(const Cells &cells, size_t index);
-    void pushEnd(PodBuffer<quint32, 4> &ends, size_t end);
+    void pushEnd(PodBuffer<quint32, 2> &ends, size_t end);
     void replaceColumn(int column, ColumnStore &&one);
     // The text of a cell, UTF-8 or UTF-16 appended to the column's buffer; trailing blanks
     // dropped in a fixed-length column.

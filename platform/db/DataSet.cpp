@@ -151,9 +151,9 @@ void DataSet::open()
     fire(beforeOpen);
     try {
         adopt(fetchRows(), true);
-        m_cursor = m_slots.empty() ? -1 : 0;
+        m_cursor = isEmpty() ? -1 : 0;
         m_bof = true;
-        m_eof = m_slots.empty();
+        m_eof = isEmpty();
         setState(DataSetState::Browse);
         if (m_derivedCount > 0 && m_cursor >= 0)
             derivedValues(m_cursor);
@@ -186,8 +186,8 @@ void DataSet::adopt(ColumnStore &&packet, bool createFields)
 void DataSet::takeStoreRows()
 {
     const auto count = static_cast<size_t>(m_store.rowCount());
-    m_slots.resize(count);
-    std::iota(m_slots.begin(), m_slots.end(), 0);
+    std::vector<qint32>().swap(m_slots);
+    m_storeRowsOnly = true;
     std::vector<Row>().swap(m_touched);
     std::vector<qint32>().swap(m_freeTouched);
     m_rowIds.resize(count);
@@ -198,13 +198,25 @@ void DataSet::takeStoreRows()
 
 QVariant DataSet::cell(int row, int column) const
 {
-    const qint32 slot = m_slots[static_cast<size_t>(row)];
+    const qint32 slot = slotAt(row);
     return slot >= 0 ? m_store.value(slot, column) : m_touched[static_cast<size_t>(~slot)][static_cast<size_t>(column)];
+}
+
+std::vector<qint32> &DataSet::rowPlaces()
+{
+    if (m_storeRowsOnly) {
+        m_slots.resize(static_cast<size_t>(m_store.rowCount()));
+        std::iota(m_slots.begin(), m_slots.end(), 0);
+        m_storeRowsOnly = false;
+    }
+    return m_slots;
 }
 
 Row DataSet::rowAt(int row) const
 {
-    const qint32 slot = m_slots.at(static_cast<size_t>(row));
+    if (row < 0 || row >= recordCount())
+        throw std::out_of_range("DataSet::rowAt");
+    const qint32 slot = slotAt(row);
     if (slot < 0)
         return m_touched[static_cast<size_t>(~slot)];
     Row values;
@@ -216,7 +228,7 @@ Row DataSet::rowAt(int row) const
 
 Row &DataSet::touch(int row)
 {
-    qint32 &slot = m_slots[static_cast<size_t>(row)];
+    qint32 &slot = rowPlaces()[static_cast<size_t>(row)];
     if (slot >= 0)
         slot = addTouched(rowAt(row));
     return m_touched[static_cast<size_t>(~slot)];
@@ -244,8 +256,9 @@ void DataSet::releaseTouched(qint32 slot)
 
 void DataSet::eraseRow(int row)
 {
-    releaseTouched(m_slots[static_cast<size_t>(row)]);
-    m_slots.erase(m_slots.begin() + row);
+    releaseTouched(slotAt(row));
+    std::vector<qint32> &all = rowPlaces();
+    all.erase(all.begin() + row);
     m_rowIds.erase(m_rowIds.begin() + row);
 }
 
@@ -289,6 +302,7 @@ void DataSet::releaseRows()
 {
     m_store = ColumnStore();
     std::vector<qint32>().swap(m_slots);
+    m_storeRowsOnly = true;
     std::vector<Row>().swap(m_touched);
     std::vector<qint32>().swap(m_freeTouched);
     std::vector<Bookmark>().swap(m_rowIds);
@@ -351,8 +365,8 @@ void DataSet::refresh()
             throw;
         }
         takeStoreRows();
-        m_cursor = m_slots.empty() ? -1 : std::clamp(keep, 0, recordCount() - 1);
-        m_bof = m_eof = m_slots.empty();
+        m_cursor = isEmpty() ? -1 : std::clamp(keep, 0, recordCount() - 1);
+        m_bof = m_eof = isEmpty();
     }
     m_derived.clear();
     if (m_derivedCount > 0 && m_cursor >= 0)
@@ -418,7 +432,7 @@ void DataSet::moveTo(int row, bool bof, bool eof)
 void DataSet::first()
 {
     checkBrowseMode();
-    if (m_slots.empty()) {
+    if (isEmpty()) {
         m_bof = m_eof = true;
         return;
     }
@@ -428,7 +442,7 @@ void DataSet::first()
 void DataSet::last()
 {
     checkBrowseMode();
-    if (m_slots.empty()) {
+    if (isEmpty()) {
         m_bof = m_eof = true;
         return;
     }
@@ -440,7 +454,7 @@ int DataSet::moveBy(int distance)
     checkBrowseMode();
     if (distance == 0)
         return 0;
-    if (m_slots.empty()) {
+    if (isEmpty()) {
         m_bof = m_eof = true;
         return 0;
     }
@@ -501,7 +515,9 @@ void DataSet::beginInsert(bool atEnd)
     fire(beforeInsert);
     fire(beforeScroll);
     const int at = atEnd ? recordCount() : std::max(m_cursor, 0);
-    m_slots.insert(m_slots.begin() + at, addTouched(Row(static_cast<size_t>(m_store.columnCount()))));
+    const qint32 added = addTouched(Row(static_cast<size_t>(m_store.columnCount())));
+    std::vector<qint32> &all = rowPlaces();
+    all.insert(all.begin() + at, added);
     m_rowIds.insert(m_rowIds.begin() + at, m_nextRowId++);
     m_cursor = at;
     m_bof = m_eof = false;
@@ -522,13 +538,13 @@ void DataSet::edit()
     if (isEditing(m_state))
         return;
     checkActive();
-    if (m_slots.empty()) {
+    if (isEmpty()) {
         insert();
         return;
     }
     fire(beforeEdit);
     m_editBefore = rowAt(m_cursor);
-    m_editSlot = m_slots[static_cast<size_t>(m_cursor)];
+    m_editSlot = slotAt(m_cursor);
     const auto derived = m_derived.find(m_rowIds[static_cast<size_t>(m_cursor)]);
     m_derivedBefore = derived != m_derived.end() ? std::optional(derived->second) : std::nullopt;
     m_modified = false;
@@ -578,12 +594,12 @@ void DataSet::cancel()
         fire(beforeScroll);
         dropDerived(m_cursor);
         eraseRow(m_cursor);
-        m_cursor = m_slots.empty() ? -1 : std::min(m_cursor, recordCount() - 1);
-        m_bof = m_eof = m_slots.empty();
+        m_cursor = isEmpty() ? -1 : std::min(m_cursor, recordCount() - 1);
+        m_bof = m_eof = isEmpty();
     } else {
         // The row's values as they were: its row of the store again when it had no values of
         // its own before the edit.
-        qint32 &slot = m_slots[static_cast<size_t>(m_cursor)];
+        qint32 &slot = rowPlaces()[static_cast<size_t>(m_cursor)];
         if (m_editSlot >= 0) {
             releaseTouched(slot);
             slot = m_editSlot;
@@ -616,15 +632,15 @@ void DataSet::deleteRecord()
         cancel();
         return;
     }
-    if (m_slots.empty())
+    if (isEmpty())
         throw core::Error(texts::dataSetEmpty());
     fire(beforeDelete);
     fire(beforeScroll);
     removingRow(m_cursor);
     dropDerived(m_cursor);
     eraseRow(m_cursor);
-    m_cursor = m_slots.empty() ? -1 : std::min(m_cursor, recordCount() - 1);
-    m_bof = m_eof = m_slots.empty();
+    m_cursor = isEmpty() ? -1 : std::min(m_cursor, recordCount() - 1);
+    m_bof = m_eof = isEmpty();
     m_editBefore.clear();
     m_modified = false;
     setState(DataSetState::Browse);
@@ -681,7 +697,7 @@ bool DataSet::paddedStoreText(int row, const Field &field, QVariant *value) cons
 {
     if (!field.isFixedText() || field.size() <= 0 || field.m_column < 0)
         return false;
-    const qint32 slot = m_slots[static_cast<size_t>(row)];
+    const qint32 slot = slotAt(row);
     if (slot < 0 || m_store.kind(field.m_column) != ColumnStore::Kind::Text)
         return false;
     if (m_store.isNull(slot, field.m_column)) {
@@ -777,7 +793,7 @@ QString DataSet::displayTextAt(int row, const Field &field)
     checkRow(row, field);
     // A text of the store is shown as it is kept (fixed-length text without its blanks).
     if (isTextType(field.dataType()) && field.kind() == FieldKind::Data && field.m_column >= 0) {
-        const qint32 slot = m_slots[static_cast<size_t>(row)];
+        const qint32 slot = slotAt(row);
         if (slot >= 0 && m_store.kind(field.m_column) == ColumnStore::Kind::Text)
             return m_store.text(slot, field.m_column);
     }
@@ -788,7 +804,7 @@ std::optional<QStringView> DataSet::storeText(int row, const Field &field) const
 {
     if (field.kind() != FieldKind::Data || field.m_column < 0)
         return std::nullopt;
-    const qint32 slot = m_slots[static_cast<size_t>(row)];
+    const qint32 slot = slotAt(row);
     if (slot < 0 || m_store.kind(field.m_column) != ColumnStore::Kind::Text)
         return std::nullopt;
     return m_store.textAt(slot, field.m_column); // empty for null, as a null cell's text

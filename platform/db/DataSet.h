@@ -75,8 +75,8 @@ public:
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
     int recNo() const; // 1-based; 0 when there is no current row
-    int recordCount() const { return static_cast<int>(m_slots.size()); }
-    bool isEmpty() const { return m_slots.empty(); }
+    int recordCount() const { return m_storeRowsOnly ? m_store.rowCount() : static_cast<int>(m_slots.size()); }
+    bool isEmpty() const { return recordCount() == 0; }
 
     void insert(); // a new row before the current one
     void append(); // a new row after the last one
@@ -174,6 +174,9 @@ private:
     QVariant cell(int row, int column) const;
     // The row's own values, made from the store on first need.
     Row &touch(int row);
+    qint32 slotAt(int row) const { return m_storeRowsOnly ? row : m_slots[static_cast<size_t>(row)]; }
+    // The list of every row's place, made now if it was not.
+    std::vector<qint32> &rowPlaces();
     qint32 addTouched(Row values);
     void releaseTouched(qint32 slot);
     void eraseRow(int row);
@@ -223,8 +226,10 @@ private:
     int m_derivedCount = 0;
     ColumnStore m_store;
     // Per row: its row in the store (>= 0), or ~i for the values m_touched[i] of a row edited,
-    // inserted or given values by the server.
+    // inserted or given values by the server. Until a row is inserted, removed or touched, row i
+    // is row i of the store and the list is not made (m_storeRowsOnly).
     std::vector<qint32> m_slots;
+    bool m_storeRowsOnly = true;
     std::vector<Row> m_touched;
     std::vector<qint32> m_freeTouched; // places of m_touched no row uses
     std::vector<Bookmark> m_rowIds;
