@@ -161,6 +161,14 @@ void ColumnStore::throwNoColumns()
     throw core::Error(texts::malformedPacket());
 }
 
+// A column's buffers count in 32 bits: a result that would pass that is refused whole, with
+// the column named, before anything is written past it.
+void ColumnStore::checkRoom(size_t held, qsizetype more) const
+{
+    if (more < 0 || held + static_cast<size_t>(more) > std::numeric_limits<quint32>::max())
+        throw core::Error(texts::columnTooLarge(m_columns[m_nextColumn].name));
+}
+
 void ColumnStore::pushEnd(PodBuffer<quint32, 2> &ends, size_t end)
 {
     if (end > std::numeric_limits<quint32>::max())
@@ -304,6 +312,7 @@ void ColumnStore::trimEnd(Cells &cells, size_t start)
 void ColumnStore::appendUtf16To(Cells &cells, const char16_t *text, qsizetype length)
 {
     const size_t start = cells.chars.size();
+    checkRoom(cells.chars.size(), length);
     cells.chars.append(text, static_cast<size_t>(length));
     trimEnd(cells, start);
     pushNull(cells, false);
@@ -317,6 +326,7 @@ void ColumnStore::appendUtf8To(Cells &cells, const char *text, qsizetype length)
         while (length > 0 && text[length - 1] == ' ')
             --length;
     // UTF-16 never needs more units than UTF-8 has bytes.
+    checkRoom(cells.chars.size(), length);
     char16_t *out = cells.chars.extend(static_cast<size_t>(length));
     qsizetype i = 0;
     for (; i < length && static_cast<unsigned char>(text[i]) < 0x80; ++i)
@@ -356,6 +366,7 @@ void ColumnStore::appendBytes(const char *bytes, qsizetype length)
     Cells &cells = next();
     if (cells.kind != Kind::Bytes)
         return admit(cells, Kind::Bytes, QVariant(QByteArray(bytes, length)));
+    checkRoom(cells.data.size(), length);
     cells.data.append(bytes, static_cast<size_t>(length));
     pushNull(cells, false);
     pushEnd(cells.ends, cells.data.size());

@@ -323,6 +323,7 @@ private:
     static QVariant momentValue(const Cells &cells, qint64 msecs, qint32 offset);
     static QString textValue(const Cells &cells, size_t index);
     void pushEnd(PodBuffer<quint32, 2> &ends, size_t end);
+    void checkRoom(size_t held, qsizetype more) const;
     void replaceColumn(int column, ColumnStore &&one);
     // The text of a cell, UTF-8 or UTF-16 appended to the column's buffer; trailing blanks
     // dropped in a fixed-length column.
