@@ -474,7 +474,9 @@ QString ColumnStore::textValue(const Cells &cells, size_t i)
     const QStringView text(cells.chars.data() + start, qsizetype(cells.ends.data()[i] - start));
     constexpr qsizetype kLongestShared = 24;
     constexpr size_t kMade = 64;
-    if (text.size() > kLongestShared)
+    constexpr quint16 kTrial = 4096; // texts looked up before a column that finds few stops
+    const bool stopped = cells.textsLooked >= kTrial && cells.textsFound < kTrial / 8;
+    if (text.size() > kLongestShared || stopped)
         return text.toString();
     if (cells.madeTexts.empty())
         cells.madeTexts.resize(kMade);
@@ -482,8 +484,14 @@ QString ColumnStore::textValue(const Cells &cells, size_t i)
     for (const QChar c : text)
         hash = (hash ^ c.unicode()) * 16777619u;
     QString &made = cells.madeTexts[hash % kMade];
-    if (made.isNull() || QStringView(made) != text)
-        made = text.toString();
+    if (cells.textsLooked < kTrial)
+        ++cells.textsLooked;
+    if (!made.isNull() && QStringView(made) == text) {
+        if (cells.textsFound < kTrial)
+            ++cells.textsFound;
+        return made;
+    }
+    made = text.toString();
     return made;
 }
 

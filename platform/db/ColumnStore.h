@@ -253,7 +253,9 @@ private:
         bool untyped = false;              // typed by its values (see the rule above)
         int lastOffset = 0;                // the local offset of the hour of the last wall clock
         qint64 lastHour = std::numeric_limits<qint64>::min();
-        size_t count = 0;                  // cells held
+        quint32 count = 0;                 // cells held
+        mutable quint16 textsLooked = 0;   // see madeTexts
+        mutable quint16 textsFound = 0;
         PodBuffer<quint8, 8> nulls;        // a bit per cell
         // Int32: 4 bytes a cell; Int64, Double: 8; DateTime: 12 (milliseconds, then offset);
         // Bytes: the bytes of every cell, one after the other.
@@ -272,7 +274,7 @@ private:
         };
         mutable std::vector<MadeMoment> made;
         // Text: short texts last made, by their characters, so that the many rows of one code
-        // share one QString.
+        // share one QString; a column that finds few again (names, identifications) stops looking.
         mutable std::vector<QString> madeTexts;
     };
     static void pushNull(Cells &cells, bool null)
