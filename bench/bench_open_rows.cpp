@@ -1,5 +1,6 @@
-// Opening a client dataset of 100 000 distribution rows, beside stepping the same SELECT
-// through SQLite's C API and reading every column with its typed accessor.
+// Opening a client dataset of 100 000 distribution rows and closing it again (the close frees
+// what the open made, and the user waits for both), beside stepping the same SELECT through
+// SQLite's C API and reading every column with its typed accessor.
 #include "bench/BenchDatabase.h"
 #include "bench/Compare.h"
 #include "platform/db/ClientDataSet.h"
@@ -27,9 +28,7 @@ void openRowsOurs(benchmark::State &state)
         rows.open();
         if (rows.recordCount() != kRows)
             state.SkipWithError("wrong row count");
-        state.PauseTiming();
         rows.close();
-        state.ResumeTiming();
     }
 }
 
@@ -68,11 +67,11 @@ void openRowsRaw(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(openRowsOurs)->Name("open_100000_rows/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(openRowsRaw)->Name("open_100000_rows/raw")->Unit(benchmark::kMillisecond);
+BENCHMARK(openRowsOurs)->Name("open_and_close_100000_rows/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(openRowsRaw)->Name("open_and_close_100000_rows/raw")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return bench::runAndCompare(argc, argv, 2.0);
+    return bench::runAndCompare(argc, argv, 1.3);
 }

@@ -1,5 +1,6 @@
 // A point SELECT with two parameters (the branch-name query of the data module), re-run
-// through a client dataset with new values, beside the same statement prepared once and
+// through a client dataset with new values: closed, opened, its name read (the close of each
+// run is timed with it), beside the same statement prepared once and
 // re-stepped through SQLite's C API.
 #include "bench/BenchDatabase.h"
 #include "bench/Compare.h"
@@ -53,11 +54,11 @@ void pointQueryRaw(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(pointQueryOurs)->Name("point_query/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(pointQueryRaw)->Name("point_query/raw")->Unit(benchmark::kMicrosecond);
+BENCHMARK(pointQueryOurs)->Name("point_query_close_open_read/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(pointQueryRaw)->Name("point_query_close_open_read/raw")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return bench::runAndCompare(argc, argv, 2.0);
+    return bench::runAndCompare(argc, argv, 1.2);
 }

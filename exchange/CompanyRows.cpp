@@ -4,17 +4,17 @@
 
 namespace exchange {
 
-db::RowSet companyRows(db::RemoteServer &server, const QString &command, qint64 company, const QString &provider)
+db::ColumnStore companyRows(db::RemoteServer &server, const QString &command, qint64 company, const QString &provider)
 {
     db::Params params;
     params.add(QStringLiteral("CODEMPR"), db::FieldType::SmallInt).setValue(company);
     return server.open(provider, command, params);
 }
 
-size_t columnOf(const db::RowSet &rows, const char *name)
+int columnOf(const db::ColumnStore &rows, const char *name)
 {
-    for (size_t c = 0; c < rows.columns.size(); ++c)
-        if (rows.columns[c].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+    for (int c = 0; c < rows.columnCount(); ++c)
+        if (rows.columns()[static_cast<size_t>(c)].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             return c;
     throw core::Error(QString::fromUtf16(exchange::texts::kSinColumna).arg(QLatin1String(name)));
 }

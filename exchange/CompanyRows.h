@@ -8,12 +8,13 @@
 
 namespace exchange {
 
-// Through "DtsPTemporal", the provider of commands written at run time, unless named.
-EXCHANGE_EXPORT db::RowSet companyRows(db::RemoteServer &server, const QString &command, qint64 company,
+// Through "DtsPTemporal", the provider of commands written at run time, unless named. The rows
+// come column by column, as the server hands them out.
+EXCHANGE_EXPORT db::ColumnStore companyRows(db::RemoteServer &server, const QString &command, qint64 company,
                                        const QString &provider = QStringLiteral("DtsPTemporal"));
 
 // The column of that name (any letter case) in the rows; raises core::Error when missing.
-EXCHANGE_EXPORT size_t columnOf(const db::RowSet &rows, const char *name);
+EXCHANGE_EXPORT int columnOf(const db::ColumnStore &rows, const char *name);
 
 // A null identification is looked up as 0, as the data module reads an empty field; -0 as 0.
 inline double identificationKey(double value) { return value + 0.0; }

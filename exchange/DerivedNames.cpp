@@ -37,26 +37,27 @@ DerivedNames::DerivedNames(TDtmNmDiZem &module, int company) : m_tree(module), m
     SClientDataSet &rows = module.QryNmDiZem;
     db::RemoteServer &server = serverOf(rows);
 
-    const db::RowSet employees = companyRows(
+    const db::ColumnStore employees = companyRows(
         server, QStringLiteral("SELECT cod_empl, nom_empl, ape_empl, cod_inte FROM bi_emple WHERE cod_empr = :CODEMPR"),
         company);
-    m_employees.reserve(static_cast<qsizetype>(employees.rows.size()));
-    for (const db::Row &row : employees.rows)
-        if (!isNull(row[0]))
-            m_employees.insert(identificationKey(db::valueToFloat(row[0])),
-                               {textOf(row[1]), textOf(row[2]), textOf(row[3])});
+    m_employees.reserve(employees.rowCount());
+    for (int r = 0; r < employees.rowCount(); ++r)
+        if (!employees.isNull(r, 0))
+            m_employees.insert(identificationKey(db::valueToFloat(employees.value(r, 0))),
+                               {textOf(employees.value(r, 1)), textOf(employees.value(r, 2)), textOf(employees.value(r, 3))});
 
-    const db::RowSet thirdParties = companyRows(
+    const db::ColumnStore thirdParties = companyRows(
         server, QStringLiteral("SELECT cod_terc, nom_terc, ape_terc FROM gn_terce WHERE cod_empr = :CODEMPR"), company);
-    for (const db::Row &row : thirdParties.rows)
-        if (!isNull(row[0]))
-            m_thirdParties.insert(identificationKey(db::valueToFloat(row[0])), {textOf(row[1]), textOf(row[2]), {}});
+    for (int r = 0; r < thirdParties.rowCount(); ++r)
+        if (!thirdParties.isNull(r, 0))
+            m_thirdParties.insert(identificationKey(db::valueToFloat(thirdParties.value(r, 0))),
+                                  {textOf(thirdParties.value(r, 1)), textOf(thirdParties.value(r, 2)), {}});
 
-    const db::RowSet centres =
+    const db::ColumnStore centres =
         companyRows(server, QStringLiteral("SELECT cod_ccos, nom_ccos FROM gn_ccost WHERE cod_empr = :CODEMPR"), company);
-    for (const db::Row &row : centres.rows)
-        if (!isNull(row[0]))
-            m_costCentres.insert(static_cast<int>(db::valueToInteger(row[0])), textOf(row[1]));
+    for (int r = 0; r < centres.rowCount(); ++r)
+        if (!centres.isNull(r, 0))
+            m_costCentres.insert(static_cast<int>(db::valueToInteger(centres.value(r, 0))), textOf(centres.value(r, 1)));
 
     m_type = &rows.fieldByName(QStringLiteral("TIP_TERC"));
     m_person = &rows.fieldByName(QStringLiteral("COD_EMPL"));

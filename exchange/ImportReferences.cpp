@@ -29,31 +29,33 @@ ImportReferences::ImportReferences(TDtmNmDiZem &module, int company, bool wholeR
     SClientDataSet &rows = module.QryNmDiZem;
     db::RemoteServer &server = serverOf(rows);
 
-    const db::RowSet contracts =
+    const db::ColumnStore contracts =
         companyRows(server, QStringLiteral("SELECT cod_empl, nro_cont, cod_ccos FROM nm_contr WHERE cod_empr = :CODEMPR"),
                     company);
-    const size_t person = columnOf(contracts, "cod_empl"), number = columnOf(contracts, "nro_cont"),
-                 centre = columnOf(contracts, "cod_ccos");
-    m_contracts.reserve(static_cast<qsizetype>(contracts.rows.size()));
-    for (const db::Row &row : contracts.rows)
-        m_contracts.insert({identificationOf(row[person]), core::trimRight(db::valueToText(row[number]))}, row[centre]);
+    const int person = columnOf(contracts, "cod_empl"), number = columnOf(contracts, "nro_cont"),
+              centre = columnOf(contracts, "cod_ccos");
+    m_contracts.reserve(contracts.rowCount());
+    for (int r = 0; r < contracts.rowCount(); ++r)
+        m_contracts.insert({identificationOf(contracts.value(r, person)),
+                            core::trimRight(db::valueToText(contracts.value(r, number)))},
+                           contracts.value(r, centre));
 
-    const db::RowSet thirdParties =
+    const db::ColumnStore thirdParties =
         companyRows(server, QStringLiteral("SELECT cod_terc FROM gn_terce WHERE cod_empr = :CODEMPR"), company);
-    m_thirdParties.reserve(static_cast<qsizetype>(thirdParties.rows.size()));
-    for (const db::Row &row : thirdParties.rows)
-        m_thirdParties.insert(identificationOf(row[0]));
+    m_thirdParties.reserve(thirdParties.rowCount());
+    for (int r = 0; r < thirdParties.rowCount(); ++r)
+        m_thirdParties.insert(identificationOf(thirdParties.value(r, 0)));
 
-    const db::RowSet parameters =
+    const db::ColumnStore parameters =
         companyRows(server, QStringLiteral("SELECT DIS_CCOS FROM NM_PARIC WHERE COD_EMPR = :CODEMPR"), company);
-    m_costCentreFromContract = !parameters.rows.empty()
-                               && db::valueToText(parameters.rows.front()[0]).trimmed() == QLatin1String("N");
+    m_costCentreFromContract = !parameters.isEmpty()
+                               && db::valueToText(parameters.value(0, 0)).trimmed() == QLatin1String("N");
 
     // In the order of the dataset's stored fields, as its changes carry them.
     static const QStringList ruleColumns = {QStringLiteral("COD_EMPL"), QStringLiteral("NRO_CONT"),
                                             QStringLiteral("TIP_TERC"), QStringLiteral("DIS_PORC"),
                                             QStringLiteral("RMT_DISE")};
-    const db::RowSet stored = companyRows(
+    const db::ColumnStore stored = companyRows(
         server,
         QStringLiteral("SELECT %1 FROM NM_DIZEM WHERE COD_EMPR = :CODEMPR")
             .arg(wholeRows ? QStringLiteral("*") : ruleColumns.join(QStringLiteral(", "))),
@@ -64,12 +66,12 @@ ImportReferences::ImportReferences(TDtmNmDiZem &module, int company, bool wholeR
             order.push_back(wholeRows || ruleColumns.contains(field.fieldName(), Qt::CaseInsensitive)
                                 ? static_cast<qsizetype>(columnOf(stored, field.fieldName().toLatin1().constData()))
                                 : -1);
-    m_stored.reserve(stored.rows.size());
-    for (const db::Row &row : stored.rows) {
+    m_stored.reserve(static_cast<size_t>(stored.rowCount()));
+    for (int r = 0; r < stored.rowCount(); ++r) {
         db::Row &values = m_stored.emplace_back(order.size());
         for (size_t f = 0; f < order.size(); ++f)
             if (order[f] >= 0)
-                values[f] = row[size_t(order[f])];
+                values[f] = stored.value(r, static_cast<int>(order[f]));
     }
 }
 

@@ -79,7 +79,7 @@ void ClientDataSet::checkServer() const
         throw core::Error(qualified(texts::noProviderName()));
 }
 
-RowSet ClientDataSet::fetchRows()
+ColumnStore ClientDataSet::fetchRows()
 {
     checkServer();
     return m_server->open(m_providerName, m_commandText, m_params);

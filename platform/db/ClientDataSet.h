@@ -59,7 +59,7 @@ public:
     void setApplyOnPost(bool apply) { m_applyOnPost = apply; }
 
 protected:
-    RowSet fetchRows() override;
+    ColumnStore fetchRows() override;
     bool canFetchAgain() const override { return true; }
     void storeRow(int row, bool inserted, const Row &before) override;
     void removingRow(int row) override;

@@ -12,12 +12,6 @@ namespace db {
 
 namespace {
 
-const QVariant &nullCell()
-{
-    static const QVariant null;
-    return null;
-}
-
 bool isNullCell(const QVariant &v)
 {
     return !v.isValid() || v.isNull();
@@ -128,19 +122,26 @@ void DataSet::setRowSet(RowSet rows)
     m_hasPending = true;
 }
 
-RowSet DataSet::fetchRows()
+ColumnStore DataSet::fetchRows()
 {
     if (m_hasPending) {
         m_hasPending = false;
-        return std::exchange(m_pending, RowSet{});
+        RowSet packet = std::exchange(m_pending, RowSet{});
+        for (size_t i = 0; i < packet.rows.size(); ++i) {
+            if (packet.rows[i].size() != packet.columns.size())
+                throw core::Error(qualified(texts::malformedRow(static_cast<qsizetype>(i + 1),
+                                                                  static_cast<qsizetype>(packet.rows[i].size()),
+                                                                  static_cast<qsizetype>(packet.columns.size()))));
+        }
+        return ColumnStore(std::move(packet));
     }
-    RowSet empty;
+    std::vector<Column> columns;
     for (const Field &f : m_fields)
         if (f.kind() == FieldKind::Data)
-            empty.columns.push_back(Column{f.fieldName(), f.dataType(), f.size()});
-    if (empty.columns.empty())
+            columns.push_back(Column{f.fieldName(), f.dataType(), f.size()});
+    if (columns.empty())
         throw core::Error(qualified(texts::noProvider()));
-    return empty;
+    return ColumnStore(std::move(columns));
 }
 
 // ---- open, close, refresh --------------------------------------------------------------
@@ -152,9 +153,9 @@ void DataSet::open()
     fire(beforeOpen);
     try {
         adopt(fetchRows(), true);
-        m_cursor = m_rows.empty() ? -1 : 0;
+        m_cursor = isEmpty() ? -1 : 0;
         m_bof = true;
-        m_eof = m_rows.empty();
+        m_eof = isEmpty();
         setState(DataSetState::Browse);
         if (m_derivedCount > 0 && m_cursor >= 0)
             derivedValues(m_cursor);
@@ -169,37 +170,106 @@ void DataSet::open()
     fire(afterScroll);
 }
 
-void DataSet::adopt(RowSet &&packet, bool createFields)
+void DataSet::adopt(ColumnStore &&packet, bool createFields)
 {
-    // The rows are taken as they are: a vector move, no cell is copied.
-    m_columns = std::move(packet.columns);
-    m_rows = std::move(packet.rows);
-    const size_t width = m_columns.size();
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].size() != width) {
-            const size_t got = m_rows[i].size();
-            releaseRows();
-            throw core::Error(qualified(texts::malformedRow(static_cast<qsizetype>(i + 1), static_cast<qsizetype>(got),
-                                                              static_cast<qsizetype>(width))));
-        }
-    }
+    // The rows are taken as they are: the columns' buffers move, no cell is copied.
+    m_store = std::move(packet);
     try {
+        if (m_store.hasPartialRow())
+            throw core::Error(qualified(texts::malformedPacket()));
         mapFields(createFields);
     } catch (...) {
         releaseRows();
         throw;
     }
-    m_rowIds.resize(m_rows.size());
+    takeStoreRows();
+}
+
+void DataSet::takeStoreRows()
+{
+    const auto count = static_cast<size_t>(m_store.rowCount());
+    std::vector<qint32>().swap(m_slots);
+    m_storeRowsOnly = true;
+    std::vector<Row>().swap(m_touched);
+    std::vector<qint32>().swap(m_freeTouched);
+    m_rowIds.resize(count);
     std::iota(m_rowIds.begin(), m_rowIds.end(), m_nextRowId);
-    m_nextRowId += m_rows.size();
+    m_nextRowId += count;
     m_derived.clear();
+}
+
+QVariant DataSet::cell(int row, int column) const
+{
+    const qint32 slot = slotAt(row);
+    return slot >= 0 ? m_store.value(slot, column) : m_touched[static_cast<size_t>(~slot)][static_cast<size_t>(column)];
+}
+
+std::vector<qint32> &DataSet::rowPlaces()
+{
+    if (m_storeRowsOnly) {
+        m_slots.resize(static_cast<size_t>(m_store.rowCount()));
+        std::iota(m_slots.begin(), m_slots.end(), 0);
+        m_storeRowsOnly = false;
+    }
+    return m_slots;
+}
+
+Row DataSet::rowAt(int row) const
+{
+    if (row < 0 || row >= recordCount())
+        throw std::out_of_range("DataSet::rowAt");
+    const qint32 slot = slotAt(row);
+    if (slot < 0)
+        return m_touched[static_cast<size_t>(~slot)];
+    Row values;
+    values.reserve(static_cast<size_t>(m_store.columnCount()));
+    for (int c = 0; c < m_store.columnCount(); ++c)
+        values.push_back(m_store.value(slot, c));
+    return values;
+}
+
+Row &DataSet::touch(int row)
+{
+    qint32 &slot = rowPlaces()[static_cast<size_t>(row)];
+    if (slot >= 0)
+        slot = addTouched(rowAt(row));
+    return m_touched[static_cast<size_t>(~slot)];
+}
+
+qint32 DataSet::addTouched(Row values)
+{
+    if (!m_freeTouched.empty()) {
+        const qint32 place = m_freeTouched.back();
+        m_freeTouched.pop_back();
+        m_touched[static_cast<size_t>(place)] = std::move(values);
+        return ~place;
+    }
+    m_touched.push_back(std::move(values));
+    return ~static_cast<qint32>(m_touched.size() - 1);
+}
+
+void DataSet::releaseTouched(qint32 slot)
+{
+    if (slot >= 0)
+        return;
+    Row().swap(m_touched[static_cast<size_t>(~slot)]);
+    m_freeTouched.push_back(~slot);
+}
+
+void DataSet::eraseRow(int row)
+{
+    releaseTouched(slotAt(row));
+    std::vector<qint32> &all = rowPlaces();
+    all.erase(all.begin() + row);
+    m_rowIds.erase(m_rowIds.begin() + row);
 }
 
 void DataSet::mapFields(bool createFields)
 {
     if (createFields && m_fields.m_items.empty()) {
-        for (size_t c = 0; c < m_columns.size(); ++c) {
-            const Column &col = m_columns[c];
+        const std::vector<Column> &columns = m_store.columns();
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const Column &col = columns[c];
             auto field = std::make_unique<Field>(*this, col.name, col.type, col.size, FieldKind::Data);
             field->m_index = m_fields.count();
             field->m_column = static_cast<int>(c);
@@ -211,30 +281,35 @@ void DataSet::mapFields(bool createFields)
     for (const auto &field : m_fields.m_items) {
         if (field->kind() != FieldKind::Data)
             continue;
+        const std::vector<Column> &columns = m_store.columns();
         int found = -1;
-        for (size_t c = 0; c < m_columns.size() && found < 0; ++c)
-            if (m_columns[c].name.compare(field->fieldName(), Qt::CaseInsensitive) == 0)
+        for (size_t c = 0; c < columns.size() && found < 0; ++c)
+            if (columns[c].name.compare(field->fieldName(), Qt::CaseInsensitive) == 0)
                 found = static_cast<int>(c);
         if (found < 0)
             throw core::Error(texts::fieldNotFound(field->fieldName()));
         field->m_column = found;
         // A column typed otherwise than its field (an expression, a wider integer) is put
         // in the field's form once, so every read afterwards is a plain access.
-        const FieldType columnType = m_columns[static_cast<size_t>(found)].type;
-        if (columnType != field->dataType() && field->dataType() != FieldType::Unknown) {
-            for (Row &row : m_rows)
-                row[static_cast<size_t>(found)] = field->storedForm(row[static_cast<size_t>(found)]);
+        const Column &column = columns[static_cast<size_t>(found)];
+        if (column.type != field->dataType() && field->dataType() != FieldType::Unknown) {
+            const Field &target = *field;
+            m_store.convertColumn(found, Column{column.name, field->dataType(), column.size},
+                                  [&target](const QVariant &cell) { return target.storedForm(cell); });
         }
     }
 }
 
 void DataSet::releaseRows()
 {
-    std::vector<Row>().swap(m_rows);
+    m_store = ColumnStore();
+    std::vector<qint32>().swap(m_slots);
+    m_storeRowsOnly = true;
+    std::vector<Row>().swap(m_touched);
+    std::vector<qint32>().swap(m_freeTouched);
     std::vector<Bookmark>().swap(m_rowIds);
     m_derived.clear();
     m_searchKeys.clear();
-    m_columns.clear();
     m_editBefore.clear();
     m_cursor = -1;
     m_bof = m_eof = true;
@@ -280,25 +355,21 @@ void DataSet::refresh()
 {
     checkBrowseMode();
     if (canFetchAgain()) {
-        RowSet packet = fetchRows(); // a failure leaves the rows as they were
+        ColumnStore packet = fetchRows(); // a failure leaves the rows as they were
         const int keep = m_cursor;
         rowsReleased();
-        m_columns = std::move(packet.columns);
-        m_rows = std::move(packet.rows);
+        m_store = std::move(packet);
         try {
-            for (const Row &row : m_rows)
-                if (row.size() != m_columns.size())
-                    throw core::Error(qualified(texts::malformedPacket()));
+            if (m_store.hasPartialRow())
+                throw core::Error(qualified(texts::malformedPacket()));
             mapFields(false);
         } catch (...) {
             close();
             throw;
         }
-        m_rowIds.resize(m_rows.size());
-        std::iota(m_rowIds.begin(), m_rowIds.end(), m_nextRowId);
-        m_nextRowId += m_rows.size();
-        m_cursor = m_rows.empty() ? -1 : std::clamp(keep, 0, recordCount() - 1);
-        m_bof = m_eof = m_rows.empty();
+        takeStoreRows();
+        m_cursor = isEmpty() ? -1 : std::clamp(keep, 0, recordCount() - 1);
+        m_bof = m_eof = isEmpty();
     }
     m_derived.clear();
     m_searchKeys.clear();
@@ -370,7 +441,7 @@ void DataSet::moveTo(int row, bool bof, bool eof)
 void DataSet::first()
 {
     checkBrowseMode();
-    if (m_rows.empty()) {
+    if (isEmpty()) {
         m_bof = m_eof = true;
         return;
     }
@@ -380,7 +451,7 @@ void DataSet::first()
 void DataSet::last()
 {
     checkBrowseMode();
-    if (m_rows.empty()) {
+    if (isEmpty()) {
         m_bof = m_eof = true;
         return;
     }
@@ -392,7 +463,7 @@ int DataSet::moveBy(int distance)
     checkBrowseMode();
     if (distance == 0)
         return 0;
-    if (m_rows.empty()) {
+    if (isEmpty()) {
         m_bof = m_eof = true;
         return 0;
     }
@@ -453,7 +524,9 @@ void DataSet::beginInsert(bool atEnd)
     fire(beforeInsert);
     fire(beforeScroll);
     const int at = atEnd ? recordCount() : std::max(m_cursor, 0);
-    m_rows.insert(m_rows.begin() + at, Row(m_columns.size()));
+    const qint32 added = addTouched(Row(static_cast<size_t>(m_store.columnCount())));
+    std::vector<qint32> &all = rowPlaces();
+    all.insert(all.begin() + at, added);
     m_rowIds.insert(m_rowIds.begin() + at, m_nextRowId++);
     m_cursor = at;
     m_bof = m_eof = false;
@@ -474,12 +547,13 @@ void DataSet::edit()
     if (isEditing(m_state))
         return;
     checkActive();
-    if (m_rows.empty()) {
+    if (isEmpty()) {
         insert();
         return;
     }
     fire(beforeEdit);
-    m_editBefore = m_rows[static_cast<size_t>(m_cursor)];
+    m_editBefore = rowAt(m_cursor);
+    m_editSlot = slotAt(m_cursor);
     const auto derived = m_derived.find(m_rowIds[static_cast<size_t>(m_cursor)]);
     m_derivedBefore = derived != m_derived.end() ? std::optional(derived->second) : std::nullopt;
     m_modified = false;
@@ -508,11 +582,10 @@ void DataSet::post()
 
 void DataSet::checkRequired() const
 {
-    const Row &row = m_rows[static_cast<size_t>(m_cursor)];
     for (const Field &f : m_fields) {
         if (f.kind() != FieldKind::Data || !f.isRequired())
             continue;
-        const QVariant &cell = row[static_cast<size_t>(f.m_column)];
+        const QVariant cell = this->cell(m_cursor, f.m_column);
         const bool empty = isNullCell(cell)
             || (cell.typeId() == QMetaType::QString && cell.toString().trimmed().isEmpty());
         if (empty)
@@ -529,12 +602,19 @@ void DataSet::cancel()
     if (inserted) {
         fire(beforeScroll);
         dropDerived(m_cursor);
-        m_rows.erase(m_rows.begin() + m_cursor);
-        m_rowIds.erase(m_rowIds.begin() + m_cursor);
-        m_cursor = m_rows.empty() ? -1 : std::min(m_cursor, recordCount() - 1);
-        m_bof = m_eof = m_rows.empty();
+        eraseRow(m_cursor);
+        m_cursor = isEmpty() ? -1 : std::min(m_cursor, recordCount() - 1);
+        m_bof = m_eof = isEmpty();
     } else {
-        m_rows[static_cast<size_t>(m_cursor)] = std::move(m_editBefore);
+        // The row's values as they were: its row of the store again when it had no values of
+        // its own before the edit.
+        qint32 &slot = rowPlaces()[static_cast<size_t>(m_cursor)];
+        if (m_editSlot >= 0) {
+            releaseTouched(slot);
+            slot = m_editSlot;
+        } else {
+            m_touched[static_cast<size_t>(~slot)] = std::move(m_editBefore);
+        }
         // The values the row had before the edit are its values again: a cancel needs no
         // server, and works while it is away.
         if (m_derivedBefore)
@@ -561,17 +641,16 @@ void DataSet::deleteRecord()
         cancel();
         return;
     }
-    if (m_rows.empty())
+    if (isEmpty())
         throw core::Error(texts::dataSetEmpty());
     fire(beforeDelete);
     fire(beforeScroll);
     removingRow(m_cursor);
     dropDerived(m_cursor);
     m_searchKeys.clear();
-    m_rows.erase(m_rows.begin() + m_cursor);
-    m_rowIds.erase(m_rowIds.begin() + m_cursor);
-    m_cursor = m_rows.empty() ? -1 : std::min(m_cursor, recordCount() - 1);
-    m_bof = m_eof = m_rows.empty();
+    eraseRow(m_cursor);
+    m_cursor = isEmpty() ? -1 : std::min(m_cursor, recordCount() - 1);
+    m_bof = m_eof = isEmpty();
     m_editBefore.clear();
     m_modified = false;
     setState(DataSetState::Browse);
@@ -593,35 +672,64 @@ void DataSet::removingRow(int)
 
 void DataSet::replaceStoredRow(int row, Row values)
 {
-    m_rows.at(static_cast<size_t>(row)) = std::move(values);
+    if (row < 0 || row >= recordCount())
+        throw std::out_of_range("DataSet::replaceStoredRow");
+    touch(row) = std::move(values);
     dropDerived(row);
     m_searchKeys.clear();
     if (m_state == DataSetState::Browse)
         notify(LinkEvent::DataSetChanged);
 }
 
-const Row &DataSet::storedValuesAt(int row) const
+Row DataSet::storedValuesAt(int row) const
 {
     if (m_state == DataSetState::Edit && row == m_cursor)
         return m_editBefore;
-    return m_rows.at(static_cast<size_t>(row));
+    return rowAt(row);
 }
 
 // ---- field access -----------------------------------------------------------------------
 
-const QVariant &DataSet::activeCell(const Field &field)
+QVariant DataSet::activeCell(const Field &field)
 {
     if (m_validating == &field)
         return m_proposed;
     const int row = activeRow();
     if (row < 0 || m_state == DataSetState::Inactive)
-        return nullCell();
+        return {};
     if (field.kind() == FieldKind::Data)
-        return field.m_column < 0 ? nullCell()
-                                  : m_rows[static_cast<size_t>(row)][static_cast<size_t>(field.m_column)];
+        return field.m_column < 0 ? QVariant() : cell(row, field.m_column);
     if (m_state == DataSetState::CalcFields)
         return (*m_calcTarget)[static_cast<size_t>(field.m_calcSlot)];
     return derivedValues(row)[static_cast<size_t>(field.m_calcSlot)];
+}
+
+bool DataSet::paddedStoreText(int row, const Field &field, QVariant *value) const
+{
+    if (!field.isFixedText() || field.size() <= 0 || field.m_column < 0)
+        return false;
+    const qint32 slot = slotAt(row);
+    if (slot < 0 || m_store.kind(field.m_column) != ColumnStore::Kind::Text)
+        return false;
+    if (m_store.isNull(slot, field.m_column)) {
+        *value = QVariant();
+        return true;
+    }
+    const QStringView text = m_store.textAt(slot, field.m_column);
+    QString padded(std::max<qsizetype>(text.size(), field.size()), u' ');
+    std::copy(text.begin(), text.end(), padded.begin());
+    *value = std::move(padded);
+    return true;
+}
+
+QVariant DataSet::activeValue(const Field &field)
+{
+    const int row = activeRow();
+    QVariant value;
+    if (field.kind() == FieldKind::Data && m_validating != &field && row >= 0 && m_state != DataSetState::Inactive
+        && paddedStoreText(row, field, &value))
+        return value;
+    return field.valueOf(activeCell(field));
 }
 
 void DataSet::setFieldValue(Field &field, QVariant value)
@@ -651,7 +759,7 @@ void DataSet::setFieldValue(Field &field, QVariant value)
     }
     const int row = m_cursor;
     if (field.kind() == FieldKind::Data) {
-        m_rows[static_cast<size_t>(row)][static_cast<size_t>(field.m_column)] = std::move(stored);
+        touch(row)[static_cast<size_t>(field.m_column)] = std::move(stored);
         m_modified = true;
     } else {
         derivedValues(row);
@@ -673,11 +781,10 @@ void DataSet::checkRow(int row, const Field &field) const
         throw core::Error(qualified(texts::rowOutOfRange(row)));
 }
 
-const QVariant &DataSet::cellAt(int row, const Field &field)
+QVariant DataSet::cellAt(int row, const Field &field)
 {
     if (field.kind() == FieldKind::Data)
-        return field.m_column < 0 ? nullCell()
-                                  : m_rows[static_cast<size_t>(row)][static_cast<size_t>(field.m_column)];
+        return field.m_column < 0 ? QVariant() : cell(row, field.m_column);
     if (m_state == DataSetState::CalcFields && row == m_calcRow)
         return (*m_calcTarget)[static_cast<size_t>(field.m_calcSlot)];
     return derivedValues(row)[static_cast<size_t>(field.m_calcSlot)];
@@ -686,13 +793,32 @@ const QVariant &DataSet::cellAt(int row, const Field &field)
 QVariant DataSet::valueAt(int row, const Field &field)
 {
     checkRow(row, field);
+    QVariant value;
+    if (field.kind() == FieldKind::Data && paddedStoreText(row, field, &value))
+        return value;
     return field.valueOf(cellAt(row, field));
 }
 
 QString DataSet::displayTextAt(int row, const Field &field)
 {
     checkRow(row, field);
+    // A text of the store is shown as it is kept (fixed-length text without its blanks).
+    if (isTextType(field.dataType()) && field.kind() == FieldKind::Data && field.m_column >= 0) {
+        const qint32 slot = slotAt(row);
+        if (slot >= 0 && m_store.kind(field.m_column) == ColumnStore::Kind::Text)
+            return m_store.text(slot, field.m_column);
+    }
     return field.displayTextOf(cellAt(row, field));
+}
+
+std::optional<QStringView> DataSet::storeText(int row, const Field &field) const
+{
+    if (field.kind() != FieldKind::Data || field.m_column < 0)
+        return std::nullopt;
+    const qint32 slot = slotAt(row);
+    if (slot < 0 || m_store.kind(field.m_column) != ColumnStore::Kind::Text)
+        return std::nullopt;
+    return m_store.textAt(slot, field.m_column); // empty for null, as a null cell's text
 }
 
 // ---- calculated and lookup fields -------------------------------------------------------
@@ -787,7 +913,10 @@ std::vector<DataSet::MatchKey> DataSet::matchKeys(const QString &fieldNames, con
 
 QString DataSet::searchText(int row, const Field &field)
 {
-    const QVariant &cell = cellAt(row, field);
+    // Text of the store as it lies; an empty one goes the long way, which tells null from empty.
+    if (const std::optional<QStringView> text = storeText(row, field); text && !text->isEmpty())
+        return text->toString();
+    const QVariant cell = cellAt(row, field);
     const QString text = isNullCell(cell) ? QString() : valueToText(cell);
     return field.isFixedText() ? core::trimRight(text) : text;
 }
@@ -797,11 +926,20 @@ bool DataSet::rowMatches(int row, const MatchKey &key, LocateOptions options)
     if (key.rowKeys)
         return options.testFlag(LocateOption::PartialKey) ? key.rowKeys->startsWith(row, key.text, key.text.isNull())
                                                           : key.rowKeys->equals(row, key.text);
+    // Text of the store is compared where it lies, without a copy (kept without the trailing
+    // blanks of fixed-length text).
+    if (key.textual && !key.isNull)
+        if (const std::optional<QStringView> text = storeText(row, *key.field))
+            return textMatches(*text, key, options);
     if (key.isNull)
         return isNullCell(cellAt(row, *key.field));
     if (!key.textual)
         return sameValue(cellAt(row, *key.field), key.value); // PartialKey plays no part for numbers and dates
-    const QString text = searchText(row, *key.field);
+    return textMatches(searchText(row, *key.field), key, options);
+}
+
+bool DataSet::textMatches(QStringView text, const MatchKey &key, LocateOptions options)
+{
     const Qt::CaseSensitivity cs = options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive
                                                                                    : Qt::CaseSensitive;
     if (options.testFlag(LocateOption::PartialKey))

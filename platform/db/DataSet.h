@@ -2,9 +2,12 @@
 // Rows in memory and a cursor over them, with fields, states and events in the classic
 // data-aware order (see README.md beside this file for the order of each operation).
 // Threading: one thread, the user-interface thread.
+// Rows: held as the server sent them, column by column (ColumnStore); a row edited, inserted or
+// given values by the server holds its own values as variants beside them, and only such rows.
 // Ownership: the dataset owns its rows and fields; data sources, lookup datasets and the
 // handlers' captures are not owned. Destroyed, it leaves no pointer to itself behind: its
 // data sources and the lookup fields of other datasets that read it are told to forget it.
+#include "platform/db/ColumnStore.h"
 #include "platform/db/Field.h"
 #include "platform/db/FoldedKeys.h"
 #include "platform/db/Packet.h"
@@ -51,7 +54,7 @@ public:
 
     // The packet that the next open adopts (datasets without a server of their own).
     void setRowSet(RowSet rows);
-    const std::vector<Column> &columns() const { return m_columns; }
+    const std::vector<Column> &columns() const { return m_store.columns(); }
 
     void open();
     void close();
@@ -73,8 +76,8 @@ public:
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
     int recNo() const; // 1-based; 0 when there is no current row
-    int recordCount() const { return static_cast<int>(m_rows.size()); }
-    bool isEmpty() const { return m_rows.empty(); }
+    int recordCount() const { return m_storeRowsOnly ? m_store.rowCount() : static_cast<int>(m_slots.size()); }
+    bool isEmpty() const { return recordCount() == 0; }
 
     void insert(); // a new row before the current one
     void append(); // a new row after the last one
@@ -124,7 +127,7 @@ public:
 protected:
     // The rows of an open; the default adopts the packet of setRowSet, or makes an empty
     // one from the persistent data fields.
-    virtual RowSet fetchRows();
+    virtual ColumnStore fetchRows();
     virtual bool canFetchAgain() const { return false; }
     // The "row stored" step of post: the row at index, new (inserted) or edited (before:
     // its values when the edit began). A throw refuses the post; the row stays in edit.
@@ -136,9 +139,10 @@ protected:
 
     Bookmark rowIdAt(int row) const { return m_rowIds.at(static_cast<size_t>(row)); }
     int rowIndexOf(Bookmark bookmark) const; // -1: no row of that identity is held
-    const Row &rowAt(int row) const { return m_rows.at(static_cast<size_t>(row)); }
+    // A row's values, made as variants for the asker.
+    Row rowAt(int row) const;
     // The row's values as last stored (an edited row: as before the edit).
-    const Row &storedValuesAt(int row) const;
+    Row storedValuesAt(int row) const;
     // Puts values that the store gave the row itself (a number it chose) in place of those
     // posted: no validation or change handler runs, and the row's calculated values are worked
     // out again. Views are told here in browse state; within a post, the post tells them.
@@ -156,11 +160,27 @@ private:
     struct MatchKey;
 
     // Field access for the active row.
-    const QVariant &activeCell(const Field &field);
+    QVariant activeCell(const Field &field);
+    // What Field::value reads: the cell, fixed-length text padded to the field's size.
+    QVariant activeValue(const Field &field);
+    // A fixed-length text of the store padded in one piece; false when the cell is elsewhere.
+    bool paddedStoreText(int row, const Field &field, QVariant *value) const;
     void setFieldValue(Field &field, QVariant value);
     int activeRow() const { return m_state == DataSetState::CalcFields ? m_calcRow : m_cursor; }
 
-    void adopt(RowSet &&packet, bool createFields);
+    void adopt(ColumnStore &&packet, bool createFields);
+    // Rows of the store, in its order, as the dataset's rows; none touched.
+    void takeStoreRows();
+    // One cell of a row, from the store or from the row's own values.
+    QVariant cell(int row, int column) const;
+    // The row's own values, made from the store on first need.
+    Row &touch(int row);
+    qint32 slotAt(int row) const { return m_storeRowsOnly ? row : m_slots[static_cast<size_t>(row)]; }
+    // The list of every row's place, made now if it was not.
+    std::vector<qint32> &rowPlaces();
+    qint32 addTouched(Row values);
+    void releaseTouched(qint32 slot);
+    void eraseRow(int row);
     void mapFields(bool createFields);
     void releaseRows();
     // Rows and created fields dropped, state inactive, views told; no events.
@@ -187,7 +207,7 @@ private:
     void dropDerived(int row);
     QVariant lookupValue(const Field &field);
     QVariant lookupCell(const QString &keyFields, const QVariantList &values, const QString &resultField);
-    const QVariant &cellAt(int row, const Field &field);
+    QVariant cellAt(int row, const Field &field);
     void checkRow(int row, const Field &field) const;
 
     // Keys the search folds once per column (locate), or texts converted row by row (lookup,
@@ -198,6 +218,10 @@ private:
     bool rowMatches(int row, const MatchKey &key, LocateOptions options);
     // The text of a textual cell as the search compares it: fixed-length text without its trailing blanks.
     QString searchText(int row, const Field &field);
+    static bool textMatches(QStringView text, const MatchKey &key, LocateOptions options);
+    // The text of a data field's cell of the store where it lies; none for a cell elsewhere
+    // (a touched row, a column of another kind).
+    std::optional<QStringView> storeText(int row, const Field &field) const;
 
     void notify(LinkEvent event, Field *field = nullptr);
     void attachSource(DataSource *source);
@@ -206,8 +230,14 @@ private:
     QString m_name;
     Fields m_fields;
     int m_derivedCount = 0;
-    std::vector<Column> m_columns;
-    std::vector<Row> m_rows;
+    ColumnStore m_store;
+    // Per row: its row in the store (>= 0), or ~i for the values m_touched[i] of a row edited,
+    // inserted or given values by the server. Until a row is inserted, removed or touched, row i
+    // is row i of the store and the list is not made (m_storeRowsOnly).
+    std::vector<qint32> m_slots;
+    bool m_storeRowsOnly = true;
+    std::vector<Row> m_touched;
+    std::vector<qint32> m_freeTouched; // places of m_touched no row uses
     std::vector<Bookmark> m_rowIds;
     Bookmark m_nextRowId = 1;
     RowSet m_pending;
@@ -219,6 +249,7 @@ private:
     bool m_bof = true;
     bool m_modified = false;
     Row m_editBefore; // the current row as it was when the edit began
+    qint32 m_editSlot = 0; // and where its values were then
 
     FoldedKeys m_searchKeys; // of the columns searched since the rows last changed
     std::unordered_map<Bookmark, DerivedValues> m_derived; // per row, as asked for

@@ -35,7 +35,7 @@ void Field::setLookupDataSet(DataSet *dataSet)
         m_lookupDataSet->m_lookupFields.push_back(this);
 }
 
-const QVariant &Field::cell() const
+QVariant Field::cell() const
 {
     return m_dataSet->activeCell(*this);
 }
@@ -84,7 +84,7 @@ QVariant Field::storedForm(const QVariant &value) const
 
 QVariant Field::value() const
 {
-    return valueOf(cell());
+    return m_dataSet->activeValue(*this);
 }
 
 bool Field::isNull() const

@@ -104,7 +104,7 @@ public:
 
 private:
     friend class DataSet;
-    const QVariant &cell() const;
+    QVariant cell() const;
 
     DataSet *m_dataSet;
     QString m_name;

@@ -4,6 +4,7 @@
 // Threading: one thread, the user-interface thread. Ownership: the connection that
 // creates the server owns it; client datasets only point to it, and a server that goes
 // first leaves them without one (they are never left pointing at it).
+#include "platform/db/ColumnStore.h"
 #include "platform/db/Packet.h"
 #include "platform/db/Params.h"
 
@@ -21,10 +22,10 @@ public:
     RemoteServer &operator=(const RemoteServer &) = delete;
     virtual ~RemoteServer();
 
-    // Runs the command through the named provider and returns its rows. Raises
+    // Runs the command through the named provider and returns its rows, column by column. Raises
     // core::ServerError with the server's text (an unknown provider, a refused or failed
     // command).
-    virtual RowSet open(const QString &provider, const QString &commandText, const Params &params) = 0;
+    virtual ColumnStore open(const QString &provider, const QString &commandText, const Params &params) = 0;
 
     // Applies the changes through the named provider in one transaction: all or nothing, and
     // returns the rows as stored. A row that no longer matches raises core::ServerError;

@@ -121,6 +121,11 @@ QString storedRowWidth()
     return QStringLiteral(u"La fila guardada por el servidor no tiene un valor por campo");
 }
 
+QString columnTooLarge(const QString &column)
+{
+    return QStringLiteral(u"La columna '%1' trae más datos de los que caben en memoria: acote la consulta").arg(column);
+}
+
 QString databaseFileInUse(const QString &path)
 {
     return QStringLiteral(u"No se puede escribir en \"%1\": es un archivo de la base de datos en uso. Elija otro nombre.")

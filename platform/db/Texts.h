@@ -39,6 +39,7 @@ DB_EXPORT QString noProviderName();
 DB_EXPORT QString malformedPacket();
 DB_EXPORT QString malformedRow(qsizetype row, qsizetype values, qsizetype columns);
 DB_EXPORT QString storedRowWidth();
+DB_EXPORT QString columnTooLarge(const QString &column);
 
 // A file about to be written that is the open database or one of its journals.
 DB_EXPORT QString databaseFileInUse(const QString &path);

@@ -39,7 +39,7 @@ QVariant SDCOMConnection::callMethod(const QString &method, QVariantList &args)
     return AppServer().call(method, args);
 }
 
-db::RowSet SDCOMConnection::open(const QString &provider, const QString &commandText, const db::Params &params)
+db::ColumnStore SDCOMConnection::open(const QString &provider, const QString &commandText, const db::Params &params)
 {
     return AppServer().open(provider, commandText, params);
 }

@@ -50,7 +50,7 @@ public:
     // changed in args.
     QVariant callMethod(const QString &method, QVariantList &args);
 
-    db::RowSet open(const QString &provider, const QString &commandText, const db::Params &params) override;
+    db::ColumnStore open(const QString &provider, const QString &commandText, const db::Params &params) override;
     db::StoredRows applyUpdates(const QString &provider, const db::Delta &delta) override;
     db::StoredRows tryUpdates(const QString &provider, const db::Delta &delta) override;
     QVariant call(const QString &method, QVariantList &args) override;

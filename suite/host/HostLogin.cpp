@@ -21,7 +21,7 @@ void checkCompany(db::RemoteServer &server, const QString &user, int company)
     params.parseCommand(command);
     params.paramByName(QStringLiteral("COD_USUA")).setAsString(user);
     params.paramByName(QStringLiteral("COD_EMPR")).setAsInteger(company);
-    if (server.open(QStringLiteral("DtsPGnUempr"), command, params).rows.empty())
+    if (server.open(QStringLiteral("DtsPGnUempr"), command, params).isEmpty())
         throw core::ServerError(texts::companyNotAllowed(user, core::plainDigits(static_cast<qint64>(company))));
 }
 

@@ -78,7 +78,7 @@ AppServer::AppServer(std::unique_ptr<Backend> backend) : m_backend(std::move(bac
 
 AppServer::~AppServer() = default;
 
-db::RowSet AppServer::open(const QString &provider, const QString &commandText, const db::Params &params)
+db::ColumnStore AppServer::open(const QString &provider, const QString &commandText, const db::Params &params)
 {
     const ProviderDef &definition = providerNamed(provider);
     try {

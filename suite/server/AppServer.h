@@ -16,7 +16,7 @@ public:
     explicit AppServer(std::unique_ptr<Backend> backend);
     ~AppServer() override;
 
-    db::RowSet open(const QString &provider, const QString &commandText, const db::Params &params) override;
+    db::ColumnStore open(const QString &provider, const QString &commandText, const db::Params &params) override;
     db::StoredRows applyUpdates(const QString &provider, const db::Delta &delta) override;
     // The same save in the same transaction, rolled back at its end.
     db::StoredRows tryUpdates(const QString &provider, const db::Delta &delta) override;

@@ -4,6 +4,7 @@
 // Threading: one thread at a time per backend (one connection). Ownership: the AppServer
 // owns its backend; a backend owns its connection and its cached statements.
 #include "suite/server/Export.h"
+#include "platform/db/ColumnStore.h"
 #include "platform/db/Packet.h"
 #include "platform/db/Params.h"
 #include "platform/core/Error.h"
@@ -57,8 +58,9 @@ public:
 
     // A SELECT sent by a client, run under the read-only guard: one statement, read-only,
     // parameters bound by name (":NAME", any letter case). Anything else raises
-    // core::ServerError with a clear reason (the caller names the provider).
-    virtual db::RowSet selectForClient(const QString &sql, const db::Params &params) = 0;
+    // core::ServerError with a clear reason (the caller names the provider). The rows come
+    // column by column, as a client dataset keeps them.
+    virtual db::ColumnStore selectForClient(const QString &sql, const db::Params &params) = 0;
     // How long a client's SELECT may run (kClientTimeLimit until set): past it the statement is
     // cancelled and raises core::ServerError "canceling statement due to statement timeout".
     // The server's own statements are not bound by it. Raises core::Error unless positive.

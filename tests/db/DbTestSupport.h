@@ -91,7 +91,7 @@ public:
     std::vector<QVariantList> paramValues;
     std::vector<db::Delta> applied;
 
-    db::RowSet open(const QString &provider, const QString &commandText, const db::Params &params) override
+    db::ColumnStore open(const QString &provider, const QString &commandText, const db::Params &params) override
     {
         opened << provider + u'|' + commandText;
         QVariantList values;

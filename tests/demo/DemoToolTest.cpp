@@ -171,13 +171,13 @@ TEST(ToolOnPostgres, WritesTheDemoDataThatItsUsersSignInTo)
     const auto server = server::connectServer(desktop);
     EXPECT_EQ(server->checkLogin(QStringLiteral("NOMINA"), password), QStringLiteral("U"));
     const db::RowSet rows = server->open(QStringLiteral("DtsPNmDiZem"),
-                                         QStringLiteral("SELECT COUNT(*) AS FILAS FROM NM_DIZEM WHERE COD_EMPR = 5"), {});
+                                         QStringLiteral("SELECT COUNT(*) AS FILAS FROM NM_DIZEM WHERE COD_EMPR = 5"), {}).toRowSet();
     EXPECT_EQ(rows.rows.at(0).at(0), QVariant(7));
     // Company 669's four rows are there, and only DEMO's: NOMINA may not use 669.
     const QString ofOther = QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE COD_EMPR = 669");
-    EXPECT_EQ(server->open(QStringLiteral("DtsPTemporal"), ofOther, {}).rows.at(0).at(0), QVariant(0));
+    EXPECT_EQ(server->open(QStringLiteral("DtsPTemporal"), ofOther, {}).toRowSet().rows.at(0).at(0), QVariant(0));
     desktop.user = QStringLiteral("DEMO");
-    EXPECT_EQ(server::connectServer(desktop)->open(QStringLiteral("DtsPTemporal"), ofOther, {}).rows.at(0).at(0),
+    EXPECT_EQ(server::connectServer(desktop)->open(QStringLiteral("DtsPTemporal"), ofOther, {}).toRowSet().rows.at(0).at(0),
               QVariant(4));
 
     const ToolRun again = runTool({database.connection()}, password);
@@ -188,7 +188,7 @@ TEST(ToolOnPostgres, WritesTheDemoDataThatItsUsersSignInTo)
                                      password);
     ASSERT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
     EXPECT_EQ(server->open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE COD_EMPR = 5"), {})
-                  .rows.at(0)
+                  .toRowSet().rows.at(0)
                   .at(0),
               QVariant(50));
 }

@@ -282,7 +282,7 @@ public:
         : m_server(server), m_otherSave(std::move(otherSave))
     {
     }
-    db::RowSet open(const QString &provider, const QString &commandText, const db::Params &params) override
+    db::ColumnStore open(const QString &provider, const QString &commandText, const db::Params &params) override
     {
         return m_server.open(provider, commandText, params);
     }

@@ -549,7 +549,7 @@ protected:
                                                QStringLiteral("SELECT RMT_DISE, ACT_ESTA, DIS_PORC FROM NM_DIZEM "
                                                               "WHERE COD_EMPR = :empresa ORDER BY RMT_DISE"),
                                                params)
-                                      .rows)
+                                      .toRowSet().rows)
             rows << QStringLiteral("%1:%2:%3").arg(row[0].toString(), row[1].toString(), row[2].toString());
         return rows;
     }

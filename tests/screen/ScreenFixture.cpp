@@ -133,7 +133,7 @@ qint64 ScreenTest::rowsInDatabase(int company) const
     params.add(QStringLiteral("empresa"), db::FieldType::Integer).setAsInteger(company);
     const db::RowSet rows = server->open(QStringLiteral("DtsPTemporal"),
                                         QStringLiteral("SELECT COUNT(*) FROM NM_DIZEM WHERE COD_EMPR = :empresa"),
-                                        params);
+                                        params).toRowSet();
     return rows.rows.at(0).at(0).toLongLong();
 }
 

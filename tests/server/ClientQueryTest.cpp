@@ -31,7 +31,7 @@ TEST_P(ServerTest, ParametersAreFoundByNameInAnyLetterCase)
     const QString sql = QStringLiteral("SELECT nom_empl FROM bi_emple WHERE cod_empr = :CODEMPR AND cod_empl = "
                                        ":CodEmpl AND cod_empr = :codempr");
     const db::RowSet result =
-        server->open(QStringLiteral("DtsPBiEmple"), sql, paramsOf({{"codEMPR", 5}, {"CODEMPL", 1002.0}}));
+        server->open(QStringLiteral("DtsPBiEmple"), sql, paramsOf({{"codEMPR", 5}, {"CODEMPL", 1002.0}})).toRowSet();
 
     ASSERT_EQ(result.rows.size(), 1u);
     EXPECT_EQ(result.rows[0][0].toString(), QStringLiteral("Luis"));
@@ -80,7 +80,7 @@ TEST_P(ColumnTypes, FollowTheDeclarationOrTheValues)
     storeRow(distributionRow(1, 60));
     storeRow(distributionRow(2, 40.5));
 
-    const db::RowSet result = server->open(QStringLiteral("DtsPTemporal"), QString::fromUtf8(testCase().sql), {});
+    const db::RowSet result = server->open(QStringLiteral("DtsPTemporal"), QString::fromUtf8(testCase().sql), {}).toRowSet();
 
     const FieldType expected = onPostgres() ? testCase().typeOnPostgres.value_or(testCase().type) : testCase().type;
     ASSERT_EQ(result.columns.size(), 1u);
@@ -130,7 +130,7 @@ TEST_P(ServerTest, ManyRowsReadBackAsStored)
 
     const db::RowSet result = server->open(
         QStringLiteral("DtsPNmDiZem"),
-        QStringLiteral("SELECT RMT_DISE, ARB_CSUC, NRO_CONT, ACT_HORA FROM NM_DIZEM ORDER BY RMT_DISE"), {});
+        QStringLiteral("SELECT RMT_DISE, ARB_CSUC, NRO_CONT, ACT_HORA FROM NM_DIZEM ORDER BY RMT_DISE"), {}).toRowSet();
 
     ASSERT_EQ(result.rows.size(), size_t(kRows));
     for (int i = 1; i <= kRows; ++i) {
@@ -148,9 +148,9 @@ TEST_P(ServerTest, RerunningATextWithNewValuesDoesNotPrepareAgain)
     const qint64 prepares = prepareCount();
 
     const db::RowSet second =
-        server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}, {"CODEMPL", 1002.0}}));
+        server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}, {"CODEMPL", 1002.0}})).toRowSet();
     const db::RowSet none =
-        server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}, {"CODEMPL", 7.0}}));
+        server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}, {"CODEMPL", 7.0}})).toRowSet();
 
     EXPECT_EQ(prepareCount(), prepares);
     ASSERT_EQ(second.rows.size(), 1u);
@@ -165,7 +165,7 @@ TEST_P(ServerTest, AFailedRunLeavesTheCachedStatementReusable)
                  }).isEmpty());
 
     const db::RowSet result =
-        server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}, {"CODEMPL", 1001.0}}));
+        server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}, {"CODEMPL", 1001.0}})).toRowSet();
 
     ASSERT_EQ(result.rows.size(), 1u);
     EXPECT_EQ(result.rows[0][0].toString(), QStringLiteral("Ana"));
@@ -231,7 +231,7 @@ TEST_P(ServerTest, AfterItsTimeLimitStoppedATextTheConnectionServesTheNext)
                   QStringLiteral(u"DtsPTemporal: La consulta se canceló por tardar más de lo permitido"));
 
     const db::RowSet next =
-        server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}, {"CODEMPL", 1001.0}}));
+        server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}, {"CODEMPL", 1001.0}})).toRowSet();
     ASSERT_EQ(next.rows.size(), 1u);
     EXPECT_EQ(next.rows[0][0].toString(), QStringLiteral("Ana"));
     EXPECT_THROW(server->backend().setClientTimeLimit(-1ms), core::Error);
@@ -269,7 +269,7 @@ TEST_P(QueryByExampleUpperCase, FoldsEveryLetterOnBothSides)
                                        "QUELVO_UPPER(:QBE1) ESCAPE '\\' ORDER BY COD_EMPL")
                             .arg(QString::fromLatin1(c.column));
     const db::RowSet rows =
-        server->open(QStringLiteral("DtsPBiEmple"), sql, paramsOf({{"QBE1", QString::fromUtf8(c.typed)}}));
+        server->open(QStringLiteral("DtsPBiEmple"), sql, paramsOf({{"QBE1", QString::fromUtf8(c.typed)}})).toRowSet();
     std::vector<double> found;
     for (const db::Row &row : rows.rows)
         found.push_back(row[0].toDouble());
@@ -296,7 +296,7 @@ TEST_P(ServerTest, UpperCasingNothingGivesNothing)
     db::Params params;
     params.add(QStringLiteral("V"), FieldType::String).setValue(QVariant());
     const db::RowSet rows =
-        server->open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT QUELVO_UPPER(:V) AS U"), params);
+        server->open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT QUELVO_UPPER(:V) AS U"), params).toRowSet();
     ASSERT_EQ(rows.rows.size(), 1u);
     EXPECT_TRUE(rows.rows[0][0].isNull());
 }

@@ -177,7 +177,7 @@ protected:
 TEST_F(ServerAsNomina, AClientsSelectSeesTheRowsOfTheUsersCompaniesOnly)
 {
     const db::RowSet companies = server->open(QStringLiteral("DtsPTemporal"),
-                                              QStringLiteral("SELECT DISTINCT COD_EMPR FROM NM_DIZEM ORDER BY COD_EMPR"), {});
+                                              QStringLiteral("SELECT DISTINCT COD_EMPR FROM NM_DIZEM ORDER BY COD_EMPR"), {}).toRowSet();
 
     ASSERT_EQ(companies.rows.size(), 2u);
     EXPECT_EQ(companies.rows[0][0], QVariant(5));
@@ -187,7 +187,7 @@ TEST_F(ServerAsNomina, AClientsSelectSeesTheRowsOfTheUsersCompaniesOnly)
     params.add(QStringLiteral("COD_EMPR")).setAsInteger(5);
     EXPECT_EQ(server->open(QStringLiteral("DtsPNmDiZem"), QStringLiteral("SELECT * FROM NM_DIZEM WHERE COD_EMPR = :COD_EMPR"),
                            params)
-                  .rows.size(),
+                  .toRowSet().rows.size(),
               rowsOf(5).size());
 }
 

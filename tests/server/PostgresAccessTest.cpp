@@ -57,7 +57,7 @@ TEST_P(ScreenRoleRights, ReadEveryTableAndWriteOnlyTheRowsAndTheNotes)
     EXPECT_EQ(ownStatementError(QStringLiteral("SELECT COUNT(*) FROM public.%1").arg(table)), QString());
     // A client's SELECT, as the reading role, reads it too.
     const QString count = QStringLiteral("SELECT COUNT(*) AS N FROM %1").arg(table);
-    EXPECT_EQ(server->open(QStringLiteral("DtsPTemporal"), count, {}).rows.size(), 1u);
+    EXPECT_EQ(server->open(QStringLiteral("DtsPTemporal"), count, {}).toRowSet().rows.size(), 1u);
     // A write that matches no row still needs the right to write.
     for (const char *write : {"INSERT INTO public.%1 (%2) SELECT %2 FROM public.%1 WHERE 1 = 0",
                               "UPDATE public.%1 SET %2 = %2 WHERE 1 = 0", "DELETE FROM public.%1 WHERE %2 IS NULL AND 1 = 0"}) {
@@ -130,7 +130,7 @@ TEST_F(OnPostgres, AClientStatementRunsReadOnlyAsTheReadingRoleWithATimeoutOverT
         QStringLiteral("DtsPTemporal"),
         QStringLiteral("SELECT current_setting('transaction_read_only') AS RO, current_setting('statement_timeout') AS T, "
                        "current_setting('search_path') AS P, current_user::text AS R, session_user::text AS S"),
-        {});
+        {}).toRowSet();
 
     ASSERT_EQ(settings.rows.size(), 1u);
     EXPECT_EQ(settings.rows[0], (db::Row{QStringLiteral("on"), QStringLiteral("30s"), QStringLiteral("public"),
@@ -142,7 +142,7 @@ TEST_F(OnPostgres, TheClientsTimeLimitIsTheBackendsSetting)
     server->backend().setClientTimeLimit(1500ms);
 
     const QString timeout = QStringLiteral("SELECT current_setting('statement_timeout') AS T");
-    const db::RowSet limit = server->open(QStringLiteral("DtsPTemporal"), timeout, {});
+    const db::RowSet limit = server->open(QStringLiteral("DtsPTemporal"), timeout, {}).toRowSet();
 
     EXPECT_EQ(limit.rows.at(0).at(0), QVariant(QStringLiteral("1500ms")));
     // The server's own statements keep the connection's limit.
@@ -192,7 +192,7 @@ TEST_F(OnPostgres, AClientCannotSignalAnotherDesktopsSession)
         }
     }
     // The other desktop is still connected and answers.
-    EXPECT_EQ(other->open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT 1 AS ONE"), {}).rows.size(), 1u);
+    EXPECT_EQ(other->open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT 1 AS ONE"), {}).toRowSet().rows.size(), 1u);
 }
 
 // Where the setup left the advisory locks to PUBLIC, a client may take one at session level,
@@ -228,7 +228,7 @@ TEST_F(OnPostgres, NoHashReachesClientTextEvenWithTheSessionsRoleTakenBack)
     const db::RowSet seen = server->open(
         QStringLiteral("DtsPTemporal"),
         QStringLiteral("SELECT s.R, %1 AS X FROM (SELECT set_config('role', 'none', true) AS R OFFSET 0) s").arg(hashes),
-        {});
+        {}).toRowSet();
 
     ASSERT_EQ(seen.rows.size(), 1u);
     const QString xml = seen.rows[0][1].toString();

@@ -184,7 +184,7 @@ TEST_P(ReadOnlyGuardAccepts, RunsTheSelect)
     // Command texts travel as their lines, each ended by CR LF.
     const QString text = testCase().lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 
-    const db::RowSet result = server->open(QString::fromLatin1(testCase().provider), text, params);
+    const db::RowSet result = server->open(QString::fromLatin1(testCase().provider), text, params).toRowSet();
 
     EXPECT_EQ(result.rows.size(), testCase().rows);
 }

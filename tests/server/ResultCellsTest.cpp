@@ -105,7 +105,7 @@ protected:
         return testCase().cellsInZone ? testCase().cellsInZone() : testCase().cells;
     }
 
-    db::RowSet read(const char *sql) { return server->open(QStringLiteral("DtsPTemporal"), QString::fromLatin1(sql), {}); }
+    db::RowSet read(const char *sql) { return server->open(QStringLiteral("DtsPTemporal"), QString::fromLatin1(sql), {}).toRowSet(); }
 };
 
 TEST_P(StoredCells, ComeBackAsStored)

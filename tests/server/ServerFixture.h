@@ -118,7 +118,7 @@ protected:
         db::Params params;
         params.add(QStringLiteral("RMT")).setAsInteger(runningNumber);
         db::RowSet rows = server->open(QStringLiteral("DtsPNmDiZem"),
-                                       QStringLiteral("SELECT * FROM NM_DIZEM WHERE RMT_DISE = :RMT"), params);
+                                       QStringLiteral("SELECT * FROM NM_DIZEM WHERE RMT_DISE = :RMT"), params).toRowSet();
         EXPECT_EQ(rows.rows.size(), 1u) << "running number " << runningNumber;
         return rows.rows.empty() ? db::Row() : rows.rows.front();
     }

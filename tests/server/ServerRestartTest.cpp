@@ -65,7 +65,7 @@ protected:
         db::Params params;
         params.add(QStringLiteral("empresa")).setAsInteger(5);
         return server->open(QStringLiteral("DtsPGnEmpre"),
-                            QStringLiteral("SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = :empresa"), params);
+                            QStringLiteral("SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = :empresa"), params).toRowSet();
     }
 
     // A share of 10 %: a test's saves stay within the contract's 100 %.
@@ -155,9 +155,9 @@ TEST_F(Restart, NewSessionHasTheSessionSettingsAgain)
 {
     const QString settings = QStringLiteral("SELECT current_setting('statement_timeout'), current_setting('search_path'), "
                                             "current_setting('DateStyle'), current_setting('extra_float_digits')");
-    const db::RowSet before = server->open(QStringLiteral("DtsPTemporal"), settings, {});
+    const db::RowSet before = server->open(QStringLiteral("DtsPTemporal"), settings, {}).toRowSet();
     restart(StopMode::Fast);
-    const db::RowSet after = server->open(QStringLiteral("DtsPTemporal"), settings, {});
+    const db::RowSet after = server->open(QStringLiteral("DtsPTemporal"), settings, {}).toRowSet();
 
     ASSERT_EQ(after.rows.size(), 1u);
     EXPECT_EQ(after.rows[0], before.rows[0]);
@@ -171,7 +171,7 @@ TEST_F(Restart, ALoweredClientTimeLimitHoldsOnTheNewSession)
     server->backend().setClientTimeLimit(std::chrono::milliseconds(1500));
     restart(StopMode::Fast);
     const db::RowSet limit =
-        server->open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT current_setting('statement_timeout')"), {});
+        server->open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT current_setting('statement_timeout')"), {}).toRowSet();
     ASSERT_EQ(limit.rows.size(), 1u);
     EXPECT_EQ(limit.rows[0][0].toString(), QStringLiteral("1500ms"));
 }

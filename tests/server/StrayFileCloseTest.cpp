@@ -139,7 +139,7 @@ protected:
     std::vector<int> rowsSeenBy(server::AppServer &server)
     {
         std::vector<int> numbers;
-        for (const db::Row &row : server.open(QStringLiteral("DtsPTemporal"), kTestRows, {}).rows)
+        for (const db::Row &row : server.open(QStringLiteral("DtsPTemporal"), kTestRows, {}).toRowSet().rows)
             numbers.push_back(row.at(0).toInt());
         return numbers;
     }

@@ -29,7 +29,7 @@ using enginetest::Engine;
 class CountingServer final : public db::RemoteServer {
 public:
     explicit CountingServer(db::RemoteServer &server) : m_server(server) {}
-    db::RowSet open(const QString &provider, const QString &commandText, const db::Params &params) override
+    db::ColumnStore open(const QString &provider, const QString &commandText, const db::Params &params) override
     {
         return m_server.open(provider, commandText, params);
     }

@@ -53,7 +53,7 @@ public:
     server::Backend &engine() { return *m_engine; }
 
     QString engineName() const override { return m_engine->engineName(); }
-    db::RowSet selectForClient(const QString &sql, const db::Params &params) override
+    db::ColumnStore selectForClient(const QString &sql, const db::Params &params) override
     {
         countCall("selectForClient");
         return m_engine->selectForClient(sql, params);

@@ -352,14 +352,14 @@ PGresult *PostgresBackend::run(const Prepared &statement, const std::vector<QVar
                    Activity::Saving);
 }
 
-db::RowSet PostgresBackend::selectForClient(const QString &sql, const db::Params &params)
+db::ColumnStore PostgresBackend::selectForClient(const QString &sql, const db::Params &params)
 {
     if (m_inWrite)
         throw core::ServerError(texts::clientQueryInsideSave());
     return againIfLost(Activity::Reading, [&] { return selectOnce(sql, params); });
 }
 
-db::RowSet PostgresBackend::selectOnce(const QString &sql, const db::Params &params)
+db::ColumnStore PostgresBackend::selectOnce(const QString &sql, const db::Params &params)
 {
     const Cache::Lease lease = prepareClientText(sql);
     const Prepared &statement = *lease;
@@ -430,7 +430,7 @@ PGresult *PostgresBackend::runWrapped(const char *const *before, int beforeCount
     return result.release();
 }
 
-db::RowSet PostgresBackend::runClientStatement(const Prepared &statement, const std::vector<QVariant> &values,
+db::ColumnStore PostgresBackend::runClientStatement(const Prepared &statement, const std::vector<QVariant> &values,
                                                const std::vector<db::FieldType> &types)
 {
     const char *const before[] = {kClientBegin.name, kClientRole.name, kClientTimeout.name};
@@ -444,7 +444,7 @@ db::RowSet PostgresBackend::runClientStatement(const Prepared &statement, const 
     }
     if (rows.status() != PGRES_TUPLES_OK || qstrncmp(PQcmdStatus(rows.get()), "SELECT", 6) != 0)
         refuse(texts::notASelect());
-    return postgresRowSet(rows.get());
+    return postgresColumnStore(rows.get());
 }
 
 PGresult *PostgresBackend::runOwn(const Prepared &statement, const std::vector<QVariant> &values,

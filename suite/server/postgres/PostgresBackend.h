@@ -31,7 +31,7 @@ public:
     PostgresBackend &operator=(const PostgresBackend &) = delete;
 
     QString engineName() const override;
-    db::RowSet selectForClient(const QString &sql, const db::Params &params) override;
+    db::ColumnStore selectForClient(const QString &sql, const db::Params &params) override;
     void setClientTimeLimit(std::chrono::milliseconds limit) override;
     // Against the connection values, where the server asked for the password they carry.
     SessionLogin checkSessionLogin(const QString &user, const QString &password) override;
@@ -96,13 +96,13 @@ private:
     // Session-level advisory locks a client's statement took, released when it failed (the
     // pipeline's own release was skipped with the rest of it).
     void releaseSessionLocks() noexcept;
-    db::RowSet selectOnce(const QString &sql, const db::Params &params);
+    db::ColumnStore selectOnce(const QString &sql, const db::Params &params);
     db::RowSet queryOnce(const QString &sql, const std::vector<QVariant> &values);
     // A connection value by libpq's keyword; empty when it was not given.
     QByteArray connectionValue(const char *key) const;
     // The text the client's time-limit wrapper is prepared with, for the limit now set.
     QByteArray clientTimeoutSql() const;
-    db::RowSet runClientStatement(const Prepared &statement, const std::vector<QVariant> &values,
+    db::ColumnStore runClientStatement(const Prepared &statement, const std::vector<QVariant> &values,
                                   const std::vector<db::FieldType> &types);
     // Inside a save on its transaction; otherwise in one of its own, with the server's schema.
     pg_result *runOwn(const Prepared &statement, const std::vector<QVariant> &values,

@@ -477,4 +477,13 @@ db::RowSet postgresRowSet(const pg_result *result)
     return rows;
 }
 
+db::ColumnStore postgresColumnStore(const pg_result *result)
+{
+    db::ColumnStore store(postgresColumns(result));
+    store.reserveRows(PQntuples(result));
+    StoreColumns sinks(store, store.columns().size());
+    readPostgresCells(result, store.columns(), sinks.sinks());
+    return store;
+}
+
 } // namespace server

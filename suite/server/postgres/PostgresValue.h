@@ -7,6 +7,7 @@
 // local wall clock, as SQLite's are, so the two engines hand out equal cells. Fixed-length
 // text is sent and read without its trailing blanks (the data layer pads it to its size).
 // Plain functions of their arguments.
+#include "platform/db/ColumnStore.h"
 #include "platform/db/Packet.h"
 
 #include <QByteArray>
@@ -46,5 +47,7 @@ void readPostgresCells(const pg_result *result, const std::vector<db::Column> &c
                                      std::span<ColumnSink *const> sinks);
 // A result of PostgreSQL as the rows of a packet.
 db::RowSet postgresRowSet(const pg_result *result);
+// The same, column by column, as a client dataset keeps them.
+db::ColumnStore postgresColumnStore(const pg_result *result);
 
 } // namespace server

@@ -427,16 +427,13 @@ void bindPositional(sqlite3_stmt *stmt, const std::vector<QVariant> &values, con
 
 } // namespace
 
-db::RowSet SqliteBackend::readRows(SqliteStatement &statement)
+const std::vector<db::Column> &SqliteBackend::resultColumns(SqliteStatement &statement)
 {
-    sqlite3_stmt *stmt = statement.handle;
-    db::RowSet result;
-    result.rows.reserve(statement.lastRowCount);
-    const int count = sqlite3_column_count(stmt);
-    const size_t columns = static_cast<size_t>(count);
     if (!statement.columnsKnown) {
+        sqlite3_stmt *stmt = statement.handle;
+        const int count = sqlite3_column_count(stmt);
         statement.columns.clear();
-        statement.columns.reserve(columns);
+        statement.columns.reserve(static_cast<size_t>(count));
         for (int c = 0; c < count; ++c) {
             db::Column column;
             column.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
@@ -445,7 +442,17 @@ db::RowSet SqliteBackend::readRows(SqliteStatement &statement)
         }
         statement.columnsKnown = true;
     }
-    result.columns = statement.columns;
+    return statement.columns;
+}
+
+db::RowSet SqliteBackend::readRows(SqliteStatement &statement)
+{
+    sqlite3_stmt *stmt = statement.handle;
+    db::RowSet result;
+    result.rows.reserve(statement.lastRowCount);
+    const int count = sqlite3_column_count(stmt);
+    const size_t columns = static_cast<size_t>(count);
+    result.columns = resultColumns(statement);
     std::vector<SqliteColumnReader> readers;
     readers.reserve(columns);
     for (const db::Column &column : result.columns)
@@ -466,7 +473,27 @@ db::RowSet SqliteBackend::readRows(SqliteStatement &statement)
     return result;
 }
 
-db::RowSet SqliteBackend::selectForClient(const QString &sql, const db::Params &params)
+db::ColumnStore SqliteBackend::readColumns(SqliteStatement &statement)
+{
+    sqlite3_stmt *stmt = statement.handle;
+    db::ColumnStore result(resultColumns(statement));
+    result.reserveRows(static_cast<qsizetype>(statement.lastRowCount));
+    const int count = sqlite3_column_count(stmt);
+    // By the declared types; an untyped column is typed by the store from its values.
+    const std::vector<db::Column> &columns = statement.columns;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < count; ++c)
+            appendSqliteValue(result, stmt, c, columns[static_cast<size_t>(c)].type);
+    }
+    if (rc != SQLITE_DONE)
+        raiseEngineError();
+    statement.lastRowCount = static_cast<size_t>(result.rowCount());
+    result.squeeze();
+    return result;
+}
+
+db::ColumnStore SqliteBackend::selectForClient(const QString &sql, const db::Params &params)
 {
     const SqliteStatementCache::Lease lease = prepareClientText(sql);
     SqliteStatement &statement = *lease;
@@ -481,7 +508,7 @@ db::RowSet SqliteBackend::selectForClient(const QString &sql, const db::Params &
         bindSqliteValue(statement.handle, static_cast<int>(i) + 1, param->value(), param->type());
     }
     ClientTimeLimit limit(m_db, m_clientTimeLimit, m_clientTimedOut);
-    return readRows(statement);
+    return readColumns(statement);
 }
 
 void SqliteBackend::setClientTimeLimit(std::chrono::milliseconds limit)

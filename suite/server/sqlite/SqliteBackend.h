@@ -31,7 +31,7 @@ public:
     SqliteBackend &operator=(const SqliteBackend &) = delete;
 
     QString engineName() const override;
-    db::RowSet selectForClient(const QString &sql, const db::Params &params) override;
+    db::ColumnStore selectForClient(const QString &sql, const db::Params &params) override;
     void setClientTimeLimit(std::chrono::milliseconds limit) override;
     // NotChecked: a file has no users of its own.
     SessionLogin checkSessionLogin(const QString &user, const QString &password) override;
@@ -52,6 +52,8 @@ private:
     // nullptr for a text without a statement, or one the authorizer denied.
     sqlite3_stmt *prepareRaw(const QByteArray &utf8, const char **tail);
     db::RowSet readRows(SqliteStatement &statement);
+    db::ColumnStore readColumns(SqliteStatement &statement);
+    const std::vector<db::Column> &resultColumns(SqliteStatement &statement);
     [[noreturn]] void raiseEngineError() const;
 
     sqlite3 *m_db = nullptr;

@@ -148,7 +148,111 @@ void bindBytes(sqlite3_stmt *stmt, int position, const char *bytes, qsizetype si
     sqlite3_bind_text(stmt, position, bytes, static_cast<int>(size), SQLITE_TRANSIENT);
 }
 
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar (H. Hinnant's
+// days_from_civil): plain arithmetic, for every moment of a large result.
+qint64 daysFromCivil(int year, int month, int day)
+{
+    year -= month <= 2;
+    const qint64 era = (year >= 0 ? year : year - 399) / 400;
+    const qint64 yearOfEra = year - era * 400;
+    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+bool validDay(int year, int month, int day)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return year >= 1 && day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
 } // namespace
+
+bool parseSqliteWallClock(const char *text, int length, qint64 *wallMsecs)
+{
+    MomentFields f;
+    // Year 0 is no year of QDate's calendar: such a text stays a text, as parseSqliteDateTime leaves it.
+    if (!parseMomentFields(text, length, &f) || !validDay(f.year, f.month, f.day))
+        return false;
+    const qint64 days = daysFromCivil(f.year, f.month, f.day);
+    *wallMsecs = ((days * 24 + f.hour) * 60 + f.minute) * 60000 + qint64(f.second) * 1000 + f.msec;
+    return true;
+}
+
+void appendSqliteValue(db::ColumnStore &store, sqlite3_stmt *stmt, int column, db::FieldType type)
+{
+    // One value handle per cell instead of a checked column call per question; the
+    // connection is used by one thread at a time (see SqliteBackend).
+    sqlite3_value *value = sqlite3_column_value(stmt, column);
+    const int storage = sqlite3_value_type(value);
+    if (storage == SQLITE_NULL) {
+        store.appendNull();
+        return;
+    }
+    const auto text = [value] { return reinterpret_cast<const char *>(sqlite3_value_text(value)); };
+    switch (type) {
+    case db::FieldType::SmallInt:
+    case db::FieldType::Integer:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+            store.appendInt(sqlite3_value_int(value));
+            return;
+        }
+        break;
+    case db::FieldType::Float:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+            store.appendDouble(sqlite3_value_double(value));
+            return;
+        }
+        break;
+    case db::FieldType::FixedChar: // the store drops the trailing blanks
+    case db::FieldType::String: {
+        const char *chars = text();
+        store.appendUtf8(chars, sqlite3_value_bytes(value));
+        return;
+    }
+    case db::FieldType::DateTime:
+        if (storage == SQLITE_TEXT) {
+            const char *chars = text();
+            const int length = sqlite3_value_bytes(value);
+            qint64 wall = 0;
+            if (parseSqliteWallClock(chars, length, &wall))
+                store.appendWallClock(wall);
+            else
+                store.appendUtf8(chars, length); // a text that is no moment stays that text
+            return;
+        }
+        break;
+    case db::FieldType::Blob: {
+        const void *bytes = sqlite3_value_blob(value);
+        store.appendBytes(static_cast<const char *>(bytes), sqlite3_value_bytes(value));
+        return;
+    }
+    case db::FieldType::Unknown:
+        switch (storage) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_value_int64(value);
+            if (v >= INT32_MIN && v <= INT32_MAX)
+                store.appendInt(static_cast<int>(v));
+            else
+                store.appendDouble(static_cast<double>(v));
+            return;
+        }
+        case SQLITE_FLOAT:
+            store.appendDouble(sqlite3_value_double(value));
+            return;
+        case SQLITE_TEXT: {
+            const char *chars = text();
+            store.appendUtf8(chars, sqlite3_value_bytes(value));
+            return;
+        }
+        default:
+            break;
+        }
+        break;
+    }
+    store.appendValue(readSqliteValue(stmt, column, type)); // a value stored against its column's type
+}
+
 
 void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db::FieldType type,
                      SqliteBoundTexts *texts)

@@ -2,6 +2,7 @@
 // How cells are written to and read from SQLite, in one place for the server and the demo
 // writer. Date-times are stored as text "yyyy-MM-dd HH:mm:ss" (".zzz" added only when the
 // milliseconds are not zero), so equal moments are equal texts.
+#include "platform/db/ColumnStore.h"
 #include "platform/db/FieldType.h"
 #include "platform/db/Packet.h"
 
@@ -18,6 +19,9 @@ namespace server {
 QByteArray sqliteDateTimeText(const QDateTime &value);
 // Reads the stored text forms back; an invalid QDateTime when the text is no moment.
 QDateTime parseSqliteDateTime(const char *text, int length);
+// The same moment as the milliseconds of its wall clock since 1970-01-01T00:00 (its date and
+// time as if they were UTC); false when the text is no moment.
+bool parseSqliteWallClock(const char *text, int length, qint64 *wallMsecs);
 // A moment of the local wall clock, built without asking the C library for the zone on
 // every call (see the definition). Compare moments with ==; format them with explicit
 // patterns (no zone suffix).
@@ -57,6 +61,10 @@ void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value,
 // Reads column `column` of the current row as a cell of the given type; Unknown reads the
 // value by its storage class.
 QVariant readSqliteValue(sqlite3_stmt *stmt, int column, db::FieldType type);
+
+// Appends column `column` of the current row to the store, as readSqliteValue reads it, without
+// a variant for a cell of the column's own type.
+void appendSqliteValue(db::ColumnStore &store, sqlite3_stmt *stmt, int column, db::FieldType type);
 
 // The field type and size that a declared column type ("CHAR(8)", "DOUBLE PRECISION", ...)
 // stands for; Unknown for an expression without a declared type.

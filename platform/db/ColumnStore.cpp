@@ -1,0 +1,542 @@
+#include "platform/db/ColumnStore.h"
+#include "platform/db/Texts.h"
+#include "platform/db/Value.h"
+#include "platform/core/Convert.h"
+#include "platform/core/Error.h"
+
+#include <QHash>
+#include <QStringDecoder>
+#include <limits>
+
+namespace db {
+
+namespace {
+
+ColumnStore::Kind kindOfType(FieldType type)
+{
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        return ColumnStore::Kind::Int32;
+    case FieldType::Float:
+        return ColumnStore::Kind::Double;
+    case FieldType::DateTime:
+        return ColumnStore::Kind::DateTime;
+    case FieldType::FixedChar:
+    case FieldType::String:
+        return ColumnStore::Kind::Text;
+    case FieldType::Blob:
+        return ColumnStore::Kind::Bytes;
+    case FieldType::Unknown:
+        return ColumnStore::Kind::Pending;
+    }
+    return ColumnStore::Kind::Pending;
+}
+
+// The type an untyped column takes from its first value.
+FieldType typeOfKind(ColumnStore::Kind kind)
+{
+    switch (kind) {
+    case ColumnStore::Kind::Int32:
+        return FieldType::Integer;
+    case ColumnStore::Kind::Int64:
+    case ColumnStore::Kind::Double:
+        return FieldType::Float;
+    case ColumnStore::Kind::DateTime:
+        return FieldType::DateTime;
+    case ColumnStore::Kind::Bytes:
+        return FieldType::Blob;
+    case ColumnStore::Kind::Pending:
+        return FieldType::Unknown;
+    default:
+        return FieldType::String;
+    }
+}
+
+constexpr qint64 kMsecsPerHour = 3600 * 1000;
+
+} // namespace
+
+int localOffsetOfWallClock(qint64 wallMsecs)
+{
+    // Asking the C library for the local zone re-reads the zone file: far too slow for every
+    // moment of a large result. The offset is taken once per hour of the calendar.
+    static thread_local QHash<qint64, int> offsets;
+    static thread_local qint64 lastHour = std::numeric_limits<qint64>::min();
+    static thread_local int lastOffset = 0;
+    const qint64 hour = wallMsecs >= 0 ? wallMsecs / kMsecsPerHour : -((-wallMsecs + kMsecsPerHour - 1) / kMsecsPerHour);
+    if (hour == lastHour)
+        return lastOffset; // the rows of a result often share their hour
+    auto found = offsets.constFind(hour);
+    if (found == offsets.constEnd()) {
+        if (offsets.size() > 100000)
+            offsets.clear();
+        const QDateTime wall = QDateTime::fromMSecsSinceEpoch(hour * kMsecsPerHour, Qt::UTC);
+        found = offsets.insert(hour, QDateTime(wall.date(), wall.time()).offsetFromUtc());
+    }
+    lastHour = hour;
+    lastOffset = found.value();
+    return lastOffset;
+}
+
+ColumnStore::ColumnStore(std::vector<Column> columns) : m_columns(std::move(columns)), m_cells(m_columns.size())
+{
+    static_assert(sizeof(Cells) <= 200, "five columns in one small block");
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        m_cells[c].kind = kindOfType(m_columns[c].type);
+        m_cells[c].trim = m_columns[c].type == FieldType::FixedChar;
+    }
+}
+
+ColumnStore::ColumnStore(const RowSet &rows) : ColumnStore(rows.columns)
+{
+    // A packet made by hand keeps the cells of an untyped column as they are.
+    for (Cells &cells : m_cells)
+        if (cells.kind == Kind::Pending)
+            cells.kind = Kind::Variant;
+    reserveRows(static_cast<qsizetype>(rows.rows.size()));
+    for (size_t r = 0; r < rows.rows.size(); ++r) {
+        const Row &row = rows.rows[r];
+        if (row.size() != m_columns.size())
+            throw core::Error(texts::malformedRow(static_cast<qsizetype>(r + 1), static_cast<qsizetype>(row.size()),
+                                                  static_cast<qsizetype>(m_columns.size())));
+        for (const QVariant &cell : row)
+            appendValue(cell);
+    }
+}
+
+ColumnStore::ColumnStore(RowSet &&rows) : ColumnStore(static_cast<const RowSet &>(rows))
+{
+    RowSet().rows.swap(rows.rows); // the variants go at once, not with the caller's packet
+}
+
+size_t ColumnStore::widthOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Int32:
+        return sizeof(qint32);
+    case Kind::Int64:
+        return sizeof(qint64);
+    case Kind::Double:
+        return sizeof(double);
+    case Kind::DateTime:
+        return sizeof(qint64) + sizeof(qint32);
+    default:
+        return 0;
+    }
+}
+
+void ColumnStore::reserveRows(qsizetype rows)
+{
+    const auto n = static_cast<size_t>(rows);
+    for (Cells &cells : m_cells) {
+        cells.nulls.reserve((n + 7) / 8);
+        cells.data.reserve(n * widthOf(cells.kind));
+        if (cells.kind == Kind::Text || cells.kind == Kind::Bytes)
+            cells.ends.reserve(n);
+        if (cells.kind == Kind::Variant)
+            cells.variants.reserve(n);
+    }
+}
+
+void ColumnStore::squeeze()
+{
+    // Only what a large result leaves unused is worth copying its buffers again.
+    constexpr int kSmall = 4096;
+    if (m_rows < kSmall)
+        return;
+    for (Cells &cells : m_cells) {
+        cells.nulls.shrinkToFit();
+        cells.data.shrinkToFit();
+        cells.chars.shrinkToFit();
+        cells.ends.shrinkToFit();
+        cells.variants.shrink_to_fit();
+    }
+}
+
+// ---- filling ----------------------------------------------------------------------------
+
+void ColumnStore::throwNoColumns()
+{
+    throw core::Error(texts::malformedPacket());
+}
+
+// A column's buffers count in 32 bits: a result that would pass that is refused whole, with
+// the column named, before anything is written past it.
+void ColumnStore::checkRoom(size_t held, qsizetype more) const
+{
+    if (more < 0 || held + static_cast<size_t>(more) > std::numeric_limits<quint32>::max())
+        throw core::Error(texts::columnTooLarge(m_columns[m_nextColumn].name));
+}
+
+void ColumnStore::pushEnd(PodBuffer<quint32, 2> &ends, size_t end)
+{
+    if (end > std::numeric_limits<quint32>::max())
+        throw core::Error(texts::columnTooLarge(m_columns[m_nextColumn].name));
+    *ends.extend(1) = static_cast<quint32>(end);
+}
+
+// An untyped column meets its first value: the cells before it (all null) get their places.
+void ColumnStore::startKind(Cells &cells, Kind kind)
+{
+    const size_t n = cells.count;
+    cells.kind = kind;
+    if (const size_t width = widthOf(kind); width > 0)
+        std::memset(cells.data.extend(n * width), 0, n * width);
+    if (kind == Kind::Text || kind == Kind::Bytes)
+        std::memset(cells.ends.extend(n), 0, n * sizeof(quint32));
+    if (kind == Kind::Variant)
+        cells.variants.assign(n, QVariant());
+    m_columns[m_nextColumn].type = typeOfKind(kind);
+}
+
+// The cells of a column kept as they read, in a column of the same nulls and flags.
+ColumnStore::Cells ColumnStore::emptiedLike(const Cells &cells, Kind kind)
+{
+    Cells other;
+    other.kind = kind;
+    other.trim = cells.trim;
+    other.untyped = cells.untyped;
+    other.nulls = cells.nulls;
+    other.count = cells.count;
+    return other;
+}
+
+void ColumnStore::toVariants(Cells &cells)
+{
+    Cells other = emptiedLike(cells, Kind::Variant);
+    other.variants.reserve(cells.count);
+    for (size_t i = 0; i < cells.count; ++i)
+        other.variants.push_back(cellValue(cells, static_cast<qsizetype>(i)));
+    cells = std::move(other);
+}
+
+void ColumnStore::toDoubles(Cells &cells)
+{
+    Cells other = emptiedLike(cells, Kind::Double);
+    for (size_t i = 0; i < cells.count; ++i)
+        pushRaw(other, static_cast<double>(rawAt<qint32>(cells, i * sizeof(qint32))));
+    cells = std::move(other);
+    m_columns[m_nextColumn].type = FieldType::Float;
+}
+
+void ColumnStore::toTexts(Cells &cells)
+{
+    Cells other = emptiedLike(cells, Kind::Text);
+    for (size_t i = 0; i < cells.count; ++i) {
+        if (!nullAt(cells, i)) {
+            const QString text = valueToText(cellValue(cells, static_cast<qsizetype>(i)));
+            const QStringView view(text);
+            other.chars.append(view.utf16(), static_cast<size_t>(view.size()));
+        }
+        pushEnd(other.ends, other.chars.size());
+    }
+    cells = std::move(other);
+    m_columns[m_nextColumn].type = FieldType::String;
+}
+
+void ColumnStore::admit(Cells &cells, Kind kind, const QVariant &value)
+{
+    if (cells.kind == Kind::Pending) {
+        startKind(cells, kind);
+        cells.untyped = true;
+        appendValue(value); // of the column's kind now
+        return;
+    }
+    if (cells.untyped && cells.kind != Kind::Variant) {
+        // The rule of an untyped column: integers among reals are reals, any other mixture text.
+        if (cells.kind == Kind::Int32 && kind == Kind::Double)
+            toDoubles(cells);
+        else if (cells.kind != Kind::Text && !(cells.kind == Kind::Double && kind == Kind::Int32))
+            toTexts(cells);
+        if (cells.kind == Kind::Double)
+            appendDouble(value.toDouble());
+        else
+            appendText(QStringView(valueToText(value)));
+        return;
+    }
+    if (cells.kind != Kind::Variant)
+        toVariants(cells);
+    pushNull(cells, false);
+    cells.variants.push_back(value);
+    advance();
+}
+
+void ColumnStore::appendNull()
+{
+    Cells &cells = next();
+    pushNull(cells, true);
+    if (const size_t width = widthOf(cells.kind); width > 0)
+        std::memset(cells.data.extend(width), 0, width);
+    else if (cells.kind == Kind::Text)
+        pushEnd(cells.ends, cells.chars.size());
+    else if (cells.kind == Kind::Bytes)
+        pushEnd(cells.ends, cells.data.size());
+    else if (cells.kind == Kind::Variant)
+        cells.variants.emplace_back();
+    advance();
+}
+
+void ColumnStore::appendInt64(qint64 value)
+{
+    Cells &cells = next();
+    if (cells.kind != Kind::Int64)
+        return admit(cells, Kind::Int64, QVariant(value));
+    pushNull(cells, false);
+    pushRaw(cells, value);
+    advance();
+}
+
+void ColumnStore::appendDateTime(qint64 utcMsecs, int offsetSeconds)
+{
+    Cells &cells = next();
+    if (cells.kind != Kind::DateTime)
+        return admit(cells, Kind::DateTime,
+                     QVariant(QDateTime::fromMSecsSinceEpoch(utcMsecs, Qt::OffsetFromUTC, offsetSeconds)));
+    pushNull(cells, false);
+    pushRaw(cells, utcMsecs);
+    pushRaw(cells, static_cast<qint32>(offsetSeconds));
+    advance();
+}
+
+void ColumnStore::trimEnd(Cells &cells, size_t start)
+{
+    if (!cells.trim)
+        return;
+    size_t end = cells.chars.size();
+    while (end > start && cells.chars.data()[end - 1] == u' ')
+        --end;
+    cells.chars.truncate(end);
+}
+
+void ColumnStore::appendUtf16To(Cells &cells, const char16_t *text, qsizetype length)
+{
+    const size_t start = cells.chars.size();
+    checkRoom(cells.chars.size(), length);
+    cells.chars.append(text, static_cast<size_t>(length));
+    trimEnd(cells, start);
+    pushNull(cells, false);
+    pushEnd(cells.ends, cells.chars.size());
+}
+
+void ColumnStore::appendUtf8To(Cells &cells, const char *text, qsizetype length)
+{
+    // A blank is one byte in UTF-8 as in UTF-16: trimmed before the text is converted.
+    if (cells.trim)
+        while (length > 0 && text[length - 1] == ' ')
+            --length;
+    // UTF-16 never needs more units than UTF-8 has bytes.
+    checkRoom(cells.chars.size(), length);
+    char16_t *out = cells.chars.extend(static_cast<size_t>(length));
+    qsizetype i = 0;
+    for (; i < length && static_cast<unsigned char>(text[i]) < 0x80; ++i)
+        out[i] = static_cast<char16_t>(text[i]);
+    if (i < length) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QChar *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(out + i), QByteArrayView(text + i, length - i));
+        cells.chars.truncate(static_cast<size_t>(reinterpret_cast<char16_t *>(end) - cells.chars.data()));
+    }
+    pushNull(cells, false);
+    pushEnd(cells.ends, cells.chars.size());
+}
+
+void ColumnStore::appendText(const char16_t *text, qsizetype length)
+{
+    Cells &cells = next();
+    if (cells.kind != Kind::Text) {
+        QString value(reinterpret_cast<const QChar *>(text), length);
+        if (cells.trim)
+            value = core::trimRight(value);
+        return admit(cells, Kind::Text, QVariant(value));
+    }
+    appendUtf16To(cells, text, length);
+    advance();
+}
+
+void ColumnStore::appendUtf8Stranger(Cells &cells, const char *text, qsizetype length)
+{
+    QString value = QString::fromUtf8(text, length);
+    if (cells.trim)
+        value = core::trimRight(value);
+    admit(cells, Kind::Text, QVariant(value));
+}
+
+void ColumnStore::appendBytes(const char *bytes, qsizetype length)
+{
+    Cells &cells = next();
+    if (cells.kind != Kind::Bytes)
+        return admit(cells, Kind::Bytes, QVariant(QByteArray(bytes, length)));
+    checkRoom(cells.data.size(), length);
+    cells.data.append(bytes, static_cast<size_t>(length));
+    pushNull(cells, false);
+    pushEnd(cells.ends, cells.data.size());
+    advance();
+}
+
+void ColumnStore::appendValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        appendNull();
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+        appendInt(value.toInt());
+        return;
+    case QMetaType::LongLong:
+        appendInt64(value.toLongLong());
+        return;
+    case QMetaType::Double:
+        appendDouble(value.toDouble());
+        return;
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        appendText(QStringView(text));
+        return;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        appendBytes(bytes.constData(), bytes.size());
+        return;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime moment = value.toDateTime();
+        if (moment.isValid() && moment.timeSpec() == Qt::OffsetFromUTC) {
+            appendDateTime(moment.toMSecsSinceEpoch(), moment.offsetFromUtc());
+            return;
+        }
+        break; // another time spec reads back as it was given only as a variant
+    }
+    default:
+        break;
+    }
+    Cells &cells = next();
+    if (cells.kind == Kind::Variant) {
+        pushNull(cells, false);
+        cells.variants.push_back(value);
+        advance();
+        return;
+    }
+    admit(cells, Kind::Variant, value);
+}
+
+// ---- reading ----------------------------------------------------------------------------
+
+bool ColumnStore::isNull(int row, int column) const
+{
+    return nullAt(m_cells[static_cast<size_t>(column)], static_cast<size_t>(row));
+}
+
+QVariant ColumnStore::cellValue(const Cells &cells, qsizetype index) const
+{
+    const auto i = static_cast<size_t>(index);
+    if (nullAt(cells, i))
+        return {};
+    switch (cells.kind) {
+    case Kind::Int32:
+        return rawAt<qint32>(cells, i * sizeof(qint32));
+    case Kind::Int64:
+        return rawAt<qint64>(cells, i * sizeof(qint64));
+    case Kind::Double:
+        return rawAt<double>(cells, i * sizeof(double));
+    case Kind::DateTime: {
+        const size_t at = i * widthOf(Kind::DateTime);
+        return momentValue(cells, rawAt<qint64>(cells, at), rawAt<qint32>(cells, at + sizeof(qint64)));
+    }
+    case Kind::Text:
+        return textValue(cells, i);
+    case Kind::Bytes: {
+        const quint32 start = i == 0 ? 0 : cells.ends.data()[i - 1];
+        return QByteArray(cells.data.data() + start, qsizetype(cells.ends.data()[i] - start));
+    }
+    case Kind::Variant:
+        return cells.variants[i];
+    case Kind::Pending:
+        return {};
+    }
+    return {};
+}
+
+QVariant ColumnStore::momentValue(const Cells &cells, qint64 msecs, qint32 offset)
+{
+    constexpr size_t kMade = 64;
+    if (cells.made.empty())
+        cells.made.resize(kMade);
+    Cells::MadeMoment &slot = cells.made[(quint64(msecs) * 0x9E3779B97F4A7C15ull) >> 58];
+    if (!slot.value.isValid() || slot.msecs != msecs || slot.offset != offset)
+        slot = {msecs, offset, QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, offset)};
+    return slot.value;
+}
+
+QString ColumnStore::textValue(const Cells &cells, size_t i)
+{
+    const quint32 start = i == 0 ? 0 : cells.ends.data()[i - 1];
+    const QStringView text(cells.chars.data() + start, qsizetype(cells.ends.data()[i] - start));
+    constexpr qsizetype kLongestShared = 24;
+    constexpr size_t kMade = 64;
+    constexpr quint16 kTrial = 4096; // texts looked up before a column that finds few stops
+    const bool stopped = cells.textsLooked >= kTrial && cells.textsFound < kTrial / 8;
+    if (text.size() > kLongestShared || stopped)
+        return text.toString();
+    if (cells.madeTexts.empty())
+        cells.madeTexts.resize(kMade);
+    quint32 hash = 2166136261u; // FNV-1a
+    for (const QChar c : text)
+        hash = (hash ^ c.unicode()) * 16777619u;
+    QString &made = cells.madeTexts[hash % kMade];
+    if (cells.textsLooked < kTrial)
+        ++cells.textsLooked;
+    if (!made.isNull() && QStringView(made) == text) {
+        if (cells.textsFound < kTrial)
+            ++cells.textsFound;
+        return made;
+    }
+    made = text.toString();
+    return made;
+}
+
+QString ColumnStore::text(int row, int column) const
+{
+    const Cells &cells = m_cells[static_cast<size_t>(column)];
+    const auto i = static_cast<size_t>(row);
+    if (cells.kind != Kind::Text || nullAt(cells, i))
+        return {};
+    return textValue(cells, i);
+}
+
+QVariant ColumnStore::value(int row, int column) const
+{
+    return cellValue(m_cells[static_cast<size_t>(column)], row);
+}
+
+QStringView ColumnStore::textAt(int row, int column) const
+{
+    const Cells &cells = m_cells[static_cast<size_t>(column)];
+    const auto i = static_cast<size_t>(row);
+    if (cells.kind != Kind::Text || nullAt(cells, i))
+        return {};
+    const quint32 start = i == 0 ? 0 : cells.ends.data()[i - 1];
+    return QStringView(cells.chars.data() + start, qsizetype(cells.ends.data()[i] - start));
+}
+
+RowSet ColumnStore::toRowSet() const
+{
+    RowSet rows;
+    rows.columns = m_columns;
+    rows.rows.reserve(static_cast<size_t>(m_rows));
+    for (int r = 0; r < m_rows; ++r) {
+        Row &row = rows.rows.emplace_back();
+        row.reserve(m_cells.size());
+        for (int c = 0; c < columnCount(); ++c)
+            row.push_back(value(r, c));
+    }
+    return rows;
+}
+
+void ColumnStore::replaceColumn(int column, ColumnStore &&one)
+{
+    m_columns[static_cast<size_t>(column)] = std::move(one.m_columns.front());
+    m_cells[static_cast<size_t>(column)] = std::move(one.m_cells.front());
+}
+
+} // namespace db

@@ -1,0 +1,343 @@
+#pragma once
+// The rows of a result held column by column, as a dataset keeps them: whole numbers and
+// floating point as numbers, a moment as its milliseconds and offset, the text of a column in
+// one UTF-16 buffer with the end of each cell, blobs likewise, a null bit per cell. A cell
+// becomes a QVariant (see Packet.h for what each type gives) only when one is asked for, and
+// closing frees a few blocks per column whatever the number of rows.
+//
+// Filling: the cells of a row are appended in column order, one call per cell, row after row.
+// A column holds cells of its own type only: a cell of another type (a text stored in an
+// integer column of SQLite, say) turns that column into one of plain QVariants, so that every
+// cell reads back exactly as it was given. A column of type Unknown takes the type of its first
+// value that is not null; integers mixed with reals make it Float, any other mixture String
+// (a packet made by hand keeps an untyped column's cells as they are).
+// Fixed-length text is kept without its trailing blanks.
+// Threading: one thread at a time, readers included (reading keeps the moments it made).
+// Ownership: owns its cells; moved, never shared.
+#include "platform/db/Packet.h"
+
+#include <QDateTime>
+#include <QStringView>
+#include <QVariant>
+#include <algorithm>
+#include <limits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace db {
+
+// A growing array of a plain type whose new elements are left for the caller to write (a text
+// buffer extended for the next cell is written at once: zeroing it first would be wasted), with
+// room for a few elements inside itself, so that a column of a small result allocates nothing.
+template <typename T, size_t Inline>
+class PodBuffer {
+    static_assert(std::is_trivially_copyable_v<T> && Inline > 0);
+
+public:
+    PodBuffer() = default;
+    PodBuffer(const PodBuffer &o) { append(o.data(), o.size()); }
+    PodBuffer &operator=(const PodBuffer &o)
+    {
+        if (this != &o) {
+            m_size = 0;
+            append(o.data(), o.size());
+        }
+        return *this;
+    }
+    PodBuffer(PodBuffer &&o) noexcept { take(o); }
+    PodBuffer &operator=(PodBuffer &&o) noexcept
+    {
+        if (this != &o) {
+            release();
+            take(o);
+        }
+        return *this;
+    }
+    ~PodBuffer() { release(); }
+
+    size_t size() const { return m_size; }
+    const T *data() const { return m_heap ? m_heap : m_inline; }
+    T *data() { return m_heap ? m_heap : m_inline; }
+    // Room for n more elements, uninitialised, at the end; the size grows by n.
+    T *extend(size_t n)
+    {
+        if (m_capacity - m_size < n)
+            grow(m_size + n);
+        T *at = data() + m_size;
+        m_size += static_cast<quint32>(n);
+        return at;
+    }
+    void append(const T *values, size_t n)
+    {
+        if (n > 0)
+            std::memcpy(extend(n), values, n * sizeof(T));
+    }
+    void reserve(size_t n)
+    {
+        if (n > m_capacity)
+            grow(n);
+    }
+    void truncate(size_t n) { m_size = static_cast<quint32>(std::min<size_t>(m_size, n)); }
+    void clear()
+    {
+        release();
+        m_size = 0;
+    }
+    void shrinkToFit()
+    {
+        if (m_heap && m_capacity > m_size && m_size > Inline) {
+            T *smaller = static_cast<T *>(std::realloc(m_heap, m_size * sizeof(T)));
+            if (smaller) {
+                m_heap = smaller;
+                m_capacity = m_size;
+            }
+        }
+    }
+
+private:
+    void grow(size_t needed)
+    {
+        // The sizes are kept in 32 bits: a column's buffer of 4 G elements is refused.
+        if (needed > std::numeric_limits<quint32>::max())
+            throw std::bad_alloc();
+        const size_t capacity = std::min<size_t>(std::max<size_t>(needed, size_t(m_capacity) * 2),
+                                                 std::numeric_limits<quint32>::max());
+        T *heap = static_cast<T *>(m_heap ? std::realloc(m_heap, capacity * sizeof(T)) : std::malloc(capacity * sizeof(T)));
+        if (!heap)
+            throw std::bad_alloc();
+        if (!m_heap)
+            std::memcpy(heap, m_inline, m_size * sizeof(T));
+        m_heap = heap;
+        m_capacity = static_cast<quint32>(capacity);
+    }
+    void release()
+    {
+        std::free(m_heap);
+        m_heap = nullptr;
+        m_capacity = Inline;
+    }
+    void take(PodBuffer &o)
+    {
+        m_size = o.m_size;
+        if (o.m_heap) {
+            m_heap = std::exchange(o.m_heap, nullptr);
+            m_capacity = std::exchange(o.m_capacity, Inline);
+        } else {
+            std::memcpy(m_inline, o.m_inline, m_size * sizeof(T));
+        }
+        o.m_size = 0;
+    }
+
+    T *m_heap = nullptr;
+    quint32 m_size = 0;
+    quint32 m_capacity = Inline;
+    T m_inline[Inline];
+};
+
+// The local offset from UTC, in seconds, of a moment of the local wall clock given as its date
+// and time as if they were UTC (milliseconds since 1970-01-01T00:00); asked of the system once
+// per hour of the calendar.
+DB_EXPORT int localOffsetOfWallClock(qint64 wallMsecs);
+
+class DB_EXPORT ColumnStore {
+public:
+    // How a column keeps its cells.
+    enum class Kind : quint8 { Pending, Int32, Int64, Double, DateTime, Text, Bytes, Variant };
+
+    ColumnStore() = default;
+    explicit ColumnStore(std::vector<Column> columns);
+    // The rows of a packet made by hand (a test, a dataset given its rows), each cell as it is.
+    // Raises core::Error for a row of another width than the columns'.
+    ColumnStore(RowSet &&rows); // NOLINT(google-explicit-constructor): a packet is a store
+    ColumnStore(const RowSet &rows); // NOLINT(google-explicit-constructor)
+
+    ColumnStore(ColumnStore &&) noexcept = default;
+    ColumnStore &operator=(ColumnStore &&) noexcept = default;
+    ColumnStore(const ColumnStore &) = default;
+    ColumnStore &operator=(const ColumnStore &) = default;
+
+    const std::vector<Column> &columns() const { return m_columns; }
+    int columnCount() const { return static_cast<int>(m_columns.size()); }
+    // Complete rows; a row being appended counts once its last cell is in.
+    int rowCount() const { return m_rows; }
+    bool isEmpty() const { return m_rows == 0; }
+    // Cells of a row appended but not yet all of them.
+    bool hasPartialRow() const { return m_nextColumn != 0; }
+    Kind kind(int column) const { return m_cells.at(static_cast<size_t>(column)).kind; }
+
+    // ---- filling ------------------------------------------------------------------------
+    void reserveRows(qsizetype rows);
+    void appendNull();
+    void appendInt(qint32 value)
+    {
+        Cells &cells = next();
+        if (cells.kind != Kind::Int32)
+            return admit(cells, Kind::Int32, QVariant(value));
+        pushNull(cells, false);
+        pushRaw(cells, value);
+        advance();
+    }
+    void appendInt64(qint64 value);
+    void appendDouble(double value)
+    {
+        Cells &cells = next();
+        if (cells.kind != Kind::Double)
+            return admit(cells, Kind::Double, QVariant(value));
+        pushNull(cells, false);
+        pushRaw(cells, value);
+        advance();
+    }
+    void appendText(const char16_t *text, qsizetype length);
+    void appendText(QStringView text) { appendText(text.utf16(), text.size()); }
+    void appendUtf8(const char *text, qsizetype length)
+    {
+        Cells &cells = next();
+        if (cells.kind != Kind::Text)
+            return appendUtf8Stranger(cells, text, length);
+        appendUtf8To(cells, text, length);
+        advance();
+    }
+    // A moment: milliseconds since 1970-01-01T00:00Z and the offset of its wall clock from UTC.
+    void appendDateTime(qint64 utcMsecs, int offsetSeconds);
+    // A moment of the local wall clock: its date and time as if they were UTC, in milliseconds
+    // since 1970-01-01T00:00; the local offset of that moment is found (once per hour of the
+    // calendar, not once per cell).
+    void appendWallClock(qint64 wallMsecs)
+    {
+        Cells &cells = next();
+        // The rows of a result often share the hour of their moments: its offset is kept.
+        const qint64 hour = wallMsecs >= 0 ? wallMsecs / kMsecsPerHour : -((kMsecsPerHour - 1 - wallMsecs) / kMsecsPerHour);
+        if (hour != cells.lastHour) {
+            cells.lastOffset = localOffsetOfWallClock(wallMsecs);
+            cells.lastHour = hour;
+        }
+        appendDateTime(wallMsecs - qint64(cells.lastOffset) * 1000, cells.lastOffset);
+    }
+    void appendBytes(const char *bytes, qsizetype length);
+    // Any cell, by its variant type; null for an invalid or null variant.
+    void appendValue(const QVariant &value);
+    // Drops what was reserved beyond the cells held.
+    void squeeze();
+
+    // ---- reading ------------------------------------------------------------------------
+    bool isNull(int row, int column) const;
+    QVariant value(int row, int column) const;
+    // The text of a cell of a Text column (empty for null), where it lies, and as a QString.
+    QStringView textAt(int row, int column) const;
+    QString text(int row, int column) const;
+    // Every row as variants: for a reader of a few rows that wants them all.
+    RowSet toRowSet() const;
+
+    // The column put in another form once: each cell replaced by convert(cell) and the column
+    // typed as given. A throw leaves the store as it was.
+    template <typename Convert>
+    void convertColumn(int column, const Column &as, Convert &&convert)
+    {
+        ColumnStore one(std::vector<Column>{as});
+        one.reserveRows(m_rows);
+        for (int r = 0; r < m_rows; ++r)
+            one.appendValue(convert(value(r, column)));
+        replaceColumn(column, std::move(one));
+    }
+
+private:
+    static constexpr qint64 kMsecsPerHour = 3600 * 1000;
+    struct Cells {
+        Kind kind = Kind::Pending;
+        bool trim = false;                 // fixed-length text: trailing blanks dropped
+        bool untyped = false;              // typed by its values (see the rule above)
+        int lastOffset = 0;                // the local offset of the hour of the last wall clock
+        qint64 lastHour = std::numeric_limits<qint64>::min();
+        quint32 count = 0;                 // cells held
+        mutable quint16 textsLooked = 0;   // see madeTexts
+        mutable quint16 textsFound = 0;
+        PodBuffer<quint8, 8> nulls;        // a bit per cell
+        // Int32: 4 bytes a cell; Int64, Double: 8; DateTime: 12 (milliseconds, then offset);
+        // Bytes: the bytes of every cell, one after the other.
+        // The room inside each buffer is small: a column holds one of them, and the columns of a
+        // point query's row fit in a block the allocator hands out fastest.
+        PodBuffer<char, 8> data;
+        PodBuffer<char16_t, 8> chars;      // Text: the characters of every cell
+        PodBuffer<quint32, 2> ends;        // Text, Bytes: where each cell ends
+        std::vector<QVariant> variants;    // Variant
+        // DateTime: the moments last made, by milliseconds, so that the many rows of one moment
+        // share one QDateTime (each costs an allocation to make).
+        struct MadeMoment {
+            qint64 msecs = 0;
+            qint32 offset = 0;
+            QVariant value;
+        };
+        mutable std::vector<MadeMoment> made;
+        // Text: short texts last made, by their characters, so that the many rows of one code
+        // share one QString; a column that finds few again (names, identifications) stops looking.
+        mutable std::vector<QString> madeTexts;
+    };
+    static void pushNull(Cells &cells, bool null)
+    {
+        if ((cells.count & 7) == 0)
+            *cells.nulls.extend(1) = 0;
+        if (null)
+            cells.nulls.data()[cells.count >> 3] |= quint8(1u << (cells.count & 7));
+        ++cells.count;
+    }
+    static bool nullAt(const Cells &cells, size_t i) { return cells.nulls.data()[i >> 3] & (1u << (i & 7)); }
+    template <typename V>
+    static void pushRaw(Cells &cells, V value)
+    {
+        std::memcpy(cells.data.extend(sizeof(V)), &value, sizeof(V));
+    }
+    template <typename V>
+    static V rawAt(const Cells &cells, size_t at)
+    {
+        V value;
+        std::memcpy(&value, cells.data.data() + at, sizeof(V));
+        return value;
+    }
+    static size_t widthOf(Kind kind);
+
+    Cells &next()
+    {
+        if (m_cells.empty())
+            throwNoColumns();
+        return m_cells[m_nextColumn];
+    }
+    void advance()
+    {
+        if (++m_nextColumn == m_cells.size()) {
+            m_nextColumn = 0;
+            ++m_rows;
+        }
+    }
+    [[noreturn]] static void throwNoColumns();
+    void startKind(Cells &cells, Kind kind);
+    // A cell of another kind than its column's: the column settles or becomes one of variants.
+    void admit(Cells &cells, Kind kind, const QVariant &value);
+    static Cells emptiedLike(const Cells &cells, Kind kind);
+    void toVariants(Cells &cells);
+    void toDoubles(Cells &cells);
+    void toTexts(Cells &cells);
+    QVariant cellValue(const Cells &cells, qsizetype index) const;
+    static QVariant momentValue(const Cells &cells, qint64 msecs, qint32 offset);
+    static QString textValue(const Cells &cells, size_t index);
+    void pushEnd(PodBuffer<quint32, 2> &ends, size_t end);
+    void checkRoom(size_t held, qsizetype more) const;
+    void replaceColumn(int column, ColumnStore &&one);
+    // The text of a cell, UTF-8 or UTF-16 appended to the column's buffer; trailing blanks
+    // dropped in a fixed-length column.
+    void appendUtf8To(Cells &cells, const char *text, qsizetype length);
+    void appendUtf8Stranger(Cells &cells, const char *text, qsizetype length);
+    void appendUtf16To(Cells &cells, const char16_t *text, qsizetype length);
+    void trimEnd(Cells &cells, size_t start);
+
+    std::vector<Column> m_columns;
+    std::vector<Cells> m_cells;
+    int m_rows = 0;
+    size_t m_nextColumn = 0;
+};
+
+} // namespace db

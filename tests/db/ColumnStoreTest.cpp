@@ -1,0 +1,278 @@
+#include "DbTestSupport.h"
+#include "platform/db/ClientDataSet.h"
+#include "platform/db/ColumnStore.h"
+#include "platform/db/DataSet.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+using db::ColumnStore;
+using db::FieldType;
+
+// One column of a type, the cells appended by `fill`; each read back must be the variant
+// listed, of the same type (QVariant's == would call 5 and 5.0 equal).
+struct CellCase {
+    const char *name;
+    FieldType type;
+    std::function<void(ColumnStore &)> fill;
+    std::vector<QVariant> expected;
+    FieldType typeAfter; // an untyped column's type from its values
+};
+
+void PrintTo(const CellCase &c, std::ostream *out) { *out << c.name; }
+
+class StoredCells : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(StoredCells, ReadBackAsGivenWithTheirType)
+{
+    const CellCase &c = GetParam();
+    ColumnStore store({db::Column{QStringLiteral("C"), c.type, 8}});
+    c.fill(store);
+    ASSERT_EQ(store.rowCount(), static_cast<int>(c.expected.size()));
+    EXPECT_EQ(store.columns()[0].type, c.typeAfter) << db::fieldTypeName(store.columns()[0].type).toStdString();
+    for (int r = 0; r < store.rowCount(); ++r) {
+        const QVariant cell = store.value(r, 0);
+        const QVariant &want = c.expected[static_cast<size_t>(r)];
+        EXPECT_EQ(cell.typeId(), want.typeId()) << "row " << r << ": " << cell.typeName();
+        EXPECT_EQ(cell, want) << "row " << r;
+        EXPECT_EQ(store.isNull(r, 0), !want.isValid()) << "row " << r;
+    }
+}
+
+const QString kAccented = QString::fromUtf8("García Núñez € 𝄞");
+
+const CellCase kCells[] = {
+    // Null and the empty text are two things; fixed-length text loses its trailing blanks
+    // only, and a blank cell is an empty text, not a null.
+    {"FixedTextTrimmedOnce", FieldType::FixedChar,
+     [](ColumnStore &s) {
+         s.appendUtf8("AB  ", 4);
+         s.appendUtf8("    ", 4);
+         s.appendNull();
+         s.appendText(u"  x ");
+         s.appendUtf8("", 0);
+     },
+     {QStringLiteral("AB"), QString(""), QVariant(), QStringLiteral("  x"), QString("")}, FieldType::FixedChar},
+    {"PlainTextKeepsItsBlanks", FieldType::String,
+     [](ColumnStore &s) {
+         s.appendUtf8("AB  ", 4);
+         s.appendNull();
+         s.appendUtf8("", 0);
+     },
+     {QStringLiteral("AB  "), QVariant(), QString("")}, FieldType::String},
+    {"TextBeyondAscii", FieldType::String,
+     [](ColumnStore &s) {
+         const QByteArray utf8 = kAccented.toUtf8();
+         s.appendUtf8(utf8.constData(), utf8.size());
+         s.appendText(QStringView(kAccented));
+     },
+     {kAccented, kAccented}, FieldType::String},
+    {"Int32Edges", FieldType::Integer,
+     [](ColumnStore &s) {
+         s.appendInt(std::numeric_limits<qint32>::min());
+         s.appendNull();
+         s.appendInt(0);
+         s.appendInt(std::numeric_limits<qint32>::max());
+     },
+     {QVariant(std::numeric_limits<qint32>::min()), QVariant(), QVariant(0), QVariant(std::numeric_limits<qint32>::max())},
+     FieldType::Integer},
+    {"Int64Edges", FieldType::Unknown,
+     [](ColumnStore &s) {
+         s.appendNull();
+         s.appendInt64(std::numeric_limits<qint64>::min());
+         s.appendInt64(std::numeric_limits<qint64>::max());
+     },
+     {QVariant(), QVariant(std::numeric_limits<qint64>::min()), QVariant(std::numeric_limits<qint64>::max())},
+     FieldType::Float},
+    {"Doubles", FieldType::Float,
+     [](ColumnStore &s) {
+         s.appendDouble(-0.5);
+         s.appendNull();
+         s.appendDouble(1e300);
+     },
+     {QVariant(-0.5), QVariant(), QVariant(1e300)}, FieldType::Float},
+    {"BlobWithZeroBytes", FieldType::Blob,
+     [](ColumnStore &s) {
+         s.appendBytes("a\0b", 3);
+         s.appendBytes("", 0);
+         s.appendNull();
+     },
+     {QByteArray("a\0b", 3), QByteArray(""), QVariant()}, FieldType::Blob},
+    // A text in an integer column (SQLite keeps what it is given): every cell stays as it came.
+    {"TypedColumnMeetsAStranger", FieldType::Integer,
+     [](ColumnStore &s) {
+         s.appendInt(7);
+         s.appendNull();
+         s.appendUtf8("siete", 5);
+         s.appendInt(8);
+     },
+     {QVariant(7), QVariant(), QVariant(QStringLiteral("siete")), QVariant(8)}, FieldType::Integer},
+    // An untyped column (an expression): integers among reals are reals, other mixtures text.
+    {"UntypedIntegersThenReal", FieldType::Unknown,
+     [](ColumnStore &s) {
+         s.appendNull();
+         s.appendInt(1);
+         s.appendDouble(2.5);
+         s.appendInt(3);
+     },
+     {QVariant(), QVariant(1.0), QVariant(2.5), QVariant(3.0)}, FieldType::Float},
+    {"UntypedIntegerThenText", FieldType::Unknown,
+     [](ColumnStore &s) {
+         s.appendInt(1);
+         s.appendUtf8("dos", 3);
+         s.appendDouble(2.5);
+     },
+     {QVariant(QStringLiteral("1")), QVariant(QStringLiteral("dos")), QVariant(QStringLiteral("2.5"))},
+     FieldType::String},
+    {"UntypedAllNull", FieldType::Unknown,
+     [](ColumnStore &s) {
+         s.appendNull();
+         s.appendNull();
+     },
+     {QVariant(), QVariant()}, FieldType::Unknown},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredCells, ::testing::ValuesIn(kCells),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ColumnStoreMoments, KeepTheInstantAndTheOffsetOfTheirWallClock)
+{
+    ColumnStore store({db::Column{QStringLiteral("ACT_HORA"), FieldType::DateTime, 0}});
+    const QDateTime bogota(QDate(2026, 1, 5), QTime(10, 0, 0, 250), Qt::OffsetFromUTC, -5 * 3600);
+    store.appendDateTime(bogota.toMSecsSinceEpoch(), bogota.offsetFromUtc());
+    const QDateTime wall(QDate(2026, 7, 1), QTime(23, 59, 59, 999), Qt::UTC);
+    store.appendWallClock(wall.toMSecsSinceEpoch());
+    store.appendNull();
+
+    const QDateTime first = store.value(0, 0).toDateTime();
+    EXPECT_EQ(first, bogota);
+    EXPECT_EQ(first.offsetFromUtc(), -5 * 3600);
+    EXPECT_EQ(first.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), QStringLiteral("2026-01-05 10:00:00.250"));
+    // The wall clock read back is the local moment of that date and time, whatever the zone.
+    const QDateTime second = store.value(1, 0).toDateTime();
+    EXPECT_EQ(second, QDateTime(QDate(2026, 7, 1), QTime(23, 59, 59, 999)));
+    EXPECT_EQ(second.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), QStringLiteral("2026-07-01 23:59:59.999"));
+    EXPECT_TRUE(store.value(2, 0).isNull());
+}
+
+TEST(ColumnStoreMoments, AMomentOfAnotherKindInAPacketMadeByHandStaysAsItWas)
+{
+    db::RowSet rows;
+    rows.columns = {{QStringLiteral("T"), FieldType::DateTime, 0}};
+    const QDateTime local(QDate(2024, 3, 1), QTime(8, 30));
+    const QDateTime utc(QDate(2024, 3, 1), QTime(8, 30), Qt::UTC);
+    rows.rows = {{local}, {utc}};
+    const ColumnStore store(std::move(rows));
+    EXPECT_EQ(store.value(0, 0).toDateTime().timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(store.value(1, 0).toDateTime().timeSpec(), Qt::UTC);
+    EXPECT_EQ(store.value(1, 0).toDateTime(), utc);
+}
+
+TEST(ColumnStoreRows, APacketOfRowsOfAnotherWidthIsRefused)
+{
+    db::RowSet rows;
+    rows.columns = {{QStringLiteral("A"), FieldType::Integer, 0}, {QStringLiteral("B"), FieldType::Integer, 0}};
+    rows.rows = {{1, 2}, {3}};
+    EXPECT_EQ(dbtest::errorOf([&] { ColumnStore store(rows); }),
+              QStringLiteral("Los datos recibidos del servidor están mal formados: la fila 2 tiene 1 valores para 2 columnas"));
+}
+
+TEST(ColumnStoreRows, ARowHalfAppendedIsNotARowAndTheDataSetRefusesIt)
+{
+    // A server that stops in the middle of a row hands over a store the dataset refuses whole.
+    struct HalfServer : dbtest::FakeServer {
+        db::ColumnStore open(const QString &, const QString &, const db::Params &) override
+        {
+            db::ColumnStore store({{QStringLiteral("A"), FieldType::Integer, 0}, {QStringLiteral("B"), FieldType::Integer, 0}});
+            store.appendInt(1);
+            store.appendInt(2);
+            store.appendInt(3);
+            return store;
+        }
+    } server;
+    db::ClientDataSet ds;
+    ds.setName(QStringLiteral("QryX"));
+    ds.setProviderName(QStringLiteral("DtsPX"));
+    ds.setRemoteServer(&server);
+    EXPECT_EQ(dbtest::errorOf([&] { ds.open(); }), QStringLiteral("QryX: Los datos recibidos del servidor están mal formados"));
+    EXPECT_FALSE(ds.isActive());
+}
+
+TEST(ColumnStoreRows, AConvertedColumnTakesItsFieldsFormOnce)
+{
+    // An untyped column that the values made Float, under a persistent Integer field.
+    ColumnStore store({db::Column{QStringLiteral("N"), FieldType::Unknown, 0}});
+    store.appendDouble(2.0);
+    store.appendNull();
+    store.convertColumn(0, db::Column{QStringLiteral("N"), FieldType::Integer, 0},
+                        [](const QVariant &v) { return v.isValid() ? QVariant(static_cast<int>(v.toDouble())) : v; });
+    EXPECT_EQ(store.kind(0), ColumnStore::Kind::Int32);
+    EXPECT_EQ(store.value(0, 0), QVariant(2));
+    EXPECT_EQ(store.value(0, 0).typeId(), QMetaType::Int);
+    EXPECT_TRUE(store.isNull(1, 0));
+}
+
+// Rows of the store and rows with values of their own side by side, through a run of edits,
+// cancels, posts, deletes and inserts that reuses the places of rows gone: after each step every
+// row reads what a plain list of rows says it holds.
+TEST(ColumnStoreRows, RowsOfTheStoreAndTouchedRowsStayApartThroughEveryEdit)
+{
+    db::DataSet ds;
+    ds.setRowSet(dbtest::sampleRows());
+    ds.open();
+    const auto name = [&]() -> db::Field & { return ds.fieldByName(QStringLiteral("NOMBRE")); };
+    std::vector<QString> model = {QStringLiteral("Ana"), QStringLiteral("gar"), QString::fromUtf8("García"),
+                                  QStringLiteral("Garza")};
+    const auto check = [&](const char *step) {
+        ASSERT_EQ(ds.recordCount(), static_cast<int>(model.size())) << step;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            EXPECT_EQ(ds.valueAt(r, name()).toString(), model[static_cast<size_t>(r)]) << step << ", row " << r;
+    };
+    const auto setName = [&](const char *text) { name().setAsString(QString::fromUtf8(text)); };
+
+    ds.moveBy(1);
+    ds.edit();
+    setName("cambiado");
+    ds.cancel();
+    check("an edit cancelled");
+
+    ds.edit();
+    setName("Beto");
+    ds.post();
+    model[1] = QStringLiteral("Beto");
+    check("an edit posted");
+
+    ds.edit();
+    setName("otra vez");
+    ds.cancel();
+    check("a posted row edited again and cancelled");
+
+    ds.append();
+    setName("Nuevo");
+    ds.post();
+    model.push_back(QStringLiteral("Nuevo"));
+    check("a row appended");
+
+    ds.first();
+    ds.moveBy(1);
+    ds.deleteRecord(); // the edited row: its place among the touched rows is free again
+    model.erase(model.begin() + 1);
+    check("a touched row deleted");
+
+    ds.insert();
+    setName("Insertado");
+    ds.post();
+    model.insert(model.begin() + 1, QStringLiteral("Insertado"));
+    check("a row inserted in the place freed");
+
+    ds.append();
+    ds.cancel();
+    check("an append cancelled");
+    ds.last();
+    EXPECT_EQ(name().asString(), QStringLiteral("Nuevo"));
+}
+
+} // namespace
