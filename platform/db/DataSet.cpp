@@ -1,8 +1,10 @@
+// The dataset's rows and cursor: construction and fields, open, close and refresh, states,
+// moves and bookmarks, editing, field access and what the data sources are told. Calculated
+// and lookup fields are in DataSetDerived.cpp, locate and lookup in DataSetLocate.cpp.
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSetCells.h"
 #include "platform/db/Texts.h"
 #include "platform/db/DataSource.h"
-#include "platform/db/Value.h"
-#include "platform/core/Convert.h"
 #include "platform/core/Error.h"
 
 #include <algorithm>
@@ -12,25 +14,9 @@ namespace db {
 
 namespace {
 
-bool isNullCell(const QVariant &v)
-{
-    return !v.isValid() || v.isNull();
-}
-
 bool isEditing(DataSetState s)
 {
     return s == DataSetState::Edit || s == DataSetState::Insert;
-}
-
-QStringList splitNames(const QString &names)
-{
-    QStringList result;
-    for (const QString &part : names.split(u';')) {
-        const QString name = part.trimmed();
-        if (!name.isEmpty())
-            result << name;
-    }
-    return result;
 }
 
 [[noreturn]] void throwNotEditing()
@@ -39,48 +25,6 @@ QStringList splitNames(const QString &names)
 }
 
 } // namespace
-
-// One key of a locate or lookup, converted once before the rows are walked.
-struct DataSet::MatchKey {
-    const Field *field = nullptr;
-    bool isNull = false;
-    bool textual = false;
-    QString text;  // textual keys; fixed-length text without trailing blanks
-    QVariant value; // other keys, in the field's stored form
-    // A searched data field's keys; text is then folded as they are.
-    const FoldedKeys::Column *rowKeys = nullptr;
-};
-
-// The internal calc state while one row's calculated fields are filled: field reads see
-// that row, writes go to its derived values. Restores the previous state on exit.
-class DataSet::CalcScope {
-public:
-    CalcScope(DataSet &ds, int row, Row &target)
-        : m_ds(ds), m_state(ds.m_state), m_row(ds.m_calcRow), m_target(ds.m_calcTarget),
-          m_validating(ds.m_validating)
-    {
-        ds.m_state = DataSetState::CalcFields;
-        ds.m_calcRow = row;
-        ds.m_calcTarget = &target;
-        ds.m_validating = nullptr;
-    }
-    ~CalcScope()
-    {
-        m_ds.m_state = m_state;
-        m_ds.m_calcRow = m_row;
-        m_ds.m_calcTarget = m_target;
-        m_ds.m_validating = m_validating;
-    }
-    CalcScope(const CalcScope &) = delete;
-    CalcScope &operator=(const CalcScope &) = delete;
-
-private:
-    DataSet &m_ds;
-    DataSetState m_state;
-    int m_row;
-    Row *m_target;
-    const Field *m_validating;
-};
 
 DataSet::DataSet() = default;
 
@@ -819,187 +763,6 @@ std::optional<QStringView> DataSet::storeText(int row, const Field &field) const
     if (slot < 0 || m_store.kind(field.m_column) != ColumnStore::Kind::Text)
         return std::nullopt;
     return m_store.textAt(slot, field.m_column); // empty for null, as a null cell's text
-}
-
-// ---- calculated and lookup fields -------------------------------------------------------
-
-const Row &DataSet::derivedValues(int row)
-{
-    const Bookmark id = m_rowIds[static_cast<size_t>(row)];
-    if (const auto it = m_derived.find(id); it != m_derived.end())
-        return it->second.values;
-    return recalculate(row).values;
-}
-
-void DataSet::computeDerived(int row, Row &target)
-{
-    CalcScope scope(*this, row, target);
-    for (const Field &f : m_fields)
-        if (f.kind() == FieldKind::Lookup)
-            target[static_cast<size_t>(f.m_calcSlot)] = f.storedForm(lookupValue(f));
-    fire(onCalcFields);
-}
-
-// All or nothing: when the handler fails, the row keeps the values it had (empty ones when it
-// had none), marked stale, and the error goes on to the one who asked. A view that reads the
-// row again gets those without a new try: one failure, one report, and no blank names on a
-// row whose names could not be read again.
-DataSet::DerivedValues &DataSet::recalculate(int row)
-{
-    const Bookmark id = m_rowIds[static_cast<size_t>(row)];
-    Row values(static_cast<size_t>(m_derivedCount));
-    try {
-        computeDerived(row, values);
-    } catch (...) {
-        const auto kept = m_derived.try_emplace(id, DerivedValues{Row(static_cast<size_t>(m_derivedCount)), true});
-        kept.first->second.stale = true;
-        throw;
-    }
-    DerivedValues &kept = m_derived[id];
-    kept = DerivedValues{std::move(values), false};
-    return kept;
-}
-
-void DataSet::dropDerived(int row)
-{
-    if (row >= 0 && row < recordCount())
-        m_derived.erase(m_rowIds[static_cast<size_t>(row)]);
-}
-
-void DataSet::invalidateCalculated()
-{
-    m_derived.clear();
-    if (isActive())
-        notify(LinkEvent::DataSetChanged);
-}
-
-QVariant DataSet::lookupValue(const Field &field)
-{
-    DataSet *other = field.lookupDataSet();
-    if (!other || !other->isActive())
-        return {};
-    QVariantList keys;
-    for (const QString &name : splitNames(field.keyFields()))
-        keys << activeCell(fieldByName(name));
-    return other->lookupCell(field.lookupKeyFields(), keys, field.lookupResultField());
-}
-
-// ---- locate and lookup ------------------------------------------------------------------
-
-std::vector<DataSet::MatchKey> DataSet::matchKeys(const QString &fieldNames, const QVariantList &values) const
-{
-    const QStringList names = splitNames(fieldNames);
-    if (names.size() != values.size())
-        throw core::Error(qualified(texts::keyValueCount(values.size(), names.size())));
-    std::vector<MatchKey> keys;
-    keys.reserve(static_cast<size_t>(names.size()));
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        MatchKey key;
-        key.field = &fieldByName(names[i]);
-        const QVariant &v = values[i];
-        key.isNull = isNullCell(v);
-        key.textual = isTextType(key.field->dataType());
-        if (!key.isNull) {
-            if (key.textual)
-                key.text = key.field->isFixedText() ? core::trimRight(valueToText(v)) : valueToText(v);
-            else
-                key.value = key.field->storedForm(v);
-            key.isNull = !key.textual && isNullCell(key.value);
-        }
-        keys.push_back(std::move(key));
-    }
-    return keys;
-}
-
-QString DataSet::searchText(int row, const Field &field)
-{
-    // Text of the store as it lies; an empty one goes the long way, which tells null from empty.
-    if (const std::optional<QStringView> text = storeText(row, field); text && !text->isEmpty())
-        return text->toString();
-    const QVariant cell = cellAt(row, field);
-    const QString text = isNullCell(cell) ? QString() : valueToText(cell);
-    return field.isFixedText() ? core::trimRight(text) : text;
-}
-
-bool DataSet::rowMatches(int row, const MatchKey &key, LocateOptions options)
-{
-    if (key.rowKeys)
-        return options.testFlag(LocateOption::PartialKey) ? key.rowKeys->startsWith(row, key.text, key.text.isNull())
-                                                          : key.rowKeys->equals(row, key.text);
-    // Text of the store is compared where it lies, without a copy (kept without the trailing
-    // blanks of fixed-length text).
-    if (key.textual && !key.isNull)
-        if (const std::optional<QStringView> text = storeText(row, *key.field))
-            return textMatches(*text, key, options);
-    if (key.isNull)
-        return isNullCell(cellAt(row, *key.field));
-    if (!key.textual)
-        return sameValue(cellAt(row, *key.field), key.value); // PartialKey plays no part for numbers and dates
-    return textMatches(searchText(row, *key.field), key, options);
-}
-
-bool DataSet::textMatches(QStringView text, const MatchKey &key, LocateOptions options)
-{
-    const Qt::CaseSensitivity cs = options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive
-                                                                                   : Qt::CaseSensitive;
-    if (options.testFlag(LocateOption::PartialKey))
-        return text.startsWith(key.text, cs);
-    return text.compare(key.text, cs) == 0;
-}
-
-int DataSet::findRow(std::vector<MatchKey> &keys, LocateOptions options, RowTexts texts)
-{
-    const int n = recordCount();
-    // Calculated and lookup values change without an edit of this dataset: read as they are.
-    if (texts == RowTexts::Folded) {
-        const bool caseInsensitive = options.testFlag(LocateOption::CaseInsensitive);
-        for (MatchKey &key : keys) {
-            if (!key.textual || key.isNull || key.field->kind() != FieldKind::Data)
-                continue;
-            const Field &field = *key.field;
-            key.rowKeys = &m_searchKeys.column(field.index(), caseInsensitive, n,
-                                               [this, &field](int row) { return searchText(row, field); });
-            key.text = FoldedKeys::fold(key.text, caseInsensitive);
-        }
-    }
-    for (int row = 0; row < n; ++row) {
-        bool all = true;
-        for (const MatchKey &key : keys) {
-            if (!rowMatches(row, key, options)) {
-                all = false;
-                break;
-            }
-        }
-        if (all)
-            return row;
-    }
-    return -1;
-}
-
-bool DataSet::locate(const QString &fieldNames, const QVariantList &values, LocateOptions options)
-{
-    checkBrowseMode();
-    std::vector<MatchKey> keys = matchKeys(fieldNames, values);
-    const int row = findRow(keys, options, RowTexts::Folded);
-    if (row < 0)
-        return false;
-    moveTo(row, false, false);
-    return true;
-}
-
-QVariant DataSet::lookupCell(const QString &keyFields, const QVariantList &values, const QString &resultField)
-{
-    checkActive();
-    const Field &result = fieldByName(resultField);
-    std::vector<MatchKey> keys = matchKeys(keyFields, values);
-    const int row = findRow(keys, {}, RowTexts::Converted);
-    return row < 0 ? QVariant() : cellAt(row, result);
-}
-
-QVariant DataSet::lookup(const QString &keyFields, const QVariantList &values, const QString &resultField)
-{
-    const QVariant cell = lookupCell(keyFields, values, resultField);
-    return fieldByName(resultField).valueOf(cell);
 }
 
 // ---- data sources -----------------------------------------------------------------------
