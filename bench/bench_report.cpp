@@ -2,11 +2,12 @@
 // company 5 with their derived names (worked out by the module's point queries as the report
 // reads them), beside a plain QPainter loop that draws the same texts at the same places on
 // the same pages of a PDF. Then the peak memory of one report of 50 000 and of 200 000 rows,
-// each in a child process of its own (getrusage's ru_maxrss), beside the peak of the same
+// each in a child process of its own (the kernel's VmHWM), beside the peak of the same
 // child once its rows are open and before the report starts.
 #include "bench/BenchDatabase.h"
 #include "bench/Compare.h"
 #include "store/DNmDiZem.h"
+#include "tests/support/StubScreen.h"
 #include "report/NmDiZemReport.h"
 #include "platform/report/Render.h"
 #include "platform/db/DataSet.h"
@@ -22,7 +23,6 @@
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
 
 namespace {
 
@@ -37,12 +37,25 @@ const char *const kPrinted[] = {"COD_EMPL",    "NRO_CONT",   "ARB_SUCU",    "ARB
                                 "DtfNmbEmple", "DtfApeEmpl", "DtfNmbSucur", "DtfNmbProye", "DtfNmbAreas",
                                 "DtfNmbCodCcos"};
 
+// The screen as the report meets it: the program and user it prints, switches that do
+// nothing (the stand-in of the module session records every switch, a list as long as the
+// rows walked, which is no part of a report's memory).
+class QuietScreen final : public DistributionScreen {
+public:
+    QString treeEditorText(TreeEditor) const override { return {}; }
+    void CambiarTipo(qint16) override {}
+    void ActivarCentrodeCosto(bool) override {}
+    QString getNomProg() const override { return QStringLiteral("QNmDiZem"); }
+    QString getCodiUsua() const override { return QStringLiteral("DEMO"); }
+};
+
 // The data module on the file with company 5's rows open, as the screen holds them, and the
 // company row the header prints.
 class ModuleRows {
 public:
     explicit ModuleRows(const QString &path) : m_session(path), m_companies(QStringLiteral("CdsGnEmpre"))
     {
+        m_session.module().setScreen(&m_screen);
         m_companies.setProviderName(QStringLiteral("DtsPGnEmpre"));
         m_companies.setSql({QStringLiteral("SELECT * FROM GN_EMPRE WHERE COD_EMPR = %1").arg(bench::kCompany)});
         m_companies.setRemoteServer(&m_session.server());
@@ -51,13 +64,18 @@ public:
         rows().setSql({QStringLiteral("SELECT * FROM NM_DIZEM WHERE COD_EMPR = %1 ORDER BY RMT_DISE").arg(bench::kCompany)});
         rows().open();
     }
-    ~ModuleRows() { m_session.module().setCompanyDataSet(nullptr); }
+    ~ModuleRows()
+    {
+        m_session.module().setCompanyDataSet(nullptr);
+        m_session.module().setScreen(&m_session.screen());
+    }
 
     SClientDataSet &rows() const { return m_session.module().QryNmDiZem; }
     db::DataSet &companies() { return m_companies; }
     report::Report &report() const { return *m_session.module().frxNmDiZem(); }
 
 private:
+    QuietScreen m_screen;
     bench::ModuleSession m_session;
     SClientDataSet m_companies;
 };
@@ -262,11 +280,18 @@ void reportRaw(benchmark::State &state)
     }
 }
 
+// The peak resident size of this process's memory, in kilobytes. VmHWM, not getrusage's
+// ru_maxrss: Linux carries ru_maxrss over from the parent through fork and exec, so a child
+// would start at the parent's peak.
 long peakKilobytes()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss; // kilobytes on Linux
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
 // The child's part: one report of the rows of the file to a PDF, and the peaks before and

@@ -72,6 +72,49 @@ private:
     db::Bookmark m_saved = 0;
 };
 
+// Moves a walk from row to row, letting go of the calculated values (derived names) that a
+// row left behind when no view had asked for them before: a walk over every row keeps one
+// row's, not one set per row.
+class RowValues {
+public:
+    explicit RowValues(db::DataSet &data) : m_data(data) {}
+    // After the walk has put the cursor back: the last row's, which was current until then.
+    ~RowValues()
+    {
+        if (m_last >= 0)
+            m_data.forgetCalculated(m_last);
+    }
+    void first() { moveTo(0, [this] { m_data.first(); }); }
+    void next() { moveTo(m_data.recNo(), [this] { m_data.next(); }); }
+    void gotoBookmark(db::Bookmark row)
+    {
+        m_data.gotoBookmark(row);
+        m_held = true; // not known before the move: kept
+    }
+
+private:
+    template <typename Move>
+    void moveTo(int row, Move move)
+    {
+        const int left = m_data.recNo() - 1;
+        const bool wasHeld = m_held;
+        m_held = m_data.holdsCalculated(row);
+        move();
+        if (m_started && !wasHeld && left >= 0) {
+            if (m_data.recNo() - 1 == left)
+                m_last = left; // no row after it: still current
+            else
+                m_data.forgetCalculated(left);
+        }
+        m_started = true;
+    }
+
+    db::DataSet &m_data;
+    int m_last = -1;
+    bool m_held = true;
+    bool m_started = false;
+};
+
 // Counts the pages it is given and keeps none.
 class PageCounter final : public PageSink {
 public:
@@ -119,19 +162,20 @@ public:
             if (band.layout->kind != BandKind::MasterData || static_cast<int>(i) < from)
                 continue;
             db::DataSet &data = *band.data;
+            RowValues values(data); // goes after the walk has put the cursor back
             Walk walk(data);
             std::exception_ptr failure;
             try {
                 if (static_cast<int>(i) == from) {
                     // The page opens with this band's record, already counted.
-                    data.gotoBookmark(start->row);
+                    values.gotoBookmark(start->row);
                     startPage();
                     flow(band, band.counter);
-                    data.next();
+                    values.next();
                 } else {
-                    data.first();
+                    values.first();
                 }
-                for (; !data.eof() && !m_stopped; data.next()) {
+                for (; !data.eof() && !m_stopped; values.next()) {
                     ++band.counter;
                     flow(band, band.counter);
                     report(++done);

@@ -361,6 +361,34 @@ TEST_F(Outputs, EachPageReachesItsOutputAsSoonAsItIsComplete)
     EXPECT_FALSE(r.isPrepared());
 }
 
+// A walk over every row keeps the calculated values (derived names) of the rows a view had
+// asked for, not one set per row.
+TEST_F(Outputs, TheWalkKeepsOnlyTheCalculatedValuesViewsAskedFor)
+{
+    db::DataSet named;
+    named.addField(QStringLiteral("NUM"), db::FieldType::Integer);
+    db::Field &name = named.addField(QStringLiteral("DtfNombre"), db::FieldType::String, 20, db::FieldKind::Calculated);
+    named.onCalcFields = [&name](db::DataSet &d) {
+        name.setAsString(QStringLiteral("Fila %1").arg(d.fieldByName(QStringLiteral("NUM")).asInteger()));
+    };
+    reporttest::fill(named, reporttest::numberedRows(7));
+    report::Layout layout = r.layout();
+    layout.bands[1].objects[0].text = QStringLiteral("[T.\"DtfNombre\"]");
+    r.setLayout(std::move(layout));
+    r.setDataSet(QStringLiteral("T"), &named);
+    ASSERT_EQ(named.displayTextAt(5, name), QStringLiteral("Fila 6")); // a grid showed row 6
+
+    PageLog log(named);
+    EXPECT_EQ(r.streamPages(log), 3);
+    std::vector<int> held;
+    for (int row = 0; row < named.recordCount(); ++row)
+        if (named.holdsCalculated(row))
+            held.push_back(row);
+    EXPECT_EQ(held, std::vector<int>({0, 5})) << "the current row and the one shown";
+    EXPECT_EQ(named.recNo(), 1);
+    EXPECT_EQ(r.prepare().pages.at(2).find(QStringLiteral("Num"))->text, QStringLiteral("Fila 7"));
+}
+
 // The same seven rows under "Página N de M", a running count in each record, and a summary
 // too tall for the third page: four pages, the last opened by the summary.
 class WithPageTotal : public Outputs {
