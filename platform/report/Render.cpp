@@ -11,7 +11,8 @@
 #include <QPaintDevice>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <sys/stat.h>
 
 namespace report {
 
@@ -91,41 +92,44 @@ void renderPage(QPainter &p, const PreparedPage &page)
     p.restore();
 }
 
-// Passes what QPdfWriter writes on to the file, keeping the last bytes, where the trailer is.
-class TailKeepingDevice final : public QIODevice {
-public:
-    explicit TailKeepingDevice(QIODevice &file) : m_file(file) {}
-    bool isSequential() const override { return true; }
-    const QByteArray &tail() const { return m_tail; }
-    qint64 written() const { return m_written; }
+// Where a file is put, and the permissions it gets there: those of the file it replaces, or
+// a new file's (read and write for all, less the process's umask).
+QString finalPathOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() ? info.symLinkTarget() : path; // the link stays, its file is replaced
+}
 
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 size) override
-    {
-        const qint64 done = m_file.write(data, size);
-        if (done <= 0)
-            return done;
-        m_written += done;
-        m_tail.append(data, static_cast<qsizetype>(done));
-        if (m_tail.size() > 2 * detail::kPdfTailBytes)
-            m_tail.remove(0, m_tail.size() - detail::kPdfTailBytes);
-        return done;
-    }
-
-private:
-    QIODevice &m_file;
-    QByteArray m_tail;
-    qint64 m_written = 0;
-};
+QFileDevice::Permissions permissionsFor(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return QFile::permissions(path);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    using P = QFileDevice;
+    const std::pair<mode_t, QFileDevice::Permissions> bits[] = {
+        {S_IRUSR, P::ReadOwner | P::ReadUser}, {S_IWUSR, P::WriteOwner | P::WriteUser},
+        {S_IRGRP, P::ReadGroup},               {S_IWGRP, P::WriteGroup},
+        {S_IROTH, P::ReadOther},               {S_IWOTH, P::WriteOther}};
+    QFileDevice::Permissions permissions;
+    for (const auto &[bit, granted] : bits)
+        if (!(mask & bit))
+            permissions |= granted;
+    return permissions;
+}
 
 struct PdfOutput::State {
-    State(const QString &path) : file(path), device(file) {}
-    QString path;
+    explicit State(const QString &target)
+        : path(target), final(finalPathOf(target)), file(final + QStringLiteral(".XXXXXX"))
+    {
+    }
+    QString path;  // as the caller named it
+    QString final; // where the file goes
     DocumentInfo document;
     QDateTime created;
-    QSaveFile file;
-    TailKeepingDevice device;
+    // Beside the file, renamed onto it once complete; removed with this when not. Not a
+    // QSaveFile: its commit waits for the disk (fsync), a good part of writing a long report.
+    QTemporaryFile file; // opened for reading too: the trailer is read back from it
     std::unique_ptr<QPdfWriter> writer;
     QPainter painter;
     bool started = false;
@@ -136,12 +140,11 @@ PdfOutput::PdfOutput(const QString &path, const DocumentInfo &document, const QD
 {
     db::refuseDatabaseFileInUse(path);
     m = std::make_unique<State>(path);
-    m->path = path;
     m->document = document;
     m->created = created;
-    if (!m->file.open(QIODevice::WriteOnly) || !m->device.open(QIODevice::WriteOnly))
+    if (!m->file.open())
         throw core::Error(texts::pdfCannotBeWritten(path));
-    m->writer = std::make_unique<QPdfWriter>(&m->device);
+    m->writer = std::make_unique<QPdfWriter>(&m->file);
     m->writer->setResolution(options.resolution);
     m->writer->setTitle(document.title);
     m->writer->setCreator(document.creator);
@@ -152,7 +155,7 @@ PdfOutput::~PdfOutput()
 {
     if (m && m->painter.isActive())
         m->painter.end();
-    // An uncommitted QSaveFile removes its temporary file.
+    // A temporary file not renamed is removed with it.
 }
 
 bool PdfOutput::take(PreparedPage &&page)
@@ -178,10 +181,18 @@ void PdfOutput::finish()
     m->started = true;
     if (!m->painter.end())
         throw core::Error(texts::pdfCannotBeWritten(m->path));
-    const QByteArray update = detail::documentInfoUpdate(m->device.tail().right(detail::kPdfTailBytes),
-                                                         m->device.written(), m->path, m->document, m->created);
-    if (m->file.write(update) != update.size() || !m->file.commit())
+    QFile &file = m->file;
+    const qint64 size = file.size();
+    if (!file.flush() || !file.seek(std::max<qint64>(0, size - detail::kPdfTailBytes)))
+        throw core::Error(texts::pdfCannotBeCompleted(m->path, file.errorString()));
+    const QByteArray update = detail::documentInfoUpdate(file.readAll(), size, m->path, m->document, m->created);
+    if (!file.seek(size) || file.write(update) != update.size() || !file.flush())
         throw core::Error(texts::pdfCannotBeCompleted(m->path, m->file.errorString()));
+    m->file.setPermissions(permissionsFor(m->final));
+    // Over the earlier file in one step: a reader sees the old file or the new one.
+    if (!m->file.rename(m->final))
+        throw core::Error(texts::pdfCannotBeCompleted(m->path, m->file.errorString()));
+    m->file.setAutoRemove(false); // it is the file now
 }
 
 QImage pageImage(const PreparedPage &page, double dpi)
