@@ -12,6 +12,9 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace report {
@@ -190,8 +193,9 @@ void PdfOutput::finish()
         throw core::Error(texts::pdfCannotBeCompleted(m->path, m->file.errorString()));
     m->file.setPermissions(permissionsFor(m->final));
     // Over the earlier file in one step: a reader sees the old file or the new one.
-    if (!m->file.rename(m->final))
-        throw core::Error(texts::pdfCannotBeCompleted(m->path, m->file.errorString()));
+    // rename(2), not QFile's, which refuses to replace a file.
+    if (::rename(QFile::encodeName(m->file.fileName()).constData(), QFile::encodeName(m->final).constData()) != 0)
+        throw core::Error(texts::pdfCannotBeCompleted(m->path, QString::fromLocal8Bit(std::strerror(errno))));
     m->file.setAutoRemove(false); // it is the file now
 }
 

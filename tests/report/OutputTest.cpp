@@ -90,6 +90,18 @@ TEST_F(Outputs, PdfProgressCountsTheRowsRead)
     EXPECT_EQ(done, std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
+TEST_F(Outputs, APdfReplacesTheFileBeforeItAndLeavesNothingBeside)
+{
+    REQUIRE_POPPLER();
+    const QString pdf = file("out.pdf");
+    r.exportToPdf(pdf);
+    data.close();
+    reporttest::fill(data, reporttest::numberedRows(1));
+    r.exportToPdf(pdf);
+    EXPECT_THAT(reporttest::poppler("pdfinfo", {pdf}).toStdString(), ::testing::HasSubstr("Pages:           1"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("out.pdf")}));
+}
+
 TEST_F(Outputs, AnUnwritablePdfIsAClearError)
 {
     const QString path = file("missing/folder/out.pdf");
