@@ -1,63 +1,114 @@
-// The distribution report of 10 000 rows written to PDF (prepare and export), beside a plain
-// QPainter loop that draws the same texts at the same places on the same pages of a PDF.
-// The rows are plain datasets filled in memory: no server in the way.
+// The distribution report written to PDF as the screen writes it: the data module's rows of
+// company 5 with their derived names (worked out by the module's point queries as the report
+// reads them), beside a plain QPainter loop that draws the same texts at the same places on
+// the same pages of a PDF. Then the peak memory of one report of 50 000 and of 200 000 rows,
+// each in a child process of its own (the kernel's VmHWM), beside the peak of the same
+// child once its rows are open and before the report starts.
+#include "bench/BenchDatabase.h"
 #include "bench/Compare.h"
+#include "store/DNmDiZem.h"
+#include "tests/support/StubScreen.h"
 #include "report/NmDiZemReport.h"
 #include "platform/report/Report.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Value.h"
 #include "platform/core/Convert.h"
-#include "suite/demo/Logo.h"
+#include "platform/core/Error.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr int kRows = 10000;
+const int kMemoryRows[] = {50000, 200000};
 
-db::RowSet companyRows()
+QString database(int rows) { return bench::generatedDatabase(rows, rows); }
+
+// The columns the layout prints, stored and derived.
+const char *const kPrinted[] = {"COD_EMPL",    "NRO_CONT",   "ARB_SUCU",    "ARB_PROY",    "ARB_AREA",
+                                "DIS_PORC",    "COD_CCOS",   "NRO_PRES",    "FEC_INIC",    "FEC_FINA",
+                                "DtfNmbEmple", "DtfApeEmpl", "DtfNmbSucur", "DtfNmbProye", "DtfNmbAreas",
+                                "DtfNmbCodCcos"};
+
+// The screen as the report meets it: the program and user it prints, switches that do
+// nothing (the stand-in of the module session records every switch, a list as long as the
+// rows walked, which is no part of a report's memory).
+class QuietScreen final : public DistributionScreen {
+public:
+    QString treeEditorText(TreeEditor) const override { return {}; }
+    void CambiarTipo(qint16) override {}
+    void ActivarCentrodeCosto(bool) override {}
+    QString getNomProg() const override { return QStringLiteral("QNmDiZem"); }
+    QString getCodiUsua() const override { return QStringLiteral("DEMO"); }
+};
+
+// The data module on the file with company 5's rows open, as the screen holds them, and the
+// company row the header prints.
+class ModuleRows {
+public:
+    explicit ModuleRows(const QString &path) : m_session(path), m_companies(QStringLiteral("CdsGnEmpre"))
+    {
+        m_session.module().setScreen(&m_screen);
+        m_companies.setProviderName(QStringLiteral("DtsPGnEmpre"));
+        m_companies.setSql({QStringLiteral("SELECT * FROM GN_EMPRE WHERE COD_EMPR = %1").arg(bench::kCompany)});
+        m_companies.setRemoteServer(&m_session.server());
+        m_companies.open();
+        m_session.module().setCompanyDataSet(&m_companies);
+        rows().setSql({QStringLiteral("SELECT * FROM NM_DIZEM WHERE COD_EMPR = %1 ORDER BY RMT_DISE").arg(bench::kCompany)});
+        rows().open();
+    }
+    ~ModuleRows()
+    {
+        m_session.module().setCompanyDataSet(nullptr);
+        m_session.module().setScreen(&m_session.screen());
+    }
+
+    SClientDataSet &rows() const { return m_session.module().QryNmDiZem; }
+    db::DataSet &companies() { return m_companies; }
+    report::Report &report() const { return *m_session.module().frxNmDiZem(); }
+
+private:
+    QuietScreen m_screen;
+    bench::ModuleSession m_session;
+    SClientDataSet m_companies;
+};
+
+// The rows as values, derived names included, read once from the module: what the plain loop
+// draws.
+db::RowSet printedRows(ModuleRows &module)
+{
+    db::RowSet rs;
+    SClientDataSet &rows = module.rows();
+    std::vector<db::Field *> fields;
+    for (const char *name : kPrinted) {
+        fields.push_back(&rows.fieldByName(QString::fromLatin1(name)));
+        rs.columns.push_back({QString::fromLatin1(name), db::FieldType::String, 0});
+    }
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        db::Row row;
+        for (db::Field *field : fields)
+            row.push_back(rows.valueAt(r, *field));
+        rs.rows.push_back(std::move(row));
+    }
+    return rs;
+}
+
+db::RowSet companyRow(db::DataSet &companies)
 {
     db::RowSet rs;
     rs.columns = {{QStringLiteral("NOM_EMPR"), db::FieldType::String, 60},
                   {QStringLiteral("NIT_EMPR"), db::FieldType::String, 20},
                   {QStringLiteral("BMP_REPO"), db::FieldType::Blob, 0}};
-    rs.rows = {{QStringLiteral("Comercializadora Andina del Valle S.A.S."), QStringLiteral("900.123.456-7"),
-                demo::drawCompanyLogo(QColor(0x1f, 0x5f, 0xa8), 0)}};
-    return rs;
-}
-
-db::RowSet distributionRows()
-{
-    db::RowSet rs;
-    const auto text = [](const char *name, int size) { return db::Column{QString::fromLatin1(name), db::FieldType::String, size}; };
-    rs.columns = {{QStringLiteral("COD_EMPL"), db::FieldType::Float, 0},
-                  {QStringLiteral("NRO_CONT"), db::FieldType::FixedChar, 12},
-                  {QStringLiteral("ARB_SUCU"), db::FieldType::Integer, 0},
-                  {QStringLiteral("ARB_PROY"), db::FieldType::Integer, 0},
-                  {QStringLiteral("ARB_AREA"), db::FieldType::Integer, 0},
-                  {QStringLiteral("DIS_PORC"), db::FieldType::Float, 0},
-                  {QStringLiteral("COD_CCOS"), db::FieldType::SmallInt, 0},
-                  {QStringLiteral("NRO_PRES"), db::FieldType::FixedChar, 20},
-                  {QStringLiteral("FEC_INIC"), db::FieldType::DateTime, 0},
-                  {QStringLiteral("FEC_FINA"), db::FieldType::DateTime, 0},
-                  text("DtfNmbEmple", 25), text("DtfApeEmpl", 25), text("DtfNmbSucur", 40), text("DtfNmbProye", 40),
-                  text("DtfNmbAreas", 40), text("DtfNmbCodCcos", 40)};
-    const QStringList branches = {QStringLiteral("Bogotá - Sede Principal"), QStringLiteral("Cali - Granada"),
-                                  QStringLiteral("Medellín - El Poblado")};
-    for (int i = 0; i < kRows; ++i) {
-        const QDate from(2024, 1 + i % 12, 1);
-        rs.rows.push_back({79000000.0 + i, QStringLiteral("5-%1").arg(i, 4, 10, QLatin1Char('0')), 2 + i % 3, 10 + i % 4,
-                           20 + i % 5, i % 2 ? 40.0 : 60.0, 10 * (1 + i % 4),
-                           i % 3 ? QVariant() : QVariant(QStringLiteral("PRES-2024-%1").arg(i % 1000)),
-                           QDateTime(from, QTime(0, 0)), QDateTime(from.addMonths(1).addDays(-1), QTime(0, 0)),
-                           QStringLiteral("Carlos Andrés"), QStringLiteral("Rodríguez Gómez"), branches[i % 3],
-                           QStringLiteral("Apertura Tienda Unicentro"), QStringLiteral("Gerencia General"),
-                           QStringLiteral("Administración")});
-    }
+    rs.rows = {{companies.fieldByName(QStringLiteral("NOM_EMPR")).asString(),
+                companies.fieldByName(QStringLiteral("NIT_EMPR")).asString(),
+                companies.fieldByName(QStringLiteral("BMP_REPO")).value()}};
     return rs;
 }
 
@@ -66,33 +117,32 @@ QString outputPath(const char *name)
     return QDir::temp().filePath(QStringLiteral("bench_report_%1_%2.pdf").arg(QLatin1String(name)).arg(QCoreApplication::applicationPid()));
 }
 
-report::ValueHandler handler()
-{
-    return nmDiZemValueHandler([] { return QStringLiteral("QNmDiZem"); }, [] { return QStringLiteral("DEMO"); });
-}
-
+// The whole print the user waits for: the report over the rows the module holds, their
+// derived names worked out afresh as on a first print, written to the PDF file.
 void reportOurs(benchmark::State &state)
 {
-    db::DataSet companies, rows;
-    companies.setRowSet(companyRows());
-    companies.open();
-    rows.setRowSet(distributionRows());
-    rows.open();
-    report::Report report = makeNmDiZemReport(companies, rows, handler());
-    const QString path = outputPath("ours");
-    for (auto _ : state) {
-        report.prepare();
-        report.exportToPdf(path);
+    try {
+        ModuleRows module(database(kRows));
+        const QString path = outputPath("ours");
+        for (auto _ : state) {
+            state.PauseTiming();
+            module.rows().invalidateCalculated();
+            state.ResumeTiming();
+            module.report().exportToPdf(path);
+        }
+        state.counters["rows"] = module.rows().recordCount();
+        QFile::remove(path);
+    } catch (const core::Error &error) {
+        state.SkipWithError(error.what());
     }
-    state.counters["pages"] = double(report.prepared().pages.size());
-    QFile::remove(path);
 }
 
 // The same pages drawn straight from the layout's places with QPainter::drawText, the texts
 // read from the rows and put together by hand.
 class RawPages {
 public:
-    RawPages() : m_layout(nmDiZemLayout()), m_rows(distributionRows()), m_company(companyRows())
+    RawPages(db::RowSet rows, db::RowSet company)
+        : m_layout(nmDiZemLayout()), m_rows(std::move(rows)), m_company(std::move(company))
     {
         m_logo = QImage::fromData(m_company.rows[0][2].toByteArray());
         for (size_t c = 0; c < m_rows.columns.size(); ++c)
@@ -218,22 +268,87 @@ private:
 
 void reportRaw(benchmark::State &state)
 {
-    RawPages pages;
-    const QString path = outputPath("raw");
-    for (auto _ : state)
-        pages.write(path);
-    QFile::remove(path);
+    try {
+        ModuleRows module(database(kRows));
+        RawPages pages(printedRows(module), companyRow(module.companies()));
+        const QString path = outputPath("raw");
+        for (auto _ : state)
+            pages.write(path);
+        QFile::remove(path);
+    } catch (const core::Error &error) {
+        state.SkipWithError(error.what());
+    }
+}
+
+// The peak resident size of this process's memory, in kilobytes. VmHWM, not getrusage's
+// ru_maxrss: Linux carries ru_maxrss over from the parent through fork and exec, so a child
+// would start at the parent's peak.
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// The child's part: one report of the rows of the file to a PDF, and the peaks before and
+// after it on standard output.
+int measureOnce(const QString &path)
+{
+    ModuleRows module(path);
+    const long open = peakKilobytes();
+    const QString pdf = outputPath("memory");
+    module.report().exportToPdf(pdf);
+    const long peak = peakKilobytes();
+    QFile::remove(pdf);
+    std::printf("%d %ld %ld\n", module.rows().recordCount(), open, peak);
+    return 0;
+}
+
+// Each size in a fresh process, so that no peak of an earlier run is counted.
+void printPeakMemory()
+{
+    std::printf("\n%-28s %10s %16s %16s %14s\n", "report to PDF, peak memory", "rows", "rows open (MB)",
+                "with report (MB)", "report (MB)");
+    for (const int rows : kMemoryRows) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak-memory-of=") + database(rows)});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            std::printf("%-28s %10d   failed\n", "", rows);
+            continue;
+        }
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        if (figures.size() != 3)
+            continue;
+        const double open = figures[1].toDouble() / 1024, peak = figures[2].toDouble() / 1024;
+        std::printf("%-28s %10d %16.1f %16.1f %14.1f\n", "", figures[0].toInt(), open, peak, peak - open);
+    }
 }
 
 } // namespace
 
-BENCHMARK(reportOurs)->Name("report_10000_rows_pdf/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(reportRaw)->Name("report_10000_rows_pdf/raw")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(reportOurs)->Name("report_10000_module_rows_pdf/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(reportRaw)->Name("report_10000_module_rows_pdf/raw")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return bench::runAndCompare(argc, argv, 2.0);
+    const char *const kMemoryOption = "--peak-memory-of=";
+    if (argc == 2 && std::strncmp(argv[1], kMemoryOption, std::strlen(kMemoryOption)) == 0) {
+        try {
+            return measureOnce(QString::fromLocal8Bit(argv[1] + std::strlen(kMemoryOption)));
+        } catch (const core::Error &error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return 1;
+        }
+    }
+    const int result = bench::runAndCompare(argc, argv, 2.0);
+    printPeakMemory();
+    return result;
 }

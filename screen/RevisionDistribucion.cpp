@@ -76,8 +76,7 @@ void escribirRevisionPdf(const store::CheckResult &result, const RevisionContext
                 progress(QString::fromUtf16(name), done, total);
         };
     };
-    report.prepare(step(u"filas"));
-    report.exportToPdf(file, step(u"páginas"));
+    report.exportToPdf(file, step(u"filas"));
 }
 
 int escribirRevision(db::RemoteServer &server, int company, int treeCompany, const RevisionContext &context,

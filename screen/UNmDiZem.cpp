@@ -443,8 +443,7 @@ void TFrmNmDiZem::BitBtnReporte(QObject *sender)
         frxNmDiZem.showPreview(this);
         return;
     }
-    // Pages kept from an earlier preview would print rows as they were then.
-    frxNmDiZem.prepare();
+    // Printed from the rows as they are now, a page at a time.
     frxNmDiZem.print(report::defaultPrinter());
 }
 
@@ -462,8 +461,7 @@ void TFrmNmDiZem::exportarReportePdf(const QString &file, const ReportProgress &
                 progress(QString::fromLatin1(name), done, total);
         };
     };
-    frxNmDiZem.prepare(step("rows"));
-    frxNmDiZem.exportToPdf(file, step("pages"));
+    frxNmDiZem.exportToPdf(file, step("rows"));
 }
 
 int TFrmNmDiZem::exportarRevision(const QString &file, const ReportProgress &progress)

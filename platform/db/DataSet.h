@@ -116,6 +116,11 @@ public:
     QString displayTextAt(int row, const Field &field);
     // Drops the calculated values of every row: the names they show depend on outside state.
     void invalidateCalculated();
+    // Whether the row's calculated values are held, and dropping one row's (they are computed
+    // again when asked for; nothing is notified): a walk over every row, as a report's, keeps
+    // only those that views had asked for, not one set per row.
+    bool holdsCalculated(int row) const;
+    void forgetCalculated(int row);
 
     // Events, in the order of README.md. A throw stops the operation where it stands.
     Event beforeOpen, afterOpen, beforeClose, afterClose;

@@ -84,6 +84,18 @@ void DataSet::dropDerived(int row)
         m_derived.erase(m_rowIds[static_cast<size_t>(row)]);
 }
 
+bool DataSet::holdsCalculated(int row) const
+{
+    return row >= 0 && row < recordCount() && m_derived.count(m_rowIds[static_cast<size_t>(row)]) > 0;
+}
+
+void DataSet::forgetCalculated(int row)
+{
+    // The current row's values stay: its fields read them without asking again.
+    if (row != m_cursor)
+        dropDerived(row);
+}
+
 void DataSet::invalidateCalculated()
 {
     m_derived.clear();

@@ -72,48 +72,128 @@ private:
     db::Bookmark m_saved = 0;
 };
 
+// Moves a walk from row to row, letting go of the calculated values (derived names) that a
+// row left behind when no view had asked for them before: a walk over every row keeps one
+// row's, not one set per row.
+class RowValues {
+public:
+    explicit RowValues(db::DataSet &data) : m_data(data) {}
+    // After the walk has put the cursor back: the last row's, which was current until then.
+    ~RowValues()
+    {
+        if (m_last >= 0)
+            m_data.forgetCalculated(m_last);
+    }
+    void first() { moveTo(0, [this] { m_data.first(); }); }
+    void next() { moveTo(m_data.recNo(), [this] { m_data.next(); }); }
+    void gotoBookmark(db::Bookmark row)
+    {
+        m_data.gotoBookmark(row);
+        m_held = true; // not known before the move: kept
+    }
+
+private:
+    template <typename Move>
+    void moveTo(int row, Move move)
+    {
+        const int left = m_data.recNo() - 1;
+        const bool wasHeld = m_held;
+        m_held = m_data.holdsCalculated(row);
+        move();
+        if (m_started && !wasHeld && left >= 0) {
+            if (m_data.recNo() - 1 == left)
+                m_last = left; // no row after it: still current
+            else
+                m_data.forgetCalculated(left);
+        }
+        m_started = true;
+    }
+
+    db::DataSet &m_data;
+    int m_last = -1;
+    bool m_held = true;
+    bool m_started = false;
+};
+
+// Counts the pages it is given and keeps none.
+class PageCounter final : public PageSink {
+public:
+    bool take(PreparedPage &&) override { return true; }
+};
+
 class Engine final : public ExpressionScope {
 public:
-    explicit Engine(const PrepareInput &input) : m_in(input), m_layout(input.layout) {}
+    explicit Engine(const PrepareInput &input) : m_in(input), m_layout(input.layout) { compile(); }
 
-    PreparedReport run()
+    bool asksTotalPages() const { return m_asksTotalPages; }
+
+    // One pass over the rows from the start (or from `start`, the start of page `number`),
+    // handing each complete page to `sink`; `pass` of `passes` weighs the rows' progress.
+    // The number of the last page made.
+    int run(PageSink &sink, int totalPages, const PageStart *start = nullptr, int number = 1, int pass = 0,
+            int passes = 1)
     {
-        compile();
-        PreparedReport out;
-        out.document = m_layout.document;
-        out.preparedAt = m_in.now;
-        m_out = &out;
+        m_sink = &sink;
+        m_totalPages = totalPages;
+        m_stopped = false;
+        m_pageNumber = number - 1;
+        m_images.clear();
+        for (size_t i = 0; i < m_bands.size(); ++i)
+            m_bands[i].counter = start && i < start->counters.size() ? start->counters[i] : 0;
 
-        int total = 0;
+        int rows = 0;
         for (CompiledBand &band : m_bands)
             if (band.layout->kind == BandKind::MasterData)
-                total += band.data->recordCount();
+                rows += band.data->recordCount();
+        const auto report = [&](int done) {
+            if (m_in.progress && !start)
+                m_in.progress(pass * rows + done, passes * rows);
+        };
         int done = 0;
-        report(done, total);
+        report(done);
 
-        startPage();
-        for (CompiledBand &band : m_bands) {
-            if (band.layout->kind != BandKind::MasterData)
+        const int from = start ? start->band : -1;
+        CompiledBand *summary = bandOf(BandKind::ReportSummary);
+        const bool fromSummary = summary && from == indexOf(*summary);
+        if (from < 0)
+            startPage();
+        for (size_t i = 0; i < m_bands.size() && !m_stopped && !fromSummary; ++i) {
+            CompiledBand &band = m_bands[i];
+            if (band.layout->kind != BandKind::MasterData || static_cast<int>(i) < from)
                 continue;
             db::DataSet &data = *band.data;
+            RowValues values(data); // goes after the walk has put the cursor back
             Walk walk(data);
             std::exception_ptr failure;
             try {
-                for (data.first(); !data.eof(); data.next()) {
+                if (static_cast<int>(i) == from) {
+                    // The page opens with this band's record, already counted.
+                    values.gotoBookmark(start->row);
+                    startPage();
+                    flow(band, band.counter);
+                    values.next();
+                } else {
+                    values.first();
+                }
+                for (; !data.eof() && !m_stopped; values.next()) {
                     ++band.counter;
                     flow(band, band.counter);
-                    report(++done, total);
+                    report(++done);
                 }
             } catch (...) {
                 failure = std::current_exception();
             }
             walk.finish(failure);
         }
-        if (CompiledBand *summary = bandOf(BandKind::ReportSummary))
-            flow(*summary, 0);
-        endPage();
-        report(total, total);
-        return out;
+        if (!m_stopped) {
+            if (fromSummary)
+                startPage();
+            if (summary)
+                flow(*summary, 0);
+            if (!m_stopped) // the summary may have closed the last page wanted
+                endPage();
+        }
+        return m_pageNumber;
     }
 
     // ExpressionScope
@@ -132,7 +212,9 @@ public:
                 return band.counter;
         throw core::Error(QStringLiteral("no master-data band is named \"%1\"").arg(bandName));
     }
-    int pageNumber() const override { return static_cast<int>(m_out->pages.size()); }
+    int pageNumber() const override { return m_pageNumber; }
+    int totalPages() const override { return m_totalPages; }
+    void askTotalPages() override { m_asksTotalPages = true; }
     QDateTime preparedAt() const override { return m_in.now; }
     QVariant variable(const QString &name) override
     {
@@ -145,11 +227,7 @@ public:
     }
 
 private:
-    void report(int done, int total) const
-    {
-        if (m_in.progress)
-            m_in.progress(done, total);
-    }
+    int indexOf(const CompiledBand &band) const { return static_cast<int>(&band - m_bands.data()); }
 
     db::DataSet &dataSetOf(const QString &alias)
     {
@@ -306,7 +384,9 @@ private:
         double height = layoutBand(band, m_scratch);
         if (m_cursor + height > m_limit + 1e-9 && m_bandsOnPage > 0) {
             endPage();
-            startPage();
+            if (m_stopped)
+                return;
+            startPage(&band);
             height = layoutBand(band, m_scratch); // [PAGE#] may differ on the new page
         }
         commit(band, m_cursor, height, record, m_scratch);
@@ -314,10 +394,16 @@ private:
         ++m_bandsOnPage;
     }
 
-    void startPage()
+    // `opening`: the band whose record (or summary) does not fit on the page before; null for
+    // the first page or a page started at a noted start.
+    void startPage(const CompiledBand *opening = nullptr)
     {
-        PreparedPage &page = m_out->pages.emplace_back();
-        page.number = static_cast<int>(m_out->pages.size());
+        ++m_pageNumber;
+        if (m_in.pageStarts)
+            m_in.pageStarts(m_pageNumber, pageStart(opening));
+        m_page = PreparedPage();
+        PreparedPage &page = m_page;
+        page.number = m_pageNumber;
         page.size = m_layout.page.size();
         const QMarginsF &m = m_layout.page.margins;
         m_cursor = m.top();
@@ -335,15 +421,36 @@ private:
     void endPage()
     {
         if (CompiledBand *footer = bandOf(BandKind::PageFooter)) {
-            const double top = m_out->pages.back().size.height() - m_layout.page.margins.bottom() - footer->layout->height;
+            const double top = m_page.size.height() - m_layout.page.margins.bottom() - footer->layout->height;
             const double height = layoutBand(*footer, m_scratch);
             commit(*footer, top, height, 0, m_scratch);
         }
+        if (!m_sink->take(std::move(m_page)))
+            m_stopped = true;
+        m_page = PreparedPage();
+    }
+
+    // Where the page about to begin starts, for pageStarts.
+    PageStart pageStart(const CompiledBand *opening) const
+    {
+        PageStart start;
+        start.counters.reserve(m_bands.size());
+        for (const CompiledBand &band : m_bands)
+            start.counters.push_back(band.counter);
+        if (opening) {
+            start.band = indexOf(*opening);
+            if (opening->data)
+                start.row = opening->data->bookmark();
+        } else if (m_pageNumber > 1) {
+            // A page started at a noted start: the caller knows it already.
+            start.band = -2;
+        }
+        return start;
     }
 
     void commit(const CompiledBand &band, double top, double height, int record, const std::vector<Placed> &placed)
     {
-        PreparedPage &page = m_out->pages.back();
+        PreparedPage &page = m_page;
         const BandLayout &b = *band.layout;
         const double left = m_layout.page.margins.left();
         const int bandIndex = static_cast<int>(page.bands.size());
@@ -409,7 +516,12 @@ private:
     const PrepareInput &m_in;
     const Layout &m_layout;
     std::vector<CompiledBand> m_bands;
-    PreparedReport *m_out = nullptr;
+    PageSink *m_sink = nullptr;
+    PreparedPage m_page; // the page being made
+    int m_pageNumber = 0;
+    int m_totalPages = 0;
+    bool m_asksTotalPages = false;
+    bool m_stopped = false;
     std::vector<Placed> m_scratch;
     QHash<size_t, QImage> m_images;
     double m_cursor = 0; // mm from the paper's top: where the next band goes
@@ -419,9 +531,24 @@ private:
 
 } // namespace
 
-PreparedReport prepareReport(const PrepareInput &input)
+int streamPages(const PrepareInput &input, PageSink &sink)
 {
-    return Engine(input).run();
+    Engine engine(input);
+    if (!engine.asksTotalPages())
+        return engine.run(sink, 0);
+    PageCounter counter;
+    const int total = engine.run(counter, 0, nullptr, 1, 0, 2);
+    const int made = engine.run(sink, total, nullptr, 1, 1, 2);
+    // A layout whose length changes with the total it prints would print a wrong total.
+    if (made != total)
+        throw core::Error(QStringLiteral("the report \"%1\" made %2 pages once it knew its total of %3")
+                              .arg(input.layout.name).arg(made).arg(total));
+    return made;
+}
+
+int streamPagesFrom(const PrepareInput &input, PageSink &sink, int number, const PageStart &start, int totalPages)
+{
+    return Engine(input).run(sink, totalPages, &start, number);
 }
 
 } // namespace report::detail

@@ -97,6 +97,12 @@ public:
     QVariant value(ExpressionScope &scope) const override { return scope.pageNumber(); }
 };
 
+class TotalPages final : public Expression {
+public:
+    void bind(ExpressionScope &scope) override { scope.askTotalPages(); }
+    QVariant value(ExpressionScope &scope) const override { return scope.totalPages(); }
+};
+
 class Moment final : public Expression {
 public:
     explicit Moment(bool date) : m_date(date) {}
@@ -230,6 +236,8 @@ private:
         }
         if (id.compare(QLatin1String("PAGE#"), Qt::CaseInsensitive) == 0)
             return std::make_unique<PageNumber>();
+        if (id.compare(QLatin1String("TOTALPAGES#"), Qt::CaseInsensitive) == 0)
+            return std::make_unique<TotalPages>();
         if (id.compare(QLatin1String("DATE"), Qt::CaseInsensitive) == 0)
             return std::make_unique<Moment>(true);
         if (id.compare(QLatin1String("TIME"), Qt::CaseInsensitive) == 0)

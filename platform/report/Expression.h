@@ -2,6 +2,8 @@
 // The texts of report objects: literal text with expressions in square brackets.
 //   [Alias."FIELD"]            a field of a dataset registered under Alias, as its display text
 //   [PAGE#] [DATE] [TIME]      the page number; the date and time the report was prepared
+//   [TOTALPAGES#]              the number of pages of the report (a text that prints it makes
+//                              the report count its pages first)
 //   [COUNT(BandName)]          the records printed so far by that master-data band
 //   [name]                     a variable, answered by the report's value handler
 //   [Trim(x) + ' ' + <Alias."FIELD">]  functions, '+' on texts (sum on numbers), 'literals',
@@ -33,6 +35,9 @@ public:
     // The running count of a master-data band; raises core::Error for an unknown band.
     virtual const int &counter(const QString &bandName) = 0;
     virtual int pageNumber() const = 0;
+    // The report's page count; binding [TOTALPAGES#] tells the scope that it will be asked.
+    virtual int totalPages() const = 0;
+    virtual void askTotalPages() = 0;
     virtual QDateTime preparedAt() const = 0;
     // The value handler's answer; raises core::Error for a name neither declared nor answered.
     virtual QVariant variable(const QString &name) = 0;

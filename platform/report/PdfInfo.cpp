@@ -2,7 +2,6 @@
 #include "platform/report/Texts.h"
 #include "platform/core/Error.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 namespace report::detail {
@@ -30,16 +29,9 @@ QByteArray pdfDate(const QDateTime &when)
 
 } // namespace
 
-void addDocumentInfo(const QString &path, const DocumentInfo &info, const QDateTime &created)
+QByteArray documentInfoUpdate(const QByteArray &end, qint64 fileSize, const QString &path, const DocumentInfo &info,
+                              const QDateTime &created)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        throw core::Error(texts::pdfCannotBeCompleted(path, file.errorString()));
-    // The trailer is within the file's last bytes.
-    const qint64 fileSize = file.size();
-    if (!file.seek(std::max<qint64>(0, fileSize - 4096)))
-        throw core::Error(texts::pdfCannotBeCompleted(path, file.errorString()));
-    const QByteArray end = file.readAll();
     const qsizetype trailerAt = end.lastIndexOf("trailer");
     const QString tail = QString::fromLatin1(end.mid(trailerAt));
     static const QRegularExpression size(QStringLiteral("/Size\\s+(\\d+)"));
@@ -73,8 +65,7 @@ void addDocumentInfo(const QString &path, const DocumentInfo &info, const QDateT
     update += "trailer\n<<\n/Size " + QByteArray::number(object + 1) + "\n/Root " + rootMatch.captured(1).toLatin1()
               + "\n/Info " + QByteArray::number(object) + " 0 R\n/Prev " + startMatch.captured(1).toLatin1()
               + "\n>>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
-    if (!file.seek(fileSize) || file.write(update) != update.size())
-        throw core::Error(texts::pdfCannotBeCompleted(path, file.errorString()));
+    return update;
 }
 
 } // namespace report::detail

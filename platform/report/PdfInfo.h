@@ -10,8 +10,13 @@
 
 namespace report::detail {
 
-// Raises core::Error when the file cannot be read or written or is not a PDF as QPdfWriter
-// writes it (a classic cross-reference table and trailer).
-void addDocumentInfo(const QString &path, const DocumentInfo &info, const QDateTime &created);
+// How many of a PDF's last bytes hold its trailer.
+inline constexpr qint64 kPdfTailBytes = 4096;
+
+// The bytes to append to a PDF of `fileSize` bytes whose last bytes (up to kPdfTailBytes)
+// are `end`. Raises core::Error (naming `path`) when they are not the end of a PDF as
+// QPdfWriter writes it (a classic cross-reference table and trailer).
+QByteArray documentInfoUpdate(const QByteArray &end, qint64 fileSize, const QString &path, const DocumentInfo &info,
+                              const QDateTime &created);
 
 } // namespace report::detail

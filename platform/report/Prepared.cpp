@@ -2,6 +2,8 @@
 
 namespace report {
 
+PageSink::~PageSink() = default;
+
 const PreparedObject *PreparedPage::find(const QString &name, int nth) const
 {
     for (const PreparedObject &o : objects)

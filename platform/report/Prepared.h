@@ -1,7 +1,7 @@
 #pragma once
 // Prepared pages: every band and object placed on its page, its text evaluated and broken
-// into lines. Rendering, the exports and the preview draw from these alone, so the datasets
-// are not read again after the report is prepared.
+// into lines. Rendering, the exports and the preview draw from these alone. The outputs take
+// them one at a time through a PageSink, so a report of any length holds one page at a time.
 // Places are in millimetres from the paper's top-left corner (margins included).
 // Threading: plain values, usable anywhere once made. Ownership: plain values (images shared).
 #include "platform/report/Layout.h"
@@ -56,6 +56,14 @@ struct REPORT_EXPORT PreparedPage {
     // Every object of that name, in page order.
     std::vector<const PreparedObject *> findAll(const QString &name) const;
     int countBands(const QString &name) const;
+};
+
+// Takes the pages of a report one at a time, each as soon as it is complete.
+class REPORT_EXPORT PageSink {
+public:
+    virtual ~PageSink();
+    // False stops the preparation after this page.
+    virtual bool take(PreparedPage &&page) = 0;
 };
 
 struct PreparedReport {

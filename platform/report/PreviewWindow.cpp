@@ -1,6 +1,7 @@
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Texts.h"
 #include "platform/ui/Texts.h"
+#include "platform/report/PreviewPages.h"
 #include "platform/report/PrinterSetup.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
@@ -55,8 +56,7 @@ PreviewWindow::PreviewWindow(Report &report, QWidget *parent) : QDialog(parent),
     setObjectName(QStringLiteral("PreviewWindow"));
     setWindowTitle(texts::previewTitle());
     resize(900, 700);
-    if (!m_report.isPrepared())
-        m_report.prepare();
+    m_pages = std::make_unique<PreviewPages>(m_report);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -128,7 +128,13 @@ QAction *PreviewWindow::addCommand(const char *name, const QString &text, const 
 
 int PreviewWindow::pageCount() const
 {
-    return static_cast<int>(m_report.prepared().pages.size());
+    return m_pages->count();
+}
+
+const PreparedPage &PreviewWindow::page(int number)
+{
+    m_shown = m_pages->page(std::clamp(number, 1, std::max(1, pageCount())));
+    return *m_shown;
 }
 
 void PreviewWindow::showPage(int number)
@@ -145,9 +151,9 @@ void PreviewWindow::setZoom(double zoom)
 
 const PreparedObject *PreviewWindow::foundObject() const
 {
-    if (m_foundPage < 0)
+    if (m_foundPage < 0 || !m_foundIn)
         return nullptr;
-    return &m_report.prepared().pages.at(static_cast<size_t>(m_foundPage)).objects.at(static_cast<size_t>(m_foundObject));
+    return &m_foundIn->objects.at(static_cast<size_t>(m_foundObject));
 }
 
 bool PreviewWindow::find(const QString &text)
@@ -159,24 +165,40 @@ bool PreviewWindow::find(const QString &text)
         m_foundPage = -1;
         m_foundObject = -1;
     }
-    const auto &pages = m_report.prepared().pages;
-    const int pageTotal = static_cast<int>(pages.size());
-    // From the object after the last found, through every page once, back to it.
+    const int pageTotal = pageCount();
+    if (pageTotal == 0)
+        return false;
+    // From the object after the last found, through every page once, back to it: one walk
+    // from the page to the last, then one from the first.
     const int startPage = m_foundPage >= 0 ? m_foundPage : m_page;
-    int startObject = m_foundPage >= 0 ? m_foundObject + 1 : 0;
-    for (int step = 0; step <= pageTotal; ++step) {
-        const int p = (startPage + step) % pageTotal;
-        const auto &objects = pages[static_cast<size_t>(p)].objects;
+    const int startObject = m_foundPage >= 0 ? m_foundObject + 1 : 0;
+    int step = 0;
+    const auto search = [&](const PreparedPage &page) {
+        const int p = page.number - 1;
+        const auto &objects = page.objects;
         for (int o = step == 0 ? startObject : 0; o < static_cast<int>(objects.size()); ++o) {
             if (objects[static_cast<size_t>(o)].text.contains(text, Qt::CaseInsensitive)) {
                 m_foundPage = p;
                 m_foundObject = o;
-                showPage(p + 1);
-                return true;
+                m_foundIn = std::make_shared<const PreparedPage>(page);
+                return false;
             }
         }
+        return ++step <= pageTotal;
+    };
+    const int before = m_foundPage;
+    const int beforeObject = m_foundObject;
+    m_foundPage = -1;
+    m_pages->visitFrom(startPage + 1, search);
+    if (m_foundPage < 0 && step <= pageTotal)
+        m_pages->visitFrom(1, search);
+    if (m_foundPage < 0) {
+        m_foundPage = before;
+        m_foundObject = beforeObject;
+        return false;
     }
-    return false;
+    showPage(m_foundPage + 1);
+    return true;
 }
 
 void PreviewWindow::askFind()
@@ -240,7 +262,9 @@ void PreviewWindow::pageSetup()
 {
     if (!execPageSetup(m_report, this))
         return;
-    m_report.prepare();
+    m_shown.reset();
+    m_foundIn.reset();
+    m_pages = std::make_unique<PreviewPages>(m_report);
     m_foundPage = -1;
     m_foundObject = -1;
     showPage(currentPage());
@@ -253,8 +277,7 @@ QImage PreviewWindow::pageViewImage() const
 
 void PreviewWindow::refresh()
 {
-    const auto &pages = m_report.prepared().pages;
-    const int total = static_cast<int>(pages.size());
+    const int total = pageCount();
     m_page = std::clamp(m_page, 0, std::max(0, total - 1));
     m_pageLabel->setText(texts::pageOf(total ? m_page + 1 : 0, total));
     for (int i = 0; i < m_zoomBox->count(); ++i)
@@ -264,11 +287,11 @@ void PreviewWindow::refresh()
         m_view->clear();
         return;
     }
-    const PreparedPage &page = pages[static_cast<size_t>(m_page)];
+    const PreparedPage &shown = page(m_page + 1);
     const double dpi = logicalDpiX() * m_zoom;
-    QImage image = pageImage(page, dpi);
+    QImage image = pageImage(shown, dpi);
     if (m_foundPage == m_page && m_foundObject >= 0) {
-        const QRectF mm = page.objects.at(static_cast<size_t>(m_foundObject)).rect;
+        const QRectF mm = shown.objects.at(static_cast<size_t>(m_foundObject)).rect;
         const double k = dpi / 25.4;
         QPainter painter(&image);
         painter.fillRect(QRectF(mm.left() * k, mm.top() * k, mm.width() * k, mm.height() * k),

@@ -3,12 +3,16 @@
 // JPEG, zoom, text search, page setup and first/prior/next/last navigation. Every dialog it
 // opens goes through ui::dialogs(), so tests answer them; every command runs through
 // ui::guarded, so an error is shown instead of crossing Qt.
+// The window holds the pages it shows (and a few shown last), not the report's every page: it
+// counts the pages when it opens and prepares a page again when it is shown.
 // Threading: the user-interface thread. Ownership: Qt parent; the report is not owned and must
-// outlive the window; a page setup prepares the report anew.
+// outlive the window, its datasets keep their rows while it is open; a page setup counts the
+// pages anew.
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
 
 #include <QDialog>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -19,15 +23,18 @@ class QToolBar;
 namespace report {
 
 class Report;
+class PreviewPages;
 
 class REPORT_EXPORT PreviewWindow : public QDialog {
     Q_OBJECT
 public:
-    // Prepares the report when it is not prepared.
+    // Counts the report's pages from its rows as they are now.
     explicit PreviewWindow(Report &report, QWidget *parent = nullptr);
     ~PreviewWindow() override;
 
     int pageCount() const;
+    // The page (1-based, kept within the pages) as the window shows it.
+    const PreparedPage &page(int number);
     int currentPage() const { return m_page + 1; } // 1-based
     void showPage(int number);                     // kept within the pages
     void firstPage() { showPage(1); }
@@ -60,6 +67,9 @@ private:
     void refresh();
 
     Report &m_report;
+    std::unique_ptr<PreviewPages> m_pages;
+    std::shared_ptr<const PreparedPage> m_shown;     // the page in view
+    std::shared_ptr<const PreparedPage> m_foundIn;   // the page of the text found last
     QToolBar *m_toolBar = nullptr;
     QComboBox *m_zoomBox = nullptr;
     QLabel *m_pageLabel = nullptr;

@@ -11,6 +11,11 @@
 #include <QPaintDevice>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace report {
 
@@ -90,38 +95,108 @@ void renderPage(QPainter &p, const PreparedPage &page)
     p.restore();
 }
 
-void writePdf(const PreparedReport &prepared, const QString &path, const Progress &progress, const PdfOptions &options)
+// Where a file is put, and the permissions it gets there: those of the file it replaces, or
+// a new file's (read and write for all, less the process's umask).
+QString finalPathOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() ? info.symLinkTarget() : path; // the link stays, its file is replaced
+}
+
+QFileDevice::Permissions permissionsFor(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return QFile::permissions(path);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    using P = QFileDevice;
+    const std::pair<mode_t, QFileDevice::Permissions> bits[] = {
+        {S_IRUSR, P::ReadOwner | P::ReadUser}, {S_IWUSR, P::WriteOwner | P::WriteUser},
+        {S_IRGRP, P::ReadGroup},               {S_IWGRP, P::WriteGroup},
+        {S_IROTH, P::ReadOther},               {S_IWOTH, P::WriteOther}};
+    QFileDevice::Permissions permissions;
+    for (const auto &[bit, granted] : bits)
+        if (!(mask & bit))
+            permissions |= granted;
+    return permissions;
+}
+
+struct PdfOutput::State {
+    explicit State(const QString &target)
+        : path(target), final(finalPathOf(target)), file(final + QStringLiteral(".XXXXXX"))
+    {
+    }
+    QString path;  // as the caller named it
+    QString final; // where the file goes
+    DocumentInfo document;
+    QDateTime created;
+    // Beside the file, renamed onto it once complete; removed with this when not. Not a
+    // QSaveFile: its commit waits for the disk (fsync), a good part of writing a long report.
+    QTemporaryFile file; // opened for reading too: the trailer is read back from it
+    std::unique_ptr<QPdfWriter> writer;
+    QPainter painter;
+    bool started = false;
+};
+
+PdfOutput::PdfOutput(const QString &path, const DocumentInfo &document, const QDateTime &created,
+                     const PdfOptions &options)
 {
     db::refuseDatabaseFileInUse(path);
-    const int total = static_cast<int>(prepared.pages.size());
-    {
-        QPdfWriter writer(path);
-        writer.setResolution(options.resolution);
-        writer.setTitle(prepared.document.title);
-        writer.setCreator(prepared.document.creator);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        if (total > 0) {
-            writer.setPageSize(pageSizeOf(prepared.pages.front()));
-            writer.setPageOrientation(orientationOf(prepared.pages.front()));
-        }
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw core::Error(texts::pdfCannotBeWritten(path));
-        for (int i = 0; i < total; ++i) {
-            const PreparedPage &page = prepared.pages[static_cast<size_t>(i)];
-            if (i > 0) {
-                writer.setPageSize(pageSizeOf(page));
-                writer.setPageOrientation(orientationOf(page));
-                writer.newPage();
-            }
-            renderPage(painter, page);
-            if (progress)
-                progress(i + 1, total);
-        }
-        if (!painter.end())
-            throw core::Error(texts::pdfCannotBeWritten(path));
+    m = std::make_unique<State>(path);
+    m->document = document;
+    m->created = created;
+    if (!m->file.open())
+        throw core::Error(texts::pdfCannotBeWritten(path));
+    m->writer = std::make_unique<QPdfWriter>(&m->file);
+    m->writer->setResolution(options.resolution);
+    m->writer->setTitle(document.title);
+    m->writer->setCreator(document.creator);
+    m->writer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+PdfOutput::~PdfOutput()
+{
+    if (m && m->painter.isActive())
+        m->painter.end();
+    // A temporary file not renamed is removed with it.
+}
+
+bool PdfOutput::take(PreparedPage &&page)
+{
+    QPdfWriter &writer = *m->writer;
+    writer.setPageSize(pageSizeOf(page));
+    writer.setPageOrientation(orientationOf(page));
+    if (!m->started) {
+        if (!m->painter.begin(&writer))
+            throw core::Error(texts::pdfCannotBeWritten(m->path));
+        m->started = true;
+    } else if (!writer.newPage()) {
+        throw core::Error(texts::pdfCannotBeWritten(m->path));
     }
-    detail::addDocumentInfo(path, prepared.document, prepared.preparedAt);
+    renderPage(m->painter, page);
+    return true;
+}
+
+void PdfOutput::finish()
+{
+    if (!m->started && !m->painter.begin(m->writer.get()))
+        throw core::Error(texts::pdfCannotBeWritten(m->path));
+    m->started = true;
+    if (!m->painter.end())
+        throw core::Error(texts::pdfCannotBeWritten(m->path));
+    QFile &file = m->file;
+    const qint64 size = file.size();
+    if (!file.flush() || !file.seek(std::max<qint64>(0, size - detail::kPdfTailBytes)))
+        throw core::Error(texts::pdfCannotBeCompleted(m->path, file.errorString()));
+    const QByteArray update = detail::documentInfoUpdate(file.readAll(), size, m->path, m->document, m->created);
+    if (!file.seek(size) || file.write(update) != update.size() || !file.flush())
+        throw core::Error(texts::pdfCannotBeCompleted(m->path, m->file.errorString()));
+    m->file.setPermissions(permissionsFor(m->final));
+    // Over the earlier file in one step: a reader sees the old file or the new one.
+    // rename(2), not QFile's, which refuses to replace a file.
+    if (::rename(QFile::encodeName(m->file.fileName()).constData(), QFile::encodeName(m->final).constData()) != 0)
+        throw core::Error(texts::pdfCannotBeCompleted(m->path, QString::fromLocal8Bit(std::strerror(errno))));
+    m->file.setAutoRemove(false); // it is the file now
 }
 
 QImage pageImage(const PreparedPage &page, double dpi)
@@ -137,55 +212,86 @@ QImage pageImage(const PreparedPage &page, double dpi)
     return image;
 }
 
-QStringList writeJpeg(const PreparedReport &prepared, const QString &path, const Progress &progress,
-                      const JpegOptions &options)
+JpegOutput::JpegOutput(const QString &path, const JpegOptions &options) : m_options(options)
 {
     const QFileInfo info(path);
-    const QString stem = info.dir().filePath(info.completeBaseName());
-    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("jpg") : info.suffix();
-    QStringList files;
-    const int total = static_cast<int>(prepared.pages.size());
-    for (int i = 0; i < total; ++i) {
-        files << QStringLiteral("%1.%2.%3").arg(stem).arg(i + 1).arg(suffix);
-        db::refuseDatabaseFileInUse(files.back());
-    }
-    for (int i = 0; i < total; ++i) {
-        const QString &file = files[i];
-        if (!pageImage(prepared.pages[static_cast<size_t>(i)], options.resolution).save(file, "JPEG", options.quality))
-            throw core::Error(texts::imageCannotBeWritten(file));
-        if (progress)
-            progress(i + 1, total);
-    }
-    return files;
+    m_stem = info.dir().filePath(info.completeBaseName());
+    m_suffix = info.suffix().isEmpty() ? QStringLiteral("jpg") : info.suffix();
 }
 
-void printPages(const PreparedReport &prepared, QPrinter &printer, const Progress &progress)
+JpegOutput::~JpegOutput()
 {
-    const int total = static_cast<int>(prepared.pages.size());
-    if (total == 0)
-        return;
+    if (!m_finished)
+        for (const QString &file : std::as_const(m_files))
+            QFile::remove(file);
+}
+
+bool JpegOutput::take(PreparedPage &&page)
+{
+    const QString file = QStringLiteral("%1.%2.%3").arg(m_stem).arg(m_files.size() + 1).arg(m_suffix);
+    db::refuseDatabaseFileInUse(file);
+    // Listed first: a file begun and not completed is removed with the rest.
+    m_files << file;
+    if (!pageImage(page, m_options.resolution).save(file, "JPEG", m_options.quality))
+        throw core::Error(texts::imageCannotBeWritten(file));
+    return true;
+}
+
+QStringList JpegOutput::finish()
+{
+    m_finished = true;
+    return m_files;
+}
+
+struct PrinterOutput::State {
+    QPrinter &printer;
+    QString title;
+    QPainter painter;
+    bool finished = false;
+};
+
+PrinterOutput::PrinterOutput(QPrinter &printer, const QString &title) : m(new State{printer, title, {}, false})
+{
     // A printer may write a file (print to a file, a PDF printer).
     if (!printer.outputFileName().isEmpty())
         db::refuseDatabaseFileInUse(printer.outputFileName());
-    printer.setFullPage(true);
-    printer.setDocName(prepared.document.title);
-    printer.setPageSize(pageSizeOf(prepared.pages.front()));
-    printer.setPageOrientation(orientationOf(prepared.pages.front()));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw core::Error(texts::printerCannotStart(printer.printerName()));
-    for (int i = 0; i < total; ++i) {
-        const PreparedPage &page = prepared.pages[static_cast<size_t>(i)];
-        if (i > 0) {
-            printer.setPageSize(pageSizeOf(page));
-            printer.setPageOrientation(orientationOf(page));
-            printer.newPage();
-        }
-        renderPage(painter, page);
-        if (progress)
-            progress(i + 1, total);
+}
+
+PrinterOutput::~PrinterOutput()
+{
+    if (!m->painter.isActive() || m->finished)
+        return;
+    m->printer.abort();
+    m->painter.end();
+    // A print to a file that was begun is only part of the report: it goes.
+    if (!m->printer.outputFileName().isEmpty())
+        QFile::remove(m->printer.outputFileName());
+}
+
+bool PrinterOutput::take(PreparedPage &&page)
+{
+    QPrinter &printer = m->printer;
+    if (!m->painter.isActive()) {
+        printer.setFullPage(true);
+        printer.setDocName(m->title);
+        printer.setPageSize(pageSizeOf(page));
+        printer.setPageOrientation(orientationOf(page));
+        if (!m->painter.begin(&printer))
+            throw core::Error(texts::printerCannotStart(printer.printerName()));
+    } else {
+        printer.setPageSize(pageSizeOf(page));
+        printer.setPageOrientation(orientationOf(page));
+        printer.newPage();
     }
-    painter.end();
+    renderPage(m->painter, page);
+    return true;
+}
+
+void PrinterOutput::finish()
+{
+    m->finished = true;
+    if (m->painter.isActive())
+        m->painter.end();
 }
 
 } // namespace report

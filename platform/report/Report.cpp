@@ -40,14 +40,48 @@ db::DataSet *Report::dataSet(const QString &alias) const
     return it == m_dataSets.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// Keeps every page it is given.
+class PageCollector final : public PageSink {
+public:
+    explicit PageCollector(std::vector<PreparedPage> &pages) : m_pages(pages) {}
+    bool take(PreparedPage &&page) override
+    {
+        m_pages.push_back(std::move(page));
+        return true;
+    }
+
+private:
+    std::vector<PreparedPage> &m_pages;
+};
+
+} // namespace
+
+QDateTime Report::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
 const PreparedReport &Report::prepare(const Progress &progress)
 {
     m_prepared.reset();
-    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
+    auto prepared = std::make_unique<PreparedReport>();
+    prepared->document = m_layout.document;
+    prepared->preparedAt = now();
     const detail::PrepareInput input{m_layout, [this](const QString &alias) { return dataSet(alias); },
-                                     m_valueHandler, now, progress};
-    m_prepared = std::make_unique<PreparedReport>(detail::prepareReport(input));
+                                     m_valueHandler, prepared->preparedAt, progress};
+    PageCollector collector(prepared->pages);
+    detail::streamPages(input, collector);
+    m_prepared = std::move(prepared);
     return *m_prepared;
+}
+
+int Report::streamPages(PageSink &sink, const Progress &progress)
+{
+    const detail::PrepareInput input{m_layout, [this](const QString &alias) { return dataSet(alias); },
+                                     m_valueHandler, now(), progress};
+    return detail::streamPages(input, sink);
 }
 
 const PreparedReport &Report::prepared() const
@@ -59,28 +93,32 @@ const PreparedReport &Report::prepared() const
 
 void Report::exportToPdf(const QString &path, const Progress &progress, const PdfOptions &options)
 {
-    if (!m_prepared)
-        prepare();
-    writePdf(*m_prepared, path, progress, options);
+    // The moment [DATE] and [TIME] print is also the document's creation date.
+    const QDateTime at = now();
+    PdfOutput out(path, m_layout.document, at, options);
+    const detail::PrepareInput input{m_layout, [this](const QString &alias) { return dataSet(alias); },
+                                     m_valueHandler, at, progress};
+    detail::streamPages(input, out);
+    out.finish();
 }
 
 QStringList Report::exportToJpeg(const QString &path, const Progress &progress, const JpegOptions &options)
 {
-    if (!m_prepared)
-        prepare();
-    return writeJpeg(*m_prepared, path, progress, options);
+    JpegOutput out(path, options);
+    streamPages(out, progress);
+    return out.finish();
 }
 
 void Report::print(QPrinter &printer, const Progress &progress)
 {
-    if (!m_prepared)
-        prepare();
-    printPages(*m_prepared, printer, progress);
+    PrinterOutput out(printer, m_layout.document.title);
+    streamPages(out, progress);
+    out.finish();
 }
 
 int Report::showPreview(QWidget *parent)
 {
-    prepare();
+    m_prepared.reset();
     PreviewWindow window(*this, parent);
     return ui::dialogs().execModal(window);
 }

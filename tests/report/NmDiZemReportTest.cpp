@@ -5,9 +5,11 @@
 #include "report/NmDiZemReport.h"
 #include "suite/server/AppServer.h"
 #include "tests/support/DemoDatabase.h"
+#include "tests/support/FaultyBackend.h"
 #include "tests/support/ModuleSession.h"
 #include "platform/ui/Application.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
@@ -37,13 +39,16 @@ protected:
         sqlite3_close(db);
     }
 
-    // Company 5 and its rows in running-number order, as the screen holds them.
+    // Company 5 and its rows in running-number order, as the screen holds them; the server's
+    // backend lets a test strike one of its calls.
     void openCompany(const QString &rowCondition = QString())
     {
         server::ConnectionParams connection;
         connection.protocol = QStringLiteral("sqlite");
         connection.alias = path;
-        appServer = server::connectServer(connection);
+        auto faulty = std::make_unique<testsupport::FaultyBackend>(server::openBackend(connection));
+        backend = faulty.get();
+        appServer = std::make_unique<server::AppServer>(std::move(faulty));
         session = std::make_unique<testsupport::ModuleSession>(*appServer);
         module = &session->module();
         ui::application().setTag(5);
@@ -89,6 +94,7 @@ protected:
     QTemporaryDir dir;
     QString path;
     std::unique_ptr<server::AppServer> appServer;
+    testsupport::FaultyBackend *backend = nullptr; // the server's
     SClientDataSet companies{QStringLiteral("CdsGnEmpre")};
     // Goes before the server and the company dataset: the modules never outlive them.
     std::unique_ptr<testsupport::ModuleSession> session;
@@ -238,6 +244,33 @@ TEST_F(DistributionReport, PdfCarriesTheDocumentInformationAndEmbedsItsFonts)
     }
     EXPECT_THAT(families.join(u',').toStdString(), ::testing::HasSubstr("LiberationSansNarrow"));
     EXPECT_THAT(families.join(u',').toStdString(), ::testing::HasSubstr("LiberationSans-Bold"));
+}
+
+// The server goes away while the rows' derived names are read for the pages: the export
+// fails with the server's message and the earlier file stays as it was, with nothing beside it.
+TEST_F(DistributionReport, AServerGoneInTheMiddleOfTheRowsLeavesTheEarlierPdf)
+{
+    openCompany();
+    rows().invalidateCalculated(); // the names are read as the rows are walked
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    {
+        QFile earlier(pdf);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the earlier report");
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    for (const int call : {1, 6, 12}) {
+        SCOPED_TRACE(call);
+        backend->failCall(call, testsupport::Fault::LostConnection);
+        const QString error = reporttest::errorOf([&] { report.exportToPdf(pdf); });
+        ASSERT_TRUE(backend->fired()) << "the export made fewer calls than " << call;
+        EXPECT_TRUE(error.contains(testsupport::faultMessage(testsupport::Fault::LostConnection))) << error.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+        QFile earlier(pdf);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), QByteArray("the earlier report"));
+        rows().invalidateCalculated();
+    }
 }
 
 TEST(NmDiZemLayout, DeclaresTheVariablesOfBothGroupsWithoutValues)

@@ -62,7 +62,7 @@ TEST_F(Outputs, JpegWritesOneImagePerPageAtItsResolution)
         darkest = std::min(darkest, qGray(first.pixel(197, y)));
     EXPECT_LT(darkest, 128);
     EXPECT_GT(qGray(first.pixel(197, qRound(5 / 25.4 * 100))), 240);
-    EXPECT_EQ(progress.back(), std::make_pair(3, 3));
+    EXPECT_EQ(progress.back(), std::make_pair(7, 7)) << "the rows read, as the pages are written";
 }
 
 TEST_F(Outputs, PrintingPutsEveryPageOnThePrinterAtItsPaperSize)
@@ -79,14 +79,27 @@ TEST_F(Outputs, PrintingPutsEveryPageOnThePrinterAtItsPaperSize)
     EXPECT_THAT(reporttest::pdfText(file("printed.pdf")).toStdString(), ::testing::HasSubstr("Registro 7"));
 }
 
-TEST_F(Outputs, PdfProgressCountsThePages)
+// The pages are written as the rows are read, so the rows are what can be counted.
+TEST_F(Outputs, PdfProgressCountsTheRowsRead)
 {
     std::vector<int> done;
     r.exportToPdf(file("out.pdf"), [&](int d, int total) {
-        EXPECT_EQ(total, 3);
+        EXPECT_EQ(total, 7);
         done.push_back(d);
     });
-    EXPECT_EQ(done, std::vector<int>({1, 2, 3}));
+    EXPECT_EQ(done, std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(Outputs, APdfReplacesTheFileBeforeItAndLeavesNothingBeside)
+{
+    REQUIRE_POPPLER();
+    const QString pdf = file("out.pdf");
+    r.exportToPdf(pdf);
+    data.close();
+    reporttest::fill(data, reporttest::numberedRows(1));
+    r.exportToPdf(pdf);
+    EXPECT_THAT(reporttest::poppler("pdfinfo", {pdf}).toStdString(), ::testing::HasSubstr("Pages:           1"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("out.pdf")}));
 }
 
 TEST_F(Outputs, AnUnwritablePdfIsAClearError)
@@ -287,7 +300,7 @@ TEST_F(Preview, PageSetupPreparesTheReportAgainOnTheNewPaper)
     });
     window.findChild<QAction *>(QStringLiteral("actPageSetup"))->trigger();
     EXPECT_TRUE(r.layout().page.landscape);
-    EXPECT_EQ(r.prepared().pages.at(0).size, QSizeF(100, 100).transposed());
+    EXPECT_EQ(window.page(1).size, QSizeF(100, 100).transposed());
     EXPECT_EQ(r.layout().page.margins, QMarginsF(10, 10, 10, 10));
 
     dialogs->pushModalHandler([](QDialog &d) { d.reject(); });
@@ -328,6 +341,217 @@ TEST_F(Preview, ShowPreviewPreparesAnewAndRunsTheWindowModally)
     EXPECT_EQ(r.showPreview(), QDialog::Rejected);
     EXPECT_EQ(pages, 1) << "the pages of the earlier prepare are discarded";
     EXPECT_EQ(dialogs->modalTitles(), QStringList({QStringLiteral("Vista Preliminar")}));
+}
+
+// ---- Pages streamed to their output, one at a time.
+
+// Where the rows' cursor is when each page reaches the sink, and the page's header text.
+class PageLog final : public report::PageSink {
+public:
+    explicit PageLog(db::DataSet &data) : m_data(data) {}
+    bool take(report::PreparedPage &&page) override
+    {
+        rowWhenTaken.push_back(m_data.recNo());
+        const report::PreparedObject *header = page.find(QStringLiteral("PageNo"));
+        headers << (header ? header->text : QString());
+        return true;
+    }
+    std::vector<int> rowWhenTaken;
+    QStringList headers;
+
+private:
+    db::DataSet &m_data;
+};
+
+TEST_F(Outputs, EachPageReachesItsOutputAsSoonAsItIsComplete)
+{
+    PageLog log(data);
+    EXPECT_EQ(r.streamPages(log), 3);
+    // Page 1 when row 4 does not fit under it, page 2 at row 7, page 3 once the walk has put
+    // the cursor back on the row it was on.
+    EXPECT_EQ(log.rowWhenTaken, std::vector<int>({4, 7, 1}));
+    EXPECT_FALSE(r.isPrepared());
+}
+
+// A walk over every row keeps the calculated values (derived names) of the rows a view had
+// asked for, not one set per row.
+TEST_F(Outputs, TheWalkKeepsOnlyTheCalculatedValuesViewsAskedFor)
+{
+    db::DataSet named;
+    named.addField(QStringLiteral("NUM"), db::FieldType::Integer);
+    db::Field &name = named.addField(QStringLiteral("DtfNombre"), db::FieldType::String, 20, db::FieldKind::Calculated);
+    named.onCalcFields = [&name](db::DataSet &d) {
+        name.setAsString(QStringLiteral("Fila %1").arg(d.fieldByName(QStringLiteral("NUM")).asInteger()));
+    };
+    reporttest::fill(named, reporttest::numberedRows(7));
+    report::Layout layout = r.layout();
+    layout.bands[1].objects[0].text = QStringLiteral("[T.\"DtfNombre\"]");
+    r.setLayout(std::move(layout));
+    r.setDataSet(QStringLiteral("T"), &named);
+    ASSERT_EQ(named.displayTextAt(5, name), QStringLiteral("Fila 6")); // a grid showed row 6
+
+    PageLog log(named);
+    EXPECT_EQ(r.streamPages(log), 3);
+    std::vector<int> held;
+    for (int row = 0; row < named.recordCount(); ++row)
+        if (named.holdsCalculated(row))
+            held.push_back(row);
+    EXPECT_EQ(held, std::vector<int>({0, 5})) << "the current row and the one shown";
+    EXPECT_EQ(named.recNo(), 1);
+    EXPECT_EQ(r.prepare().pages.at(2).find(QStringLiteral("Num"))->text, QStringLiteral("Fila 7"));
+}
+
+// The same seven rows under "Página N de M", a running count in each record, and a summary
+// too tall for the third page: four pages, the last opened by the summary.
+class WithPageTotal : public Outputs {
+protected:
+    void SetUp() override
+    {
+        Outputs::SetUp();
+        report::Layout layout = r.layout();
+        layout.bands[0].objects[0].text = QStringLiteral("Página [PAGE#] de [TOTALPAGES#]");
+        layout.bands[1].objects[0].text = QStringLiteral("Registro [T.\"NUM\"] n.º [COUNT(Rows)]");
+        layout.bands[2].objects = {textObject("User", {0, 0, 40, 5}, "Usuario [gUser]")};
+        layout.bands.push_back(band(BandKind::ReportSummary, "Summary", 50,
+                                    {textObject("Total", {0, 0, 40, 5}, "Total [COUNT(Rows)]")}));
+        r.setLayout(std::move(layout));
+        r.setValueHandler([this](const QString &name, QVariant &value) {
+            if (name != QLatin1String("gUser"))
+                return;
+            if (++answers == failAtAnswer)
+                throw core::Error(QStringLiteral("se perdió la conexión con el servidor"));
+            value = QStringLiteral("DEMO");
+        });
+    }
+    int answers = 0;
+    int failAtAnswer = 0; // 0: never
+};
+
+TEST_F(WithPageTotal, TheTotalIsCountedFirstInAPassThatKeepsNoPage)
+{
+    PageLog log(data);
+    std::vector<std::pair<int, int>> progress;
+    EXPECT_EQ(r.streamPages(log, [&](int done, int total) { progress.emplace_back(done, total); }), 4);
+    EXPECT_EQ(log.headers, QStringList({QStringLiteral("Página 1 de 4"), QStringLiteral("Página 2 de 4"),
+                                        QStringLiteral("Página 3 de 4"), QStringLiteral("Página 4 de 4")}));
+    EXPECT_EQ(answers, 8) << "each page's footer made twice, once counted, once written";
+    // The rows of both passes, in one count.
+    EXPECT_EQ(progress.front(), std::make_pair(0, 14));
+    EXPECT_EQ(progress.back(), std::make_pair(14, 14));
+}
+
+TEST_F(WithPageTotal, ThePdfPrintsTheTotalOnEveryPage)
+{
+    REQUIRE_POPPLER();
+    r.exportToPdf(file("total.pdf"));
+    const QStringList pages = reporttest::pdfText(file("total.pdf")).split(u'\f');
+    ASSERT_GE(pages.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Página %1 de 4").arg(i + 1))) << pages[i].toStdString();
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Registro 7 n.º 7")));
+    EXPECT_TRUE(pages[3].contains(QStringLiteral("Total 7")));
+}
+
+// A failure on the way (here the value handler, as a server gone in the middle of the rows)
+// leaves no output behind: an earlier PDF stays as it was, no JPEG page and no partial file
+// remain, a print to a file leaves none.
+struct StreamFault {
+    const char *name;
+    const char *output; // "pdf", "jpeg", "printer"
+    int failAtAnswer;   // 1..4 on the counting pass, 5..8 on the writing pass
+};
+
+void PrintTo(const StreamFault &c, std::ostream *os) { *os << c.name; }
+
+class FailingStream : public WithPageTotal, public ::testing::WithParamInterface<StreamFault> {};
+
+TEST_P(FailingStream, LeavesNoHalfOutput)
+{
+    const StreamFault &c = GetParam();
+    const QString target = file("out.pdf");
+    {
+        QFile earlier(target);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the earlier report");
+    }
+    failAtAnswer = c.failAtAnswer;
+    const QString output = QString::fromLatin1(c.output);
+    QString error;
+    if (output == QLatin1String("pdf")) {
+        error = reporttest::errorOf([&] { r.exportToPdf(target); });
+    } else if (output == QLatin1String("jpeg")) {
+        error = reporttest::errorOf([&] { r.exportToJpeg(file("pages.jpg")); });
+    } else {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file("printed.pdf"));
+        error = reporttest::errorOf([&] { r.print(printer); });
+    }
+    EXPECT_TRUE(error.contains(QStringLiteral("se perdió la conexión con el servidor"))) << error.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("out.pdf")}));
+    QFile earlier(target);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("the earlier report"));
+}
+
+const StreamFault kStreamFaults[] = {
+    {"PdfOnTheCountingPass", "pdf", 2},      {"PdfOnTheWritingPassFirstPage", "pdf", 5},
+    {"PdfOnTheWritingPassLastPage", "pdf", 8}, {"JpegOnTheWritingPass", "jpeg", 7},
+    {"PrinterOnTheWritingPass", "printer", 7},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outputs, FailingStream, ::testing::ValuesIn(kStreamFaults),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The preview holds the pages it shows, made again from where each begins: what a user sees
+// moving about must be what the whole report prints.
+class PreviewWithPageTotal : public WithPageTotal {
+protected:
+    ui::RecordingDialogs::Scope dialogs;
+
+    // The texts of the page in view.
+    static QStringList shown(report::PreviewWindow &window)
+    {
+        QStringList texts;
+        for (const report::PreparedObject &o : window.page(window.currentPage()).objects)
+            texts << o.text;
+        return texts;
+    }
+};
+
+TEST_F(PreviewWithPageTotal, FirstLastJumpAndBackShowThePagesAsPrinted)
+{
+    report::PreviewWindow window(r);
+    ASSERT_EQ(window.pageCount(), 4);
+    const QString record = QStringLiteral("Registro %1 n.º %1");
+    EXPECT_EQ(shown(window), QStringList({QStringLiteral("Página 1 de 4"), record.arg(1), record.arg(2),
+                                          record.arg(3), QStringLiteral("Usuario DEMO")}));
+    window.findChild<QAction *>(QStringLiteral("actLastPage"))->trigger();
+    EXPECT_EQ(shown(window), QStringList({QStringLiteral("Página 4 de 4"), QStringLiteral("Total 7"),
+                                          QStringLiteral("Usuario DEMO")}));
+    window.showPage(2);
+    EXPECT_EQ(shown(window), QStringList({QStringLiteral("Página 2 de 4"), record.arg(4), record.arg(5),
+                                          record.arg(6), QStringLiteral("Usuario DEMO")}));
+    window.findChild<QAction *>(QStringLiteral("actPriorPage"))->trigger();
+    EXPECT_EQ(shown(window).at(1), record.arg(1));
+    window.findChild<QAction *>(QStringLiteral("actNextPage"))->trigger();
+    window.findChild<QAction *>(QStringLiteral("actNextPage"))->trigger();
+    EXPECT_EQ(shown(window), QStringList({QStringLiteral("Página 3 de 4"), record.arg(7),
+                                          QStringLiteral("Usuario DEMO")}));
+    // Found on a page not in view, from the page in view on, round past the last.
+    ASSERT_TRUE(window.find(QStringLiteral("registro 2 ")));
+    EXPECT_EQ(window.currentPage(), 1);
+    EXPECT_EQ(window.foundObject()->text, record.arg(2));
+    EXPECT_EQ(data.recNo(), 1) << "the rows' cursor is back where it was";
+}
+
+TEST_F(PreviewWithPageTotal, ARowGoneWhileShownIsAnErrorNotAWrongPage)
+{
+    report::PreviewWindow window(r);
+    ASSERT_TRUE(data.locate(QStringLiteral("NUM"), {4}));
+    data.deleteRecord();
+    ASSERT_TRUE(data.locate(QStringLiteral("NUM"), {1}));
+    EXPECT_FALSE(reporttest::errorOf([&] { window.showPage(2); }).isEmpty());
 }
 
 // A layout file with one band; each case spoils one thing.
