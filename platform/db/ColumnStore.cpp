@@ -405,7 +405,7 @@ void ColumnStore::appendValue(const QVariant &value)
             appendDateTime(moment.toMSecsSinceEpoch(), moment.offsetFromUtc());
             return;
         }
-        break; // another time spec reads back as it was given only as a variant
+        break; // a moment of another time kind (UTC, a zone) reads back as it was given only as a variant
     }
     default:
         break;
