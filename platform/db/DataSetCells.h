@@ -1,7 +1,8 @@
 #pragma once
 // Small readings of a cell and of a list of field names that the dataset's units share:
-// DataSet.cpp (rows, cursor, editing), DataSetDerived.cpp (calculated and lookup fields) and
-// DataSetLocate.cpp (locate and lookup). Private to the library: no user of it includes this.
+// DataSet.cpp (rows, cursor, editing), DataSetDerived.cpp (calculated and lookup fields),
+// DataSetLocate.cpp (locate and lookup) and Field.cpp. Private to the library: no user of it
+// includes this.
 #include <QString>
 #include <QStringList>
 #include <QVariant>

@@ -1,18 +1,12 @@
 #include "platform/db/Field.h"
 #include "platform/db/Texts.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSetCells.h"
 #include "platform/db/Value.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
 
 namespace db {
-
-namespace {
-bool isNullCell(const QVariant &v)
-{
-    return !v.isValid() || v.isNull();
-}
-} // namespace
 
 Field::Field(DataSet &dataSet, QString name, FieldType type, int size, FieldKind kind)
     : m_dataSet(&dataSet), m_name(std::move(name)), m_type(type), m_size(size), m_kind(kind)
