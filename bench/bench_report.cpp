@@ -1,8 +1,9 @@
 // The distribution report written to PDF as the screen writes it: the data module's rows of
 // company 5 with their derived names (worked out by the module's point queries as the report
 // reads them), beside a plain QPainter loop that draws the same texts at the same places on
-// the same pages of a PDF. Then the peak memory of one report of 50 000 and of 200 000 rows,
-// each in a child process of its own (the kernel's VmHWM), beside the peak of the same
+// the same pages of a PDF; and the same print with its pages made and none written, the part
+// of it that is not writing. Then the peak memory of one report of 50 000 and of 200 000
+// rows, each in a child process of its own (the kernel's VmHWM), beside the peak of the same
 // child once its rows are open and before the report starts.
 #include "bench/BenchDatabase.h"
 #include "bench/Compare.h"
@@ -132,6 +133,32 @@ void reportOurs(benchmark::State &state)
         }
         state.counters["rows"] = module.rows().recordCount();
         QFile::remove(path);
+    } catch (const core::Error &error) {
+        state.SkipWithError(error.what());
+    }
+}
+
+// Takes each page and lets it go.
+class PageDropper final : public report::PageSink {
+public:
+    bool take(report::PreparedPage &&) override { return true; }
+};
+
+// The print without its output: reading the rows and laying out their pages. What `ours`
+// takes beyond this is writing them.
+void reportPagesOnly(benchmark::State &state)
+{
+    try {
+        ModuleRows module(database(kRows));
+        PageDropper dropper;
+        int pages = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            module.rows().invalidateCalculated();
+            state.ResumeTiming();
+            pages = module.report().streamPages(dropper);
+        }
+        state.counters["pages"] = pages;
     } catch (const core::Error &error) {
         state.SkipWithError(error.what());
     }
@@ -332,6 +359,7 @@ void printPeakMemory()
 } // namespace
 
 BENCHMARK(reportOurs)->Name("report_10000_module_rows_pdf/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(reportPagesOnly)->Name("report_10000_module_rows_pdf/pages_only")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(reportRaw)->Name("report_10000_module_rows_pdf/raw")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
