@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
+#include <cstring>
 
 namespace core {
 
@@ -31,7 +33,18 @@ CORE_EXPORT QString dateTimeToText(const QDateTime &value);
 CORE_EXPORT QString shortDateFormat();
 CORE_EXPORT void setShortDateFormat(const QString &format);
 
+// The same characters, unit for unit: the exact comparison, without the ordering compare
+// Qt's operator== goes through (names are looked up by it at every open).
+inline bool sameCharacters(QStringView a, QStringView b) noexcept
+{
+    return a.size() == b.size()
+           && (a.isEmpty() || std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0);
+}
+
 // Text without trailing blanks: how fixed-length text is compared.
 CORE_EXPORT QString trimRight(const QString &text);
+// Text filled with blanks to width characters (a longer text stays whole): how fixed-length
+// text is given back.
+CORE_EXPORT QString padRight(QStringView text, qsizetype width);
 
 } // namespace core

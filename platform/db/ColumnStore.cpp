@@ -55,6 +55,22 @@ FieldType typeOfKind(ColumnStore::Kind kind)
 
 constexpr qint64 kMsecsPerHour = 3600 * 1000;
 
+// A fixed-length text is mostly blanks: they are passed over eight at a time.
+qsizetype lengthWithoutTrailingBlanks(const char *text, qsizetype length)
+{
+    constexpr quint64 kEightBlanks = 0x2020202020202020ull;
+    while (length >= 8) {
+        quint64 last;
+        std::memcpy(&last, text + length - 8, sizeof last);
+        if (last != kEightBlanks)
+            break;
+        length -= 8;
+    }
+    while (length > 0 && text[length - 1] == ' ')
+        --length;
+    return length;
+}
+
 } // namespace
 
 int localOffsetOfWallClock(qint64 wallMsecs)
@@ -323,8 +339,7 @@ void ColumnStore::appendUtf8To(Cells &cells, const char *text, qsizetype length)
 {
     // A blank is one byte in UTF-8 as in UTF-16: trimmed before the text is converted.
     if (cells.trim)
-        while (length > 0 && text[length - 1] == ' ')
-            --length;
+        length = lengthWithoutTrailingBlanks(text, length);
     // UTF-16 never needs more units than UTF-8 has bytes.
     checkRoom(cells.chars.size(), length);
     char16_t *out = cells.chars.extend(static_cast<size_t>(length));

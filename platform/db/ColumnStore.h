@@ -248,6 +248,9 @@ public:
 private:
     static constexpr qint64 kMsecsPerHour = 3600 * 1000;
     struct Cells {
+        // Provided, so that a vector of them is not zeroed whole first: the room inside the
+        // buffers is written before it is read.
+        Cells() noexcept {}
         Kind kind = Kind::Pending;
         bool trim = false;                 // fixed-length text: trailing blanks dropped
         bool untyped = false;              // typed by its values (see the rule above)

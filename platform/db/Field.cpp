@@ -8,7 +8,7 @@
 
 namespace db {
 
-Field::Field(DataSet &dataSet, QString name, FieldType type, int size, FieldKind kind)
+Field::Field(DataSet &dataSet, QString name, FieldType type, int size, FieldKind kind) noexcept
     : m_dataSet(&dataSet), m_name(std::move(name)), m_type(type), m_size(size), m_kind(kind)
 {
 }
@@ -16,6 +16,18 @@ Field::Field(DataSet &dataSet, QString name, FieldType type, int size, FieldKind
 Field::~Field()
 {
     setLookupDataSet(nullptr);
+}
+
+void Field::renew() noexcept
+{
+    // Made again in place, so that no member can be missed; the name moves, it is not copied.
+    DataSet &dataSet = *m_dataSet;
+    QString name = std::move(m_name);
+    const FieldType type = m_type;
+    const int size = m_size;
+    const FieldKind kind = m_kind;
+    std::destroy_at(this);
+    std::construct_at(this, dataSet, std::move(name), type, size, kind);
 }
 
 void Field::setLookupDataSet(DataSet *dataSet)
@@ -39,7 +51,7 @@ QVariant Field::valueOf(const QVariant &cell) const
     if (m_type == FieldType::FixedChar && m_size > 0 && !isNullCell(cell)) {
         const QString text = cell.toString();
         if (text.size() < m_size)
-            return text.leftJustified(m_size, u' ');
+            return core::padRight(text, m_size);
     }
     return cell;
 }
@@ -186,7 +198,7 @@ void Fields::reindex() const
 Field *Fields::searchInOrder(const QString &name) const
 {
     for (const auto &f : m_items)
-        if (f->fieldName() == name)
+        if (core::sameCharacters(f->fieldName(), name))
             return f.get();
     const QString wanted = name.trimmed();
     for (const auto &f : m_items)

@@ -20,7 +20,7 @@ class DataSet;
 
 class DB_EXPORT Field {
 public:
-    Field(DataSet &dataSet, QString name, FieldType type, int size, FieldKind kind);
+    Field(DataSet &dataSet, QString name, FieldType type, int size, FieldKind kind) noexcept;
     ~Field();
     Field(const Field &) = delete;
     Field &operator=(const Field &) = delete;
@@ -105,6 +105,8 @@ public:
 private:
     friend class DataSet;
     QVariant cell() const;
+    // The field as it was made: handlers, settings and links gone, its name, type and size kept.
+    void renew() noexcept;
 
     DataSet *m_dataSet;
     QString m_name;

@@ -1,6 +1,7 @@
 #include "platform/db/Params.h"
 #include "platform/db/Texts.h"
 #include "platform/db/Value.h"
+#include "platform/core/Convert.h"
 #include "platform/core/Error.h"
 
 namespace db {
@@ -31,8 +32,9 @@ QDateTime Param::asDateTime() const { return isNull() ? QDateTime() : valueToDat
 
 Param *Params::findParam(const QString &name)
 {
+    // Names are mostly asked for as they were written: the exact comparison settles those.
     for (Param &p : m_items)
-        if (p.name().size() == name.size() && p.name().compare(name, Qt::CaseInsensitive) == 0)
+        if (p.name().size() == name.size() && (core::sameCharacters(p.name(), name) || p.name().compare(name, Qt::CaseInsensitive) == 0))
             return &p;
     return nullptr;
 }

@@ -102,4 +102,25 @@ TEST(TrimRight, DropsTrailingBlanksOnly)
     EXPECT_EQ(core::trimRight(QStringLiteral("   ")), QString());
 }
 
+// Widths on both sides of the blocks the blanks are copied in; a longer text stays whole.
+TEST(PadRight, FillsWithBlanksToTheWidth)
+{
+    const QString accented = QString::fromUtf8("Núñez 𝄞");
+    for (const int width : {0, 1, 63, 64, 65, 129, 255}) {
+        for (const QString &text : {QString(), QStringLiteral("a"), accented, QString(70, u'x'), QString(300, u'y')}) {
+            const QString padded = core::padRight(text, width);
+            EXPECT_EQ(padded, text.leftJustified(width, u' ')) << width << " " << text.size();
+        }
+    }
+}
+
+TEST(SameCharacters, ComparesUnitForUnit)
+{
+    EXPECT_TRUE(core::sameCharacters(QString(), QStringLiteral("")));
+    EXPECT_TRUE(core::sameCharacters(QStringLiteral("CODEMPR"), QStringLiteral("CODEMPR")));
+    EXPECT_FALSE(core::sameCharacters(QStringLiteral("CODEMPR"), QStringLiteral("codempr")));
+    EXPECT_FALSE(core::sameCharacters(QStringLiteral("AB"), QStringLiteral("ABC")));
+    EXPECT_FALSE(core::sameCharacters(QString::fromUtf8("é"), QString::fromUtf8("e\u0301")));
+}
+
 } // namespace

@@ -56,6 +56,18 @@ const CellCase kCells[] = {
          s.appendUtf8("", 0);
      },
      {QStringLiteral("AB"), QString(""), QVariant(), QStringLiteral("  x"), QString("")}, FieldType::FixedChar},
+    // The blanks of a wide column are passed over in blocks: runs on both sides of a block's
+    // edge, a blank inside the text, and a cell of blanks only.
+    {"WideFixedTextTrimmed", FieldType::FixedChar,
+     [](ColumnStore &s) {
+         for (const QByteArray &text : {QByteArray("a") + QByteArray(7, ' '), QByteArray("a") + QByteArray(8, ' '),
+                                        QByteArray("ab c") + QByteArray(17, ' '), QByteArray(24, ' '),
+                                        QByteArray(15, 'x') + QByteArray(" y") + QByteArray(250, ' ')})
+             s.appendUtf8(text.constData(), text.size());
+     },
+     {QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("ab c"), QString(""),
+      QString(15, u'x') + QStringLiteral(" y")},
+     FieldType::FixedChar},
     {"PlainTextKeepsItsBlanks", FieldType::String,
      [](ColumnStore &s) {
          s.appendUtf8("AB  ", 4);

@@ -153,11 +153,13 @@ private:
 
 // A client's statement is cancelled once it has run for its time limit. The progress handler
 // is installed only while a client's statement steps, so the server's own statements (a save
-// waiting on the busy timeout) run without it.
+// waiting on the busy timeout) run without it. The clock is first read when the handler is
+// first called, after the statement's first steps: a point query, which ends before that,
+// never reads it.
 class ClientTimeLimit {
 public:
     ClientTimeLimit(sqlite3 *db, std::chrono::milliseconds limit, const bool *&timedOut)
-        : m_db(db), m_deadline(limit), m_timedOut(timedOut)
+        : m_db(db), m_limit(limit), m_timedOut(timedOut)
     {
         m_timedOut = &m_expired;
         sqlite3_progress_handler(m_db, kStepsBetweenClockLooks, &ClientTimeLimit::check, this);
@@ -175,31 +177,43 @@ private:
     static int check(void *self)
     {
         auto *limit = static_cast<ClientTimeLimit *>(self);
+        if (!limit->m_started) {
+            limit->m_deadline = QDeadlineTimer(limit->m_limit);
+            limit->m_started = true;
+        }
         limit->m_expired = limit->m_deadline.hasExpired();
         return limit->m_expired ? 1 : 0;
     }
 
     sqlite3 *m_db;
+    std::chrono::milliseconds m_limit;
     QDeadlineTimer m_deadline;
+    bool m_started = false;
     bool m_expired = false;
     const bool *&m_timedOut;
 };
 
-// A cached statement is reset and unbound when its run ends however it ends, so that it
-// holds no read snapshot or values between runs.
+// A cached statement is reset when its run ends however it ends, so that it holds no read
+// snapshot between runs; its values are unbound too, unless the next run binds every one of
+// them again (a client's command: a missing value is refused before it runs), since a text
+// bound in place may be gone by then.
+enum class Rebound { EveryRun, NotAlways };
+
 class StatementRun {
 public:
-    explicit StatementRun(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+    StatementRun(sqlite3_stmt *stmt, Rebound rebound) : m_stmt(stmt), m_rebound(rebound) {}
     ~StatementRun()
     {
         sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
+        if (m_rebound == Rebound::NotAlways)
+            sqlite3_clear_bindings(m_stmt);
     }
     StatementRun(const StatementRun &) = delete;
     StatementRun &operator=(const StatementRun &) = delete;
 
 private:
     sqlite3_stmt *m_stmt;
+    Rebound m_rebound;
 };
 
 bool isBlank(char c)
@@ -497,7 +511,7 @@ db::ColumnStore SqliteBackend::selectForClient(const QString &sql, const db::Par
 {
     const SqliteStatementCache::Lease lease = prepareClientText(sql);
     SqliteStatement &statement = *lease;
-    StatementRun run(statement.handle);
+    StatementRun run(statement.handle, Rebound::EveryRun);
     for (size_t i = 0; i < statement.parameterNames.size(); ++i) {
         const QString &name = statement.parameterNames[i];
         if (name.isEmpty())
@@ -547,7 +561,7 @@ qint64 SqliteBackend::execute(const QString &sql, const std::vector<QVariant> &v
     const SqliteStatementCache::Lease lease = prepareOwnText(sql);
     SqliteStatement &statement = *lease;
     SqliteBoundTexts bound; // outlives the run, which clears the bindings
-    StatementRun run(statement.handle);
+    StatementRun run(statement.handle, Rebound::NotAlways);
     bindPositional(statement.handle, values, types, bound);
     int rc;
     while ((rc = sqlite3_step(statement.handle)) == SQLITE_ROW) {
@@ -562,7 +576,7 @@ db::RowSet SqliteBackend::query(const QString &sql, const std::vector<QVariant> 
     const SqliteStatementCache::Lease lease = prepareOwnText(sql);
     SqliteStatement &statement = *lease;
     SqliteBoundTexts bound; // outlives the run, which clears the bindings
-    StatementRun run(statement.handle);
+    StatementRun run(statement.handle, Rebound::NotAlways);
     bindPositional(statement.handle, values, {}, bound);
     return readRows(statement);
 }
