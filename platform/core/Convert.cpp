@@ -123,7 +123,7 @@ QString padRight(QStringView text, qsizetype width)
     // The blanks are copied in blocks: a name of 255 characters is mostly blanks, and it is
     // read at every look at its field.
     static constexpr auto kBlanks = [] {
-        std::array<char16_t, 64> blanks{};
+        std::array<char16_t, 256> blanks{};
         blanks.fill(u' ');
         return blanks;
     }();

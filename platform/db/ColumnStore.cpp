@@ -55,10 +55,17 @@ FieldType typeOfKind(ColumnStore::Kind kind)
 
 constexpr qint64 kMsecsPerHour = 3600 * 1000;
 
-// A fixed-length text is mostly blanks: they are passed over eight at a time.
+// A fixed-length text is mostly blanks: they are passed over 32, then eight at a time.
 qsizetype lengthWithoutTrailingBlanks(const char *text, qsizetype length)
 {
     constexpr quint64 kEightBlanks = 0x2020202020202020ull;
+    while (length >= 32) {
+        quint64 last[4];
+        std::memcpy(last, text + length - 32, sizeof last);
+        if (((last[0] ^ kEightBlanks) | (last[1] ^ kEightBlanks) | (last[2] ^ kEightBlanks) | (last[3] ^ kEightBlanks)) != 0)
+            break;
+        length -= 32;
+    }
     while (length >= 8) {
         quint64 last;
         std::memcpy(&last, text + length - 8, sizeof last);
@@ -126,21 +133,6 @@ ColumnStore::ColumnStore(RowSet &&rows) : ColumnStore(static_cast<const RowSet &
     RowSet().rows.swap(rows.rows); // the variants go at once, not with the caller's packet
 }
 
-size_t ColumnStore::widthOf(Kind kind)
-{
-    switch (kind) {
-    case Kind::Int32:
-        return sizeof(qint32);
-    case Kind::Int64:
-        return sizeof(qint64);
-    case Kind::Double:
-        return sizeof(double);
-    case Kind::DateTime:
-        return sizeof(qint64) + sizeof(qint32);
-    default:
-        return 0;
-    }
-}
 
 void ColumnStore::reserveRows(qsizetype rows)
 {
@@ -254,8 +246,7 @@ void ColumnStore::toTexts(Cells &cells)
 void ColumnStore::admit(Cells &cells, Kind kind, const QVariant &value)
 {
     if (cells.kind == Kind::Pending) {
-        startKind(cells, kind);
-        cells.untyped = true;
+        settle(cells, kind);
         appendValue(value); // of the column's kind now
         return;
     }

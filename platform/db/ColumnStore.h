@@ -117,9 +117,11 @@ private:
     }
     void release()
     {
-        std::free(m_heap);
-        m_heap = nullptr;
-        m_capacity = Inline;
+        if (m_heap) { // most buffers of a small result never leave their room inside
+            std::free(m_heap);
+            m_heap = nullptr;
+            m_capacity = Inline;
+        }
     }
     void take(PodBuffer &o)
     {
@@ -176,6 +178,8 @@ public:
     void appendInt(qint32 value)
     {
         Cells &cells = next();
+        if (cells.kind == Kind::Pending)
+            settle(cells, Kind::Int32);
         if (cells.kind != Kind::Int32)
             return admit(cells, Kind::Int32, QVariant(value));
         pushNull(cells, false);
@@ -186,6 +190,8 @@ public:
     void appendDouble(double value)
     {
         Cells &cells = next();
+        if (cells.kind == Kind::Pending)
+            settle(cells, Kind::Double);
         if (cells.kind != Kind::Double)
             return admit(cells, Kind::Double, QVariant(value));
         pushNull(cells, false);
@@ -197,6 +203,8 @@ public:
     void appendUtf8(const char *text, qsizetype length)
     {
         Cells &cells = next();
+        if (cells.kind == Kind::Pending)
+            settle(cells, Kind::Text);
         if (cells.kind != Kind::Text)
             return appendUtf8Stranger(cells, text, length);
         appendUtf8To(cells, text, length);
@@ -301,7 +309,20 @@ private:
         std::memcpy(&value, cells.data.data() + at, sizeof(V));
         return value;
     }
-    static size_t widthOf(Kind kind);
+    static constexpr size_t widthOf(Kind kind)
+    {
+        switch (kind) {
+        case Kind::Int32:
+            return sizeof(qint32);
+        case Kind::Int64:
+        case Kind::Double:
+            return sizeof(qint64);
+        case Kind::DateTime:
+            return sizeof(qint64) + sizeof(qint32);
+        default:
+            return 0;
+        }
+    }
 
     Cells &next()
     {
@@ -318,6 +339,12 @@ private:
     }
     [[noreturn]] static void throwNoColumns();
     void startKind(Cells &cells, Kind kind);
+    // An untyped column takes the kind of its first value that is not null.
+    void settle(Cells &cells, Kind kind)
+    {
+        startKind(cells, kind);
+        cells.untyped = true;
+    }
     // A cell of another kind than its column's: the column settles or becomes one of variants.
     void admit(Cells &cells, Kind kind, const QVariant &value);
     static Cells emptiedLike(const Cells &cells, Kind kind);

@@ -229,7 +229,7 @@ void DataSet::mapFields(bool createFields)
         const std::vector<Column> &columns = m_store.columns();
         int found = -1;
         for (size_t c = 0; c < columns.size() && found < 0; ++c)
-            if (columns[c].name.compare(field->fieldName(), Qt::CaseInsensitive) == 0)
+            if (core::sameNameIgnoringCase(columns[c].name, field->fieldName()))
                 found = static_cast<int>(c);
         if (found < 0)
             throw core::Error(texts::fieldNotFound(field->fieldName()));

@@ -18,8 +18,20 @@ Field::~Field()
     setLookupDataSet(nullptr);
 }
 
+bool Field::isAsMade() const noexcept
+{
+    return m_displayLabel.isNull() && m_calcSlot == -1 && !m_persistent && !m_required && !m_readOnly && m_visible
+           && !m_providerKey && m_tag == 0 && m_keyFields.isNull() && !m_lookupDataSet && m_lookupKeyFields.isNull()
+           && m_lookupResultField.isNull() && !onValidate && !onChange && !onSetText;
+}
+
 void Field::renew() noexcept
 {
+    if (isAsMade()) {
+        m_index = -1;
+        m_column = -1;
+        return;
+    }
     // Made again in place, so that no member can be missed; the name moves, it is not copied.
     DataSet &dataSet = *m_dataSet;
     QString name = std::move(m_name);
@@ -202,7 +214,7 @@ Field *Fields::searchInOrder(const QString &name) const
             return f.get();
     const QString wanted = name.trimmed();
     for (const auto &f : m_items)
-        if (f->fieldName().compare(wanted, Qt::CaseInsensitive) == 0)
+        if (core::sameNameIgnoringCase(f->fieldName(), wanted))
             return f.get();
     return nullptr;
 }

@@ -107,7 +107,10 @@ private:
     QVariant cell() const;
     // The field as it was made: handlers, settings and links gone, its name, type and size kept.
     void renew() noexcept;
+    // Nothing set on it since it was made (a field a program only reads, the usual case).
+    bool isAsMade() const noexcept;
 
+    // isAsMade() knows every member below: one added here is added there.
     DataSet *m_dataSet;
     QString m_name;
     QString m_displayLabel;

@@ -32,9 +32,8 @@ QDateTime Param::asDateTime() const { return isNull() ? QDateTime() : valueToDat
 
 Param *Params::findParam(const QString &name)
 {
-    // Names are mostly asked for as they were written: the exact comparison settles those.
     for (Param &p : m_items)
-        if (p.name().size() == name.size() && (core::sameCharacters(p.name(), name) || p.name().compare(name, Qt::CaseInsensitive) == 0))
+        if (core::sameNameIgnoringCase(p.name(), name))
             return &p;
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include "suite/server/sqlite/SqliteFileLocks.h"
 #include "suite/server/sqlite/SqliteValue.h"
 #include "platform/core/Error.h"
+#include "platform/core/InternedText.h"
 #include "platform/db/DatabaseFiles.h"
 #include "platform/db/Value.h"
 
@@ -450,7 +451,7 @@ const std::vector<db::Column> &SqliteBackend::resultColumns(SqliteStatement &sta
         statement.columns.reserve(static_cast<size_t>(count));
         for (int c = 0; c < count; ++c) {
             db::Column column;
-            column.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+            column.name = core::internedText(QString::fromUtf8(sqlite3_column_name(stmt, c)));
             column.type = fieldTypeOfDeclared(sqlite3_column_decltype(stmt, c), &column.size);
             statement.columns.push_back(std::move(column));
         }
@@ -512,6 +513,13 @@ db::ColumnStore SqliteBackend::selectForClient(const QString &sql, const db::Par
     const SqliteStatementCache::Lease lease = prepareClientText(sql);
     SqliteStatement &statement = *lease;
     StatementRun run(statement.handle, Rebound::EveryRun);
+    SqliteBoundTexts *bound = nullptr;
+    if (!statement.parameterNames.empty()) {
+        if (!statement.clientTexts)
+            statement.clientTexts = std::make_unique<SqliteClientTexts>();
+        bound = statement.clientTexts.get();
+        bound->clear();
+    }
     for (size_t i = 0; i < statement.parameterNames.size(); ++i) {
         const QString &name = statement.parameterNames[i];
         if (name.isEmpty())
@@ -519,7 +527,7 @@ db::ColumnStore SqliteBackend::selectForClient(const QString &sql, const db::Par
         const db::Param *param = params.findParam(name);
         if (!param)
             throw core::ServerError(texts::noParamValue(name));
-        bindSqliteValue(statement.handle, static_cast<int>(i) + 1, param->value(), param->type());
+        bindSqliteValue(statement.handle, static_cast<int>(i) + 1, param->value(), param->type(), bound);
     }
     ClientTimeLimit limit(m_db, m_clientTimeLimit, m_clientTimedOut);
     return readColumns(statement);
@@ -560,7 +568,7 @@ qint64 SqliteBackend::execute(const QString &sql, const std::vector<QVariant> &v
 {
     const SqliteStatementCache::Lease lease = prepareOwnText(sql);
     SqliteStatement &statement = *lease;
-    SqliteBoundTexts bound; // outlives the run, which clears the bindings
+    SqliteTextRoom<4096> bound; // outlives the run, which clears the bindings
     StatementRun run(statement.handle, Rebound::NotAlways);
     bindPositional(statement.handle, values, types, bound);
     int rc;
@@ -575,7 +583,7 @@ db::RowSet SqliteBackend::query(const QString &sql, const std::vector<QVariant> 
 {
     const SqliteStatementCache::Lease lease = prepareOwnText(sql);
     SqliteStatement &statement = *lease;
-    SqliteBoundTexts bound; // outlives the run, which clears the bindings
+    SqliteTextRoom<4096> bound; // outlives the run, which clears the bindings
     StatementRun run(statement.handle, Rebound::NotAlways);
     bindPositional(statement.handle, values, {}, bound);
     return readRows(statement);
