@@ -334,14 +334,36 @@ void ColumnStore::appendUtf8To(Cells &cells, const char *text, qsizetype length)
     // UTF-16 never needs more units than UTF-8 has bytes.
     checkRoom(cells.chars.size(), length);
     char16_t *out = cells.chars.extend(static_cast<size_t>(length));
+    // ASCII and the two-byte letters of Spanish (á, ñ) in place; anything else, invalid bytes
+    // included, from there on as Qt's decoder reads it.
     qsizetype i = 0;
-    for (; i < length && static_cast<unsigned char>(text[i]) < 0x80; ++i)
-        out[i] = static_cast<char16_t>(text[i]);
+    char16_t *at = out;
+    for (quint64 eight; i + 8 <= length; i += 8, at += 8) { // eight ASCII bytes at a time
+        std::memcpy(&eight, text + i, sizeof eight);
+        if (eight & 0x8080808080808080ull)
+            break;
+        for (int k = 0; k < 8; ++k)
+            at[k] = static_cast<unsigned char>(text[i + k]);
+    }
+    while (i < length) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            *at++ = lead;
+            ++i;
+            continue;
+        }
+        const auto next = i + 1 < length ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (lead < 0xC2 || lead > 0xDF || (next & 0xC0) != 0x80)
+            break;
+        *at++ = static_cast<char16_t>(((lead & 0x1F) << 6) | (next & 0x3F));
+        i += 2;
+    }
     if (i < length) {
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        QChar *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(out + i), QByteArrayView(text + i, length - i));
-        cells.chars.truncate(static_cast<size_t>(reinterpret_cast<char16_t *>(end) - cells.chars.data()));
+        at = reinterpret_cast<char16_t *>(
+            decoder.appendToBuffer(reinterpret_cast<QChar *>(at), QByteArrayView(text + i, length - i)));
     }
+    cells.chars.truncate(static_cast<size_t>(at - cells.chars.data()));
     pushNull(cells, false);
     pushEnd(cells.ends, cells.chars.size());
 }

@@ -686,6 +686,21 @@ bool DataSet::paddedStoreText(int row, const Field &field, QVariant *value) cons
     return true;
 }
 
+std::optional<QString> DataSet::activeStoreText(const Field &field) const
+{
+    const int row = activeRow();
+    if (field.kind() != FieldKind::Data || m_validating == &field || row < 0 || m_state == DataSetState::Inactive
+        || field.m_column < 0 || !isTextType(field.dataType()))
+        return std::nullopt;
+    const qint32 slot = slotAt(row);
+    if (slot < 0 || m_store.kind(field.m_column) != ColumnStore::Kind::Text)
+        return std::nullopt;
+    if (m_store.isNull(slot, field.m_column))
+        return QString();
+    const QStringView text = m_store.textAt(slot, field.m_column);
+    return field.isFixedText() && field.size() > 0 ? core::padRight(text, field.size()) : text.toString();
+}
+
 QVariant DataSet::activeValue(const Field &field)
 {
     const int row = activeRow();

@@ -170,6 +170,9 @@ private:
     QVariant activeValue(const Field &field);
     // A fixed-length text of the store padded in one piece; false when the cell is elsewhere.
     bool paddedStoreText(int row, const Field &field, QVariant *value) const;
+    // What Field::asString reads, made straight from a text of the store (fixed-length text
+    // padded, null as the null text); none when the cell is elsewhere or of another kind.
+    std::optional<QString> activeStoreText(const Field &field) const;
     void setFieldValue(Field &field, QVariant value);
     int activeRow() const { return m_state == DataSetState::CalcFields ? m_calcRow : m_cursor; }
 

@@ -112,6 +112,8 @@ bool Field::isNull() const
 
 QString Field::asString() const
 {
+    if (std::optional<QString> text = m_dataSet->activeStoreText(*this))
+        return *std::move(text); // without a variant made and dropped on the way
     const QVariant v = value();
     return isNullCell(v) ? QString() : valueToText(v);
 }

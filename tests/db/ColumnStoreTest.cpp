@@ -2,6 +2,7 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/ColumnStore.h"
 #include "platform/db/DataSet.h"
+#include "platform/core/Convert.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -149,6 +150,25 @@ const CellCase kCells[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoredCells, ::testing::ValuesIn(kCells),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Every byte sequence, valid or not, reads as Qt's decoder reads it, in a plain and in a
+// fixed-length column.
+TEST(ColumnStoreText, Utf8ReadsAsQtDecodesIt)
+{
+    const QByteArray texts[] = {
+        "Bogot\xC3\xA1 - Sede", "\xC3\xB1" "and\xC3\xBA", "\xC3", "a\xC3", "\xC3" "A", "\xC0\x80", "\xC1\xBF",
+        "\xDF\xBF", "\xE2\x82\xAC 5", "\xF0\x9D\x84\x9E", "\xED\xA0\x80", "\x80 suelto", "\xC3\xA1\xFF\xC3\xA9",
+        "\xC3\xA1\xE2\x82\xAC\xC3\xA9", "\xC3\xA1   ", "\xF4\x90\x80\x80"};
+    for (const FieldType type : {FieldType::String, FieldType::FixedChar}) {
+        ColumnStore store({db::Column{QStringLiteral("C"), type, 0}});
+        for (const QByteArray &text : texts)
+            store.appendUtf8(text.constData(), text.size());
+        for (int r = 0; r < store.rowCount(); ++r) {
+            const QString qt = QString::fromUtf8(texts[r]);
+            EXPECT_EQ(store.text(r, 0), type == FieldType::FixedChar ? core::trimRight(qt) : qt) << "row " << r;
+        }
+    }
+}
 
 TEST(ColumnStoreMoments, KeepTheInstantAndTheOffsetOfTheirWallClock)
 {
