@@ -33,25 +33,6 @@ ColumnStore::Kind kindOfType(FieldType type)
     return ColumnStore::Kind::Pending;
 }
 
-// The type an untyped column takes from its first value.
-FieldType typeOfKind(ColumnStore::Kind kind)
-{
-    switch (kind) {
-    case ColumnStore::Kind::Int32:
-        return FieldType::Integer;
-    case ColumnStore::Kind::Int64:
-    case ColumnStore::Kind::Double:
-        return FieldType::Float;
-    case ColumnStore::Kind::DateTime:
-        return FieldType::DateTime;
-    case ColumnStore::Kind::Bytes:
-        return FieldType::Blob;
-    case ColumnStore::Kind::Pending:
-        return FieldType::Unknown;
-    default:
-        return FieldType::String;
-    }
-}
 
 constexpr qint64 kMsecsPerHour = 3600 * 1000;
 
@@ -488,9 +469,10 @@ QVariant ColumnStore::cellValue(const Cells &cells, qsizetype index) const
 QVariant ColumnStore::momentValue(const Cells &cells, qint64 msecs, qint32 offset)
 {
     constexpr size_t kMade = 64;
-    if (cells.made.empty())
-        cells.made.resize(kMade);
-    Cells::MadeMoment &slot = cells.made[(quint64(msecs) * 0x9E3779B97F4A7C15ull) >> 58];
+    std::vector<MadeMoment> &made = cells.made.kept().moments;
+    if (made.empty())
+        made.resize(kMade);
+    MadeMoment &slot = made[(quint64(msecs) * 0x9E3779B97F4A7C15ull) >> 58];
     if (!slot.value.isValid() || slot.msecs != msecs || slot.offset != offset)
         slot = {msecs, offset, QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, offset)};
     return slot.value;
@@ -506,12 +488,13 @@ QString ColumnStore::textValue(const Cells &cells, size_t i)
     const bool stopped = cells.textsLooked >= kTrial && cells.textsFound < kTrial / 8;
     if (text.size() > kLongestShared || stopped)
         return text.toString();
-    if (cells.madeTexts.empty())
-        cells.madeTexts.resize(kMade);
+    std::vector<QString> &texts = cells.made.kept().texts;
+    if (texts.empty())
+        texts.resize(kMade);
     quint32 hash = 2166136261u; // FNV-1a
     for (const QChar c : text)
         hash = (hash ^ c.unicode()) * 16777619u;
-    QString &made = cells.madeTexts[hash % kMade];
+    QString &made = texts[hash % kMade];
     if (cells.textsLooked < kTrial)
         ++cells.textsLooked;
     if (!made.isNull() && QStringView(made) == text) {
