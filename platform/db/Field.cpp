@@ -20,9 +20,7 @@ Field::~Field()
 
 bool Field::isAsMade() const noexcept
 {
-    return m_displayLabel.isNull() && m_calcSlot == -1 && !m_persistent && !m_required && !m_readOnly && m_visible
-           && !m_providerKey && m_tag == 0 && m_keyFields.isNull() && !m_lookupDataSet && m_lookupKeyFields.isNull()
-           && m_lookupResultField.isNull() && !onValidate && !onChange && !onSetText;
+    return !m_set && m_calcSlot == -1 && !m_persistent && !m_lookupDataSet && !onValidate && !onChange && !onSetText;
 }
 
 void Field::renew() noexcept
@@ -46,6 +44,7 @@ void Field::setLookupDataSet(DataSet *dataSet)
 {
     if (dataSet == m_lookupDataSet)
         return;
+    m_set = true;
     if (m_lookupDataSet)
         std::erase(m_lookupDataSet->m_lookupFields, this);
     m_lookupDataSet = dataSet;

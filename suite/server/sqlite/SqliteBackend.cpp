@@ -152,41 +152,47 @@ private:
     QString *&m_gate;
 };
 
-// A client's statement is cancelled once it has run for its time limit. The progress handler
-// is installed only while a client's statement steps, so the server's own statements (a save
-// waiting on the busy timeout) run without it. The clock is first read when the handler is
-// first called, after the statement's first steps: a point query, which ends before that,
-// never reads it.
+// A client's statement is cancelled once it has run for its time limit. The connection's
+// progress handler, installed once, asks the limit of the client's statement that steps, if
+// one does: the server's own statements (a save waiting on the busy timeout) run without one.
+// The clock is first read when the handler is first called, after the statement's first
+// steps: a point query, which ends before that, never reads it.
 class ClientTimeLimit {
 public:
-    ClientTimeLimit(sqlite3 *db, std::chrono::milliseconds limit, const bool *&timedOut)
-        : m_db(db), m_limit(limit), m_timedOut(timedOut)
+    ClientTimeLimit(void *&running, std::chrono::milliseconds limit, const bool *&timedOut)
+        : m_running(running), m_limit(limit), m_timedOut(timedOut)
     {
+        m_running = this;
         m_timedOut = &m_expired;
-        sqlite3_progress_handler(m_db, kStepsBetweenClockLooks, &ClientTimeLimit::check, this);
     }
     ~ClientTimeLimit()
     {
-        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        m_running = nullptr;
         m_timedOut = nullptr;
     }
     ClientTimeLimit(const ClientTimeLimit &) = delete;
     ClientTimeLimit &operator=(const ClientTimeLimit &) = delete;
 
-private:
-    // Non-zero stops the statement (SQLITE_INTERRUPT).
-    static int check(void *self)
+    // The progress handler; running points at the limit of the statement that steps, or at
+    // nullptr. Non-zero stops the statement (SQLITE_INTERRUPT).
+    static int onProgress(void *running)
     {
-        auto *limit = static_cast<ClientTimeLimit *>(self);
-        if (!limit->m_started) {
-            limit->m_deadline = QDeadlineTimer(limit->m_limit);
-            limit->m_started = true;
-        }
-        limit->m_expired = limit->m_deadline.hasExpired();
-        return limit->m_expired ? 1 : 0;
+        auto *limit = static_cast<ClientTimeLimit *>(*static_cast<void **>(running));
+        return limit ? limit->check() : 0;
     }
 
-    sqlite3 *m_db;
+private:
+    int check()
+    {
+        if (!m_started) {
+            m_deadline = QDeadlineTimer(m_limit);
+            m_started = true;
+        }
+        m_expired = m_deadline.hasExpired();
+        return m_expired ? 1 : 0;
+    }
+
+    void *&m_running;
     std::chrono::milliseconds m_limit;
     QDeadlineTimer m_deadline;
     bool m_started = false;
@@ -334,6 +340,7 @@ SqliteBackend::SqliteBackend(const QString &path, SqliteOpenMode mode)
         throw core::ServerError(texts::cannotOpenDatabaseFile(path, why));
     }
     sqlite3_set_authorizer(m_db, clientAuthorizer, &m_clientGate);
+    sqlite3_progress_handler(m_db, kStepsBetweenClockLooks, &ClientTimeLimit::onProgress, &m_clientLimit);
     if (!inMemory) {
         try {
             enterWalMode(m_db);
@@ -529,7 +536,7 @@ db::ColumnStore SqliteBackend::selectForClient(const QString &sql, const db::Par
             throw core::ServerError(texts::noParamValue(name));
         bindSqliteValue(statement.handle, static_cast<int>(i) + 1, param->value(), param->type(), bound);
     }
-    ClientTimeLimit limit(m_db, m_clientTimeLimit, m_clientTimedOut);
+    ClientTimeLimit limit(m_clientLimit, m_clientTimeLimit, m_clientTimedOut);
     return readColumns(statement);
 }
 
