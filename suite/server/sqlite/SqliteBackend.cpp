@@ -499,7 +499,8 @@ db::ColumnStore SqliteBackend::readColumns(SqliteStatement &statement)
 {
     sqlite3_stmt *stmt = statement.handle;
     db::ColumnStore result(resultColumns(statement));
-    result.reserveRows(static_cast<qsizetype>(statement.lastRowCount));
+    if (statement.lastRowCount > 1) // a single row takes its room as its cells come
+        result.reserveRows(static_cast<qsizetype>(statement.lastRowCount));
     const int count = sqlite3_column_count(stmt);
     // By the declared types; an untyped column is typed by the store from its values.
     const std::vector<db::Column> &columns = statement.columns;
