@@ -4,8 +4,10 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace core {
 
@@ -112,6 +114,28 @@ QString trimRight(const QString &text)
     while (end > 0 && text.at(end - 1) == u' ')
         --end;
     return end == text.size() ? text : text.left(end);
+}
+
+QString padRight(QStringView text, qsizetype width)
+{
+    if (text.size() >= width)
+        return text.toString();
+    // The blanks are copied in blocks: a name of 255 characters is mostly blanks, and it is
+    // read at every look at its field.
+    static constexpr auto kBlanks = [] {
+        std::array<char16_t, 256> blanks{};
+        blanks.fill(u' ');
+        return blanks;
+    }();
+    QString padded(width, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(padded.data());
+    std::copy(text.utf16(), text.utf16() + text.size(), out);
+    for (qsizetype at = text.size(); at < width;) {
+        const qsizetype block = std::min<qsizetype>(width - at, qsizetype(kBlanks.size()));
+        std::memcpy(out + at, kBlanks.data(), size_t(block) * sizeof(char16_t));
+        at += block;
+    }
+    return padded;
 }
 
 } // namespace core

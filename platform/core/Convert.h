@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 namespace core {
 
@@ -31,7 +32,48 @@ CORE_EXPORT QString dateTimeToText(const QDateTime &value);
 CORE_EXPORT QString shortDateFormat();
 CORE_EXPORT void setShortDateFormat(const QString &format);
 
+// The same characters, unit for unit: the exact comparison, without the ordering compare
+// Qt's operator== goes through (names are looked up by it at every open).
+inline bool sameCharacters(QStringView a, QStringView b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    // Names are short: a plain loop, not a call of the library's compare; copies of one text
+    // (an interned name) share their characters.
+    const char16_t *x = a.utf16();
+    const char16_t *y = b.utf16();
+    if (x == y)
+        return true;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (x[i] != y[i])
+            return false;
+    return true;
+}
+
+// The same name whatever the case of its letters, as Qt's case-insensitive comparison says;
+// names of plain ASCII letters, the usual kind, are settled here without it.
+inline bool sameNameIgnoringCase(QStringView a, QStringView b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a.utf16()[i];
+        const char16_t y = b.utf16()[i];
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80) // a letter beyond ASCII may fold to one of it (the Kelvin sign)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (lower(x) != lower(y))
+            return false;
+    }
+    return true;
+}
+
 // Text without trailing blanks: how fixed-length text is compared.
 CORE_EXPORT QString trimRight(const QString &text);
+// Text filled with blanks to width characters (a longer text stays whole): how fixed-length
+// text is given back.
+CORE_EXPORT QString padRight(QStringView text, qsizetype width);
 
 } // namespace core

@@ -33,27 +33,31 @@ ColumnStore::Kind kindOfType(FieldType type)
     return ColumnStore::Kind::Pending;
 }
 
-// The type an untyped column takes from its first value.
-FieldType typeOfKind(ColumnStore::Kind kind)
-{
-    switch (kind) {
-    case ColumnStore::Kind::Int32:
-        return FieldType::Integer;
-    case ColumnStore::Kind::Int64:
-    case ColumnStore::Kind::Double:
-        return FieldType::Float;
-    case ColumnStore::Kind::DateTime:
-        return FieldType::DateTime;
-    case ColumnStore::Kind::Bytes:
-        return FieldType::Blob;
-    case ColumnStore::Kind::Pending:
-        return FieldType::Unknown;
-    default:
-        return FieldType::String;
-    }
-}
 
 constexpr qint64 kMsecsPerHour = 3600 * 1000;
+
+// A fixed-length text is mostly blanks: they are passed over 32, then eight at a time.
+qsizetype lengthWithoutTrailingBlanks(const char *text, qsizetype length)
+{
+    constexpr quint64 kEightBlanks = 0x2020202020202020ull;
+    while (length >= 32) {
+        quint64 last[4];
+        std::memcpy(last, text + length - 32, sizeof last);
+        if (((last[0] ^ kEightBlanks) | (last[1] ^ kEightBlanks) | (last[2] ^ kEightBlanks) | (last[3] ^ kEightBlanks)) != 0)
+            break;
+        length -= 32;
+    }
+    while (length >= 8) {
+        quint64 last;
+        std::memcpy(&last, text + length - 8, sizeof last);
+        if (last != kEightBlanks)
+            break;
+        length -= 8;
+    }
+    while (length > 0 && text[length - 1] == ' ')
+        --length;
+    return length;
+}
 
 } // namespace
 
@@ -110,21 +114,6 @@ ColumnStore::ColumnStore(RowSet &&rows) : ColumnStore(static_cast<const RowSet &
     RowSet().rows.swap(rows.rows); // the variants go at once, not with the caller's packet
 }
 
-size_t ColumnStore::widthOf(Kind kind)
-{
-    switch (kind) {
-    case Kind::Int32:
-        return sizeof(qint32);
-    case Kind::Int64:
-        return sizeof(qint64);
-    case Kind::Double:
-        return sizeof(double);
-    case Kind::DateTime:
-        return sizeof(qint64) + sizeof(qint32);
-    default:
-        return 0;
-    }
-}
 
 void ColumnStore::reserveRows(qsizetype rows)
 {
@@ -238,8 +227,7 @@ void ColumnStore::toTexts(Cells &cells)
 void ColumnStore::admit(Cells &cells, Kind kind, const QVariant &value)
 {
     if (cells.kind == Kind::Pending) {
-        startKind(cells, kind);
-        cells.untyped = true;
+        settle(cells, kind);
         appendValue(value); // of the column's kind now
         return;
     }
@@ -323,19 +311,40 @@ void ColumnStore::appendUtf8To(Cells &cells, const char *text, qsizetype length)
 {
     // A blank is one byte in UTF-8 as in UTF-16: trimmed before the text is converted.
     if (cells.trim)
-        while (length > 0 && text[length - 1] == ' ')
-            --length;
+        length = lengthWithoutTrailingBlanks(text, length);
     // UTF-16 never needs more units than UTF-8 has bytes.
     checkRoom(cells.chars.size(), length);
     char16_t *out = cells.chars.extend(static_cast<size_t>(length));
+    // ASCII and the two-byte letters of Spanish (á, ñ) in place; anything else, invalid bytes
+    // included, from there on as Qt's decoder reads it.
     qsizetype i = 0;
-    for (; i < length && static_cast<unsigned char>(text[i]) < 0x80; ++i)
-        out[i] = static_cast<char16_t>(text[i]);
+    char16_t *at = out;
+    for (quint64 eight; i + 8 <= length; i += 8, at += 8) { // eight ASCII bytes at a time
+        std::memcpy(&eight, text + i, sizeof eight);
+        if (eight & 0x8080808080808080ull)
+            break;
+        for (int k = 0; k < 8; ++k)
+            at[k] = static_cast<unsigned char>(text[i + k]);
+    }
+    while (i < length) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            *at++ = lead;
+            ++i;
+            continue;
+        }
+        const auto next = i + 1 < length ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (lead < 0xC2 || lead > 0xDF || (next & 0xC0) != 0x80)
+            break;
+        *at++ = static_cast<char16_t>(((lead & 0x1F) << 6) | (next & 0x3F));
+        i += 2;
+    }
     if (i < length) {
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        QChar *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(out + i), QByteArrayView(text + i, length - i));
-        cells.chars.truncate(static_cast<size_t>(reinterpret_cast<char16_t *>(end) - cells.chars.data()));
+        at = reinterpret_cast<char16_t *>(
+            decoder.appendToBuffer(reinterpret_cast<QChar *>(at), QByteArrayView(text + i, length - i)));
     }
+    cells.chars.truncate(static_cast<size_t>(at - cells.chars.data()));
     pushNull(cells, false);
     pushEnd(cells.ends, cells.chars.size());
 }
@@ -460,9 +469,10 @@ QVariant ColumnStore::cellValue(const Cells &cells, qsizetype index) const
 QVariant ColumnStore::momentValue(const Cells &cells, qint64 msecs, qint32 offset)
 {
     constexpr size_t kMade = 64;
-    if (cells.made.empty())
-        cells.made.resize(kMade);
-    Cells::MadeMoment &slot = cells.made[(quint64(msecs) * 0x9E3779B97F4A7C15ull) >> 58];
+    std::vector<MadeMoment> &made = cells.made.kept().moments;
+    if (made.empty())
+        made.resize(kMade);
+    MadeMoment &slot = made[(quint64(msecs) * 0x9E3779B97F4A7C15ull) >> 58];
     if (!slot.value.isValid() || slot.msecs != msecs || slot.offset != offset)
         slot = {msecs, offset, QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, offset)};
     return slot.value;
@@ -478,12 +488,13 @@ QString ColumnStore::textValue(const Cells &cells, size_t i)
     const bool stopped = cells.textsLooked >= kTrial && cells.textsFound < kTrial / 8;
     if (text.size() > kLongestShared || stopped)
         return text.toString();
-    if (cells.madeTexts.empty())
-        cells.madeTexts.resize(kMade);
+    std::vector<QString> &texts = cells.made.kept().texts;
+    if (texts.empty())
+        texts.resize(kMade);
     quint32 hash = 2166136261u; // FNV-1a
     for (const QChar c : text)
         hash = (hash ^ c.unicode()) * 16777619u;
-    QString &made = cells.madeTexts[hash % kMade];
+    QString &made = texts[hash % kMade];
     if (cells.textsLooked < kTrial)
         ++cells.textsLooked;
     if (!made.isNull() && QStringView(made) == text) {

@@ -21,6 +21,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -117,9 +118,11 @@ private:
     }
     void release()
     {
-        std::free(m_heap);
-        m_heap = nullptr;
-        m_capacity = Inline;
+        if (m_heap) { // most buffers of a small result never leave their room inside
+            std::free(m_heap);
+            m_heap = nullptr;
+            m_capacity = Inline;
+        }
     }
     void take(PodBuffer &o)
     {
@@ -176,6 +179,8 @@ public:
     void appendInt(qint32 value)
     {
         Cells &cells = next();
+        if (cells.kind == Kind::Pending)
+            settle(cells, Kind::Int32);
         if (cells.kind != Kind::Int32)
             return admit(cells, Kind::Int32, QVariant(value));
         pushNull(cells, false);
@@ -186,6 +191,8 @@ public:
     void appendDouble(double value)
     {
         Cells &cells = next();
+        if (cells.kind == Kind::Pending)
+            settle(cells, Kind::Double);
         if (cells.kind != Kind::Double)
             return admit(cells, Kind::Double, QVariant(value));
         pushNull(cells, false);
@@ -197,6 +204,8 @@ public:
     void appendUtf8(const char *text, qsizetype length)
     {
         Cells &cells = next();
+        if (cells.kind == Kind::Pending)
+            settle(cells, Kind::Text);
         if (cells.kind != Kind::Text)
             return appendUtf8Stranger(cells, text, length);
         appendUtf8To(cells, text, length);
@@ -247,14 +256,53 @@ public:
 
 private:
     static constexpr qint64 kMsecsPerHour = 3600 * 1000;
+    // DateTime: the moments last made, by milliseconds, so that the many rows of one moment
+    // share one QDateTime (each costs an allocation to make).
+    struct MadeMoment {
+        qint64 msecs = 0;
+        qint32 offset = 0;
+        QVariant value;
+    };
+    // What the reads of a column made: made on the first read that keeps something (a result
+    // only written or read in place has none to free), and not copied with the column.
+    class MadeValues {
+    public:
+        struct Kept {
+            std::vector<MadeMoment> moments;
+            // Text: short texts last made, by their characters, so that the many rows of one code
+            // share one QString; a column that finds few again (names, identifications) stops.
+            std::vector<QString> texts;
+        };
+        MadeValues() noexcept = default;
+        MadeValues(const MadeValues &) noexcept {}
+        MadeValues &operator=(const MadeValues &) noexcept
+        {
+            m_kept.reset();
+            return *this;
+        }
+        MadeValues(MadeValues &&) noexcept = default;
+        MadeValues &operator=(MadeValues &&) noexcept = default;
+        Kept &kept() const
+        {
+            if (!m_kept)
+                m_kept = std::make_unique<Kept>();
+            return *m_kept;
+        }
+
+    private:
+        mutable std::unique_ptr<Kept> m_kept;
+    };
     struct Cells {
+        // Provided, so that a vector of them is not zeroed whole first: the room inside the
+        // buffers is written before it is read.
+        Cells() noexcept {}
         Kind kind = Kind::Pending;
         bool trim = false;                 // fixed-length text: trailing blanks dropped
         bool untyped = false;              // typed by its values (see the rule above)
         int lastOffset = 0;                // the local offset of the hour of the last wall clock
         qint64 lastHour = std::numeric_limits<qint64>::min();
         quint32 count = 0;                 // cells held
-        mutable quint16 textsLooked = 0;   // see madeTexts
+        mutable quint16 textsLooked = 0;   // see MadeValues::Kept::texts
         mutable quint16 textsFound = 0;
         PodBuffer<quint8, 8> nulls;        // a bit per cell
         // Int32: 4 bytes a cell; Int64, Double: 8; DateTime: 12 (milliseconds, then offset);
@@ -262,20 +310,10 @@ private:
         // The room inside each buffer is small: a column holds one of them, and the columns of a
         // point query's row fit in a block the allocator hands out fastest.
         PodBuffer<char, 8> data;
-        PodBuffer<char16_t, 8> chars;      // Text: the characters of every cell
+        PodBuffer<char16_t, 24> chars;     // Text: the characters of every cell (a name fits inside)
         PodBuffer<quint32, 2> ends;        // Text, Bytes: where each cell ends
         std::vector<QVariant> variants;    // Variant
-        // DateTime: the moments last made, by milliseconds, so that the many rows of one moment
-        // share one QDateTime (each costs an allocation to make).
-        struct MadeMoment {
-            qint64 msecs = 0;
-            qint32 offset = 0;
-            QVariant value;
-        };
-        mutable std::vector<MadeMoment> made;
-        // Text: short texts last made, by their characters, so that the many rows of one code
-        // share one QString; a column that finds few again (names, identifications) stops looking.
-        mutable std::vector<QString> madeTexts;
+        MadeValues made;                   // made by the reads, kept for the next ones
     };
     static void pushNull(Cells &cells, bool null)
     {
@@ -298,7 +336,20 @@ private:
         std::memcpy(&value, cells.data.data() + at, sizeof(V));
         return value;
     }
-    static size_t widthOf(Kind kind);
+    static constexpr size_t widthOf(Kind kind)
+    {
+        switch (kind) {
+        case Kind::Int32:
+            return sizeof(qint32);
+        case Kind::Int64:
+        case Kind::Double:
+            return sizeof(qint64);
+        case Kind::DateTime:
+            return sizeof(qint64) + sizeof(qint32);
+        default:
+            return 0;
+        }
+    }
 
     Cells &next()
     {
@@ -315,6 +366,37 @@ private:
     }
     [[noreturn]] static void throwNoColumns();
     void startKind(Cells &cells, Kind kind);
+    // An untyped column takes the kind of its first value that is not null; before its first
+    // cell (a result's first row) there are no places to make for the nulls before it.
+    void settle(Cells &cells, Kind kind)
+    {
+        if (cells.count == 0) {
+            cells.kind = kind;
+            m_columns[m_nextColumn].type = typeOfKind(kind);
+        } else {
+            startKind(cells, kind);
+        }
+        cells.untyped = true;
+    }
+    // The type an untyped column takes from the kind of its first value.
+    static constexpr FieldType typeOfKind(Kind kind)
+    {
+        switch (kind) {
+        case Kind::Int32:
+            return FieldType::Integer;
+        case Kind::Int64:
+        case Kind::Double:
+            return FieldType::Float;
+        case Kind::DateTime:
+            return FieldType::DateTime;
+        case Kind::Bytes:
+            return FieldType::Blob;
+        case Kind::Pending:
+            return FieldType::Unknown;
+        default:
+            return FieldType::String;
+        }
+    }
     // A cell of another kind than its column's: the column settles or becomes one of variants.
     void admit(Cells &cells, Kind kind, const QVariant &value);
     static Cells emptiedLike(const Cells &cells, Kind kind);

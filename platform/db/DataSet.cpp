@@ -5,6 +5,7 @@
 #include "platform/db/DataSetCells.h"
 #include "platform/db/Texts.h"
 #include "platform/db/DataSource.h"
+#include "platform/core/Convert.h"
 #include "platform/core/Error.h"
 
 #include <algorithm>
@@ -213,12 +214,12 @@ void DataSet::mapFields(bool createFields)
     if (createFields && m_fields.m_items.empty()) {
         const std::vector<Column> &columns = m_store.columns();
         for (size_t c = 0; c < columns.size(); ++c) {
-            const Column &col = columns[c];
-            auto field = std::make_unique<Field>(*this, col.name, col.type, col.size, FieldKind::Data);
+            std::unique_ptr<Field> field = dataFieldFor(c, columns[c]);
             field->m_index = m_fields.count();
             field->m_column = static_cast<int>(c);
             m_fields.m_items.push_back(std::move(field));
         }
+        m_closedFields.clear();
         m_fields.changed();
         return;
     }
@@ -228,7 +229,7 @@ void DataSet::mapFields(bool createFields)
         const std::vector<Column> &columns = m_store.columns();
         int found = -1;
         for (size_t c = 0; c < columns.size() && found < 0; ++c)
-            if (columns[c].name.compare(field->fieldName(), Qt::CaseInsensitive) == 0)
+            if (core::sameNameIgnoringCase(columns[c].name, field->fieldName()))
                 found = static_cast<int>(c);
         if (found < 0)
             throw core::Error(texts::fieldNotFound(field->fieldName()));
@@ -244,6 +245,17 @@ void DataSet::mapFields(bool createFields)
     }
 }
 
+std::unique_ptr<Field> DataSet::dataFieldFor(size_t column, const Column &described)
+{
+    if (column < m_closedFields.size()) {
+        std::unique_ptr<Field> &closed = m_closedFields[column];
+        if (closed && closed->m_type == described.type && closed->m_size == described.size
+            && core::sameCharacters(closed->m_name, described.name))
+            return std::move(closed);
+    }
+    return std::make_unique<Field>(*this, described.name, described.type, described.size, FieldKind::Data);
+}
+
 void DataSet::releaseRows()
 {
     m_store = ColumnStore();
@@ -251,7 +263,12 @@ void DataSet::releaseRows()
     m_storeRowsOnly = true;
     std::vector<Row>().swap(m_touched);
     std::vector<qint32>().swap(m_freeTouched);
-    std::vector<Bookmark>().swap(m_rowIds);
+    // The few rows of a point query keep their room for the next open; many rows free theirs.
+    constexpr size_t kRowIdsKept = 64;
+    if (m_rowIds.capacity() <= kRowIdsKept)
+        m_rowIds.clear();
+    else
+        std::vector<Bookmark>().swap(m_rowIds);
     m_derived.clear();
     m_searchKeys.clear();
     m_editBefore.clear();
@@ -259,8 +276,14 @@ void DataSet::releaseRows()
     m_bof = m_eof = true;
     m_modified = false;
     auto &items = m_fields.m_items;
-    items.erase(std::remove_if(items.begin(), items.end(), [](const auto &f) { return !f->m_persistent; }),
-                items.end());
+    m_closedFields.clear();
+    for (auto &field : items) {
+        if (!field->m_persistent) {
+            field->renew();
+            m_closedFields.push_back(std::move(field));
+        }
+    }
+    items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
     m_fields.changed();
     for (size_t i = 0; i < items.size(); ++i) {
         items[i]->m_index = static_cast<int>(i);
@@ -659,11 +682,23 @@ bool DataSet::paddedStoreText(int row, const Field &field, QVariant *value) cons
         *value = QVariant();
         return true;
     }
-    const QStringView text = m_store.textAt(slot, field.m_column);
-    QString padded(std::max<qsizetype>(text.size(), field.size()), u' ');
-    std::copy(text.begin(), text.end(), padded.begin());
-    *value = std::move(padded);
+    *value = core::padRight(m_store.textAt(slot, field.m_column), field.size());
     return true;
+}
+
+std::optional<QString> DataSet::activeStoreText(const Field &field) const
+{
+    const int row = activeRow();
+    if (field.kind() != FieldKind::Data || m_validating == &field || row < 0 || m_state == DataSetState::Inactive
+        || field.m_column < 0 || !isTextType(field.dataType()))
+        return std::nullopt;
+    const qint32 slot = slotAt(row);
+    if (slot < 0 || m_store.kind(field.m_column) != ColumnStore::Kind::Text)
+        return std::nullopt;
+    if (m_store.isNull(slot, field.m_column))
+        return QString();
+    const QStringView text = m_store.textAt(slot, field.m_column);
+    return field.isFixedText() && field.size() > 0 ? core::padRight(text, field.size()) : text.toString();
 }
 
 QVariant DataSet::activeValue(const Field &field)

@@ -170,6 +170,9 @@ private:
     QVariant activeValue(const Field &field);
     // A fixed-length text of the store padded in one piece; false when the cell is elsewhere.
     bool paddedStoreText(int row, const Field &field, QVariant *value) const;
+    // What Field::asString reads, made straight from a text of the store (fixed-length text
+    // padded, null as the null text); none when the cell is elsewhere or of another kind.
+    std::optional<QString> activeStoreText(const Field &field) const;
     void setFieldValue(Field &field, QVariant value);
     int activeRow() const { return m_state == DataSetState::CalcFields ? m_calcRow : m_cursor; }
 
@@ -187,6 +190,7 @@ private:
     void releaseTouched(qint32 slot);
     void eraseRow(int row);
     void mapFields(bool createFields);
+    std::unique_ptr<Field> dataFieldFor(size_t column, const Column &described);
     void releaseRows();
     // Rows and created fields dropped, state inactive, views told; no events.
     void deactivate();
@@ -234,6 +238,9 @@ private:
 
     QString m_name;
     Fields m_fields;
+    // The fields the last close removed, each as new again under its name, by column: the next
+    // open of the same columns takes them back instead of making every field anew.
+    std::vector<std::unique_ptr<Field>> m_closedFields;
     int m_derivedCount = 0;
     ColumnStore m_store;
     // Per row: its row in the store (>= 0), or ~i for the values m_touched[i] of a row edited,

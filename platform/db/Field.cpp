@@ -8,7 +8,7 @@
 
 namespace db {
 
-Field::Field(DataSet &dataSet, QString name, FieldType type, int size, FieldKind kind)
+Field::Field(DataSet &dataSet, QString name, FieldType type, int size, FieldKind kind) noexcept
     : m_dataSet(&dataSet), m_name(std::move(name)), m_type(type), m_size(size), m_kind(kind)
 {
 }
@@ -18,10 +18,33 @@ Field::~Field()
     setLookupDataSet(nullptr);
 }
 
+bool Field::isAsMade() const noexcept
+{
+    return !m_set && m_calcSlot == -1 && !m_persistent && !m_lookupDataSet && !onValidate && !onChange && !onSetText;
+}
+
+void Field::renew() noexcept
+{
+    if (isAsMade()) {
+        m_index = -1;
+        m_column = -1;
+        return;
+    }
+    // Made again in place, so that no member can be missed; the name moves, it is not copied.
+    DataSet &dataSet = *m_dataSet;
+    QString name = std::move(m_name);
+    const FieldType type = m_type;
+    const int size = m_size;
+    const FieldKind kind = m_kind;
+    std::destroy_at(this);
+    std::construct_at(this, dataSet, std::move(name), type, size, kind);
+}
+
 void Field::setLookupDataSet(DataSet *dataSet)
 {
     if (dataSet == m_lookupDataSet)
         return;
+    m_set = true;
     if (m_lookupDataSet)
         std::erase(m_lookupDataSet->m_lookupFields, this);
     m_lookupDataSet = dataSet;
@@ -39,7 +62,7 @@ QVariant Field::valueOf(const QVariant &cell) const
     if (m_type == FieldType::FixedChar && m_size > 0 && !isNullCell(cell)) {
         const QString text = cell.toString();
         if (text.size() < m_size)
-            return text.leftJustified(m_size, u' ');
+            return core::padRight(text, m_size);
     }
     return cell;
 }
@@ -88,6 +111,8 @@ bool Field::isNull() const
 
 QString Field::asString() const
 {
+    if (std::optional<QString> text = m_dataSet->activeStoreText(*this))
+        return *std::move(text); // without a variant made and dropped on the way
     const QVariant v = value();
     return isNullCell(v) ? QString() : valueToText(v);
 }
@@ -186,11 +211,11 @@ void Fields::reindex() const
 Field *Fields::searchInOrder(const QString &name) const
 {
     for (const auto &f : m_items)
-        if (f->fieldName() == name)
+        if (core::sameCharacters(f->fieldName(), name))
             return f.get();
     const QString wanted = name.trimmed();
     for (const auto &f : m_items)
-        if (f->fieldName().compare(wanted, Qt::CaseInsensitive) == 0)
+        if (core::sameNameIgnoringCase(f->fieldName(), wanted))
             return f.get();
     return nullptr;
 }

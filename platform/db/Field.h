@@ -20,7 +20,7 @@ class DataSet;
 
 class DB_EXPORT Field {
 public:
-    Field(DataSet &dataSet, QString name, FieldType type, int size, FieldKind kind);
+    Field(DataSet &dataSet, QString name, FieldType type, int size, FieldKind kind) noexcept;
     ~Field();
     Field(const Field &) = delete;
     Field &operator=(const Field &) = delete;
@@ -35,31 +35,31 @@ public:
     bool isFixedText() const { return m_type == FieldType::FixedChar; }
 
     const QString &displayLabel() const { return m_displayLabel.isEmpty() ? m_name : m_displayLabel; }
-    void setDisplayLabel(const QString &label) { m_displayLabel = label; }
+    void setDisplayLabel(const QString &label) { m_displayLabel = label; m_set = true; }
     bool isRequired() const { return m_required; }
-    void setRequired(bool required) { m_required = required; }
+    void setRequired(bool required) { m_required = required; m_set = true; }
     bool isReadOnly() const { return m_readOnly; }
-    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; m_set = true; }
     bool isVisible() const { return m_visible; }
-    void setVisible(bool visible) { m_visible = visible; }
+    void setVisible(bool visible) { m_visible = visible; m_set = true; }
     int tag() const { return m_tag; }
-    void setTag(int tag) { m_tag = tag; }
+    void setTag(int tag) { m_tag = tag; m_set = true; }
     // Part of the row's key as the provider declares it (sent with the change log).
     bool providerKey() const { return m_providerKey; }
-    void setProviderKey(bool key) { m_providerKey = key; }
+    void setProviderKey(bool key) { m_providerKey = key; m_set = true; }
 
     // Lookup fields: the value is lookupResultField of the lookupDataSet row whose
     // lookupKeyFields equal this dataset's keyFields (names ";"-separated). The lookup
     // dataset is not owned and its cursor is not moved; destroyed first, it leaves the field
     // without one (the value reads null).
     const QString &keyFields() const { return m_keyFields; }
-    void setKeyFields(const QString &names) { m_keyFields = names; }
+    void setKeyFields(const QString &names) { m_keyFields = names; m_set = true; }
     DataSet *lookupDataSet() const { return m_lookupDataSet; }
     void setLookupDataSet(DataSet *dataSet);
     const QString &lookupKeyFields() const { return m_lookupKeyFields; }
-    void setLookupKeyFields(const QString &names) { m_lookupKeyFields = names; }
+    void setLookupKeyFields(const QString &names) { m_lookupKeyFields = names; m_set = true; }
     const QString &lookupResultField() const { return m_lookupResultField; }
-    void setLookupResultField(const QString &name) { m_lookupResultField = name; }
+    void setLookupResultField(const QString &name) { m_lookupResultField = name; m_set = true; }
 
     // Reading the active row (the proposed value while this field's onValidate runs).
     // Fixed-length text comes padded with blanks to its size.
@@ -105,7 +105,12 @@ public:
 private:
     friend class DataSet;
     QVariant cell() const;
+    // The field as it was made: handlers, settings and links gone, its name, type and size kept.
+    void renew() noexcept;
+    // Nothing set on it since it was made (a field a program only reads, the usual case).
+    bool isAsMade() const noexcept;
 
+    // Every setter of a setting below sets m_set, which isAsMade() reads.
     DataSet *m_dataSet;
     QString m_name;
     QString m_displayLabel;
@@ -125,6 +130,7 @@ private:
     DataSet *m_lookupDataSet = nullptr;
     QString m_lookupKeyFields;
     QString m_lookupResultField;
+    bool m_set = false; // a setting was set since the field was made
 };
 
 // The fields of a dataset in declaration order, found by name in any letter case.

@@ -1,6 +1,7 @@
 #include "platform/db/Params.h"
 #include "platform/db/Texts.h"
 #include "platform/db/Value.h"
+#include "platform/core/Convert.h"
 #include "platform/core/Error.h"
 
 namespace db {
@@ -32,7 +33,7 @@ QDateTime Param::asDateTime() const { return isNull() ? QDateTime() : valueToDat
 Param *Params::findParam(const QString &name)
 {
     for (Param &p : m_items)
-        if (p.name().size() == name.size() && p.name().compare(name, Qt::CaseInsensitive) == 0)
+        if (core::sameNameIgnoringCase(p.name(), name))
             return &p;
     return nullptr;
 }

@@ -2,6 +2,7 @@
 #include "suite/server/Texts.h"
 #include "suite/server/ChangeStatements.h"
 #include "platform/core/CommaText.h"
+#include "platform/core/Convert.h"
 #include "suite/server/DistributionRules.h"
 #include "suite/server/Login.h"
 #include "suite/server/Providers.h"
@@ -78,9 +79,16 @@ AppServer::AppServer(std::unique_ptr<Backend> backend) : m_backend(std::move(bac
 
 AppServer::~AppServer() = default;
 
+const ProviderDef &AppServer::provider(const QString &name)
+{
+    if (!m_lastProvider || !core::sameCharacters(m_lastProvider->name, name))
+        m_lastProvider = &providerNamed(name);
+    return *m_lastProvider;
+}
+
 db::ColumnStore AppServer::open(const QString &provider, const QString &commandText, const db::Params &params)
 {
-    const ProviderDef &definition = providerNamed(provider);
+    const ProviderDef &definition = this->provider(provider);
     try {
         return m_backend->selectForClient(commandText, params);
     } catch (const ConnectionError &) {
@@ -102,7 +110,7 @@ db::StoredRows AppServer::tryUpdates(const QString &provider, const db::Delta &d
 
 db::StoredRows AppServer::save(const QString &provider, const db::Delta &delta, Outcome outcome)
 {
-    const ProviderDef &definition = providerNamed(provider);
+    const ProviderDef &definition = this->provider(provider);
     if (!definition.appliesUpdates)
         throw core::ServerError(texts::providerStoresNothing(definition.name));
     const QString &table = definition.mainTable;

@@ -40,8 +40,13 @@ private:
         std::vector<db::FieldType> types;
     };
     void applyChange(const ProviderDef &provider, const db::Delta &delta, const db::Change &change, Inserts &inserts);
+    // Raises core::ServerError for a name no provider has.
+    const ProviderDef &provider(const QString &name);
 
     std::unique_ptr<Backend> m_backend;
+    // The provider asked for last: a client asks for the same one again and again (a point
+    // query at every row entered), without a look in the table each time.
+    const ProviderDef *m_lastProvider = nullptr;
 };
 
 // The server of a desktop's connection values (see openBackend).

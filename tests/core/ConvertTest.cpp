@@ -102,4 +102,41 @@ TEST(TrimRight, DropsTrailingBlanksOnly)
     EXPECT_EQ(core::trimRight(QStringLiteral("   ")), QString());
 }
 
+// Widths on both sides of the blocks the blanks are copied in; a longer text stays whole.
+TEST(PadRight, FillsWithBlanksToTheWidth)
+{
+    const QString accented = QString::fromUtf8("Núñez 𝄞");
+    for (const int width : {0, 1, 63, 64, 65, 255, 256, 257, 600}) {
+        for (const QString &text : {QString(), QStringLiteral("a"), accented, QString(70, u'x'), QString(300, u'y')}) {
+            const QString padded = core::padRight(text, width);
+            EXPECT_EQ(padded, text.leftJustified(width, u' ')) << width << " " << text.size();
+        }
+    }
+}
+
+// Whatever the pair, the answer of Qt's case-insensitive comparison.
+TEST(SameNameIgnoringCase, AnswersAsQtCompares)
+{
+    const char16_t *const pairs[][2] = {
+        {u"CODEMPR", u"codempr"}, {u"CODEMPR", u"ARBCODI"}, {u"Cod_Empr", u"COD_EMPR"}, {u"A[", u"a{"},
+        {u"", u""}, {u"A", u"AB"}, {u"NRO", u"NR0"}, {u"K1", u"\u212A1"}, {u"\u212A", u"k"},
+        {u"NI\u00D1O", u"ni\u00F1o"}, {u"\u00DF", u"ss"}, {u"\u03C3\u03C2", u"\u03A3\u03A3"},
+        {u"X\U0001D11E", u"x\U0001D11E"}, {u"\u00C9A", u"\u00E9b"}};
+    for (const auto &pair : pairs) {
+        const QString a = QString::fromUtf16(pair[0]);
+        const QString b = QString::fromUtf16(pair[1]);
+        EXPECT_EQ(core::sameNameIgnoringCase(a, b), a.compare(b, Qt::CaseInsensitive) == 0)
+            << a.toStdString() << " / " << b.toStdString();
+    }
+}
+
+TEST(SameCharacters, ComparesUnitForUnit)
+{
+    EXPECT_TRUE(core::sameCharacters(QString(), QStringLiteral("")));
+    EXPECT_TRUE(core::sameCharacters(QStringLiteral("CODEMPR"), QStringLiteral("CODEMPR")));
+    EXPECT_FALSE(core::sameCharacters(QStringLiteral("CODEMPR"), QStringLiteral("codempr")));
+    EXPECT_FALSE(core::sameCharacters(QStringLiteral("AB"), QStringLiteral("ABC")));
+    EXPECT_FALSE(core::sameCharacters(QString::fromUtf8("é"), QString::fromUtf8("e\u0301")));
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/ColumnStore.h"
 #include "platform/db/DataSet.h"
+#include "platform/core/Convert.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -56,6 +57,18 @@ const CellCase kCells[] = {
          s.appendUtf8("", 0);
      },
      {QStringLiteral("AB"), QString(""), QVariant(), QStringLiteral("  x"), QString("")}, FieldType::FixedChar},
+    // The blanks of a wide column are passed over in blocks: runs on both sides of a block's
+    // edge, a blank inside the text, and a cell of blanks only.
+    {"WideFixedTextTrimmed", FieldType::FixedChar,
+     [](ColumnStore &s) {
+         for (const QByteArray &text : {QByteArray("a") + QByteArray(7, ' '), QByteArray("a") + QByteArray(8, ' '),
+                                        QByteArray("ab c") + QByteArray(17, ' '), QByteArray(24, ' '),
+                                        QByteArray(15, 'x') + QByteArray(" y") + QByteArray(250, ' ')})
+             s.appendUtf8(text.constData(), text.size());
+     },
+     {QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("ab c"), QString(""),
+      QString(15, u'x') + QStringLiteral(" y")},
+     FieldType::FixedChar},
     {"PlainTextKeepsItsBlanks", FieldType::String,
      [](ColumnStore &s) {
          s.appendUtf8("AB  ", 4);
@@ -137,6 +150,25 @@ const CellCase kCells[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoredCells, ::testing::ValuesIn(kCells),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Every byte sequence, valid or not, reads as Qt's decoder reads it, in a plain and in a
+// fixed-length column.
+TEST(ColumnStoreText, Utf8ReadsAsQtDecodesIt)
+{
+    const QByteArray texts[] = {
+        "Bogot\xC3\xA1 - Sede", "\xC3\xB1" "and\xC3\xBA", "\xC3", "a\xC3", "\xC3" "A", "\xC0\x80", "\xC1\xBF",
+        "\xDF\xBF", "\xE2\x82\xAC 5", "\xF0\x9D\x84\x9E", "\xED\xA0\x80", "\x80 suelto", "\xC3\xA1\xFF\xC3\xA9",
+        "\xC3\xA1\xE2\x82\xAC\xC3\xA9", "\xC3\xA1   ", "\xF4\x90\x80\x80"};
+    for (const FieldType type : {FieldType::String, FieldType::FixedChar}) {
+        ColumnStore store({db::Column{QStringLiteral("C"), type, 0}});
+        for (const QByteArray &text : texts)
+            store.appendUtf8(text.constData(), text.size());
+        for (int r = 0; r < store.rowCount(); ++r) {
+            const QString qt = QString::fromUtf8(texts[r]);
+            EXPECT_EQ(store.text(r, 0), type == FieldType::FixedChar ? core::trimRight(qt) : qt) << "row " << r;
+        }
+    }
+}
 
 TEST(ColumnStoreMoments, KeepTheInstantAndTheOffsetOfTheirWallClock)
 {

@@ -4,6 +4,7 @@
 #include "platform/core/Error.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -248,6 +249,53 @@ TEST(DataSetFields, CreatedFieldsLiveWhileOpen)
     ds.close();
     EXPECT_EQ(ds.fields().count(), 0);
     EXPECT_EQ(errorOf([&] { ds.open(); }), QStringLiteral("Faltan el proveedor de datos o los datos"));
+}
+
+// What was set on a created field lasts until the close: the next open's field is a new one,
+// whether its column is the same or not, and a handler goes with the close.
+TEST(DataSetFields, CreatedFieldsStartAnewAtEveryOpen)
+{
+    DataSet ds;
+    ds.setRowSet(dbtest::sampleRows());
+    ds.open();
+    auto token = std::make_shared<int>(0);
+    db::Field &name = ds.fieldByName(QStringLiteral("NOMBRE"));
+    name.setDisplayLabel(QStringLiteral("Nombre"));
+    name.setReadOnly(true);
+    name.setRequired(true);
+    name.setVisible(false);
+    name.setTag(7);
+    name.onChange = [token](db::Field &) {};
+    ds.close();
+    EXPECT_EQ(token.use_count(), 1);
+
+    ds.setRowSet(dbtest::sampleRows());
+    ds.open();
+    const db::Field &again = ds.fieldByName(QStringLiteral("NOMBRE"));
+    EXPECT_EQ(again.displayLabel(), QStringLiteral("NOMBRE"));
+    EXPECT_FALSE(again.isReadOnly());
+    EXPECT_FALSE(again.isRequired());
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_EQ(again.tag(), 0);
+    EXPECT_FALSE(again.onChange);
+    EXPECT_EQ(again.asString(), QStringLiteral("Ana"));
+    ds.close();
+
+    // The same places with other columns: each field is the column's, named and typed by it.
+    db::RowSet other = dbtest::sampleRows();
+    other.columns[1] = {QStringLiteral("NRO_CONT"), FieldType::FixedChar, 14};
+    other.columns[2] = {QStringLiteral("APELLIDO"), FieldType::String, 20};
+    other.columns[3] = {QStringLiteral("DIS_PORC"), FieldType::String, 8};
+    for (db::Row &row : other.rows)
+        row[3] = QStringLiteral("x");
+    ds.setRowSet(other);
+    ds.open();
+    EXPECT_EQ(ds.findField(QStringLiteral("NOMBRE")), nullptr);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("APELLIDO")).asString(), QStringLiteral("Ana"));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NRO_CONT")).size(), 14);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NRO_CONT")).asString(), QStringLiteral("C1            "));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("DIS_PORC")).dataType(), FieldType::String);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("DIS_PORC")).asString(), QStringLiteral("x"));
 }
 
 TEST(DataSetBookmarks, SurviveInsertsAndDeletesElsewhere)

@@ -219,6 +219,32 @@ TEST_P(ServerTest, EveryTextOfAStatementComesBackAsBound)
     EXPECT_TRUE(row[row.size() - 2].toString().startsWith(QStringLiteral("2026-01-05 10:00:00"))) << row[row.size() - 2].toString().toStdString();
 }
 
+// A client's texts are kept bound between its runs: each run, a failed one between them, gets
+// its own values back, those beyond the room kept for them too.
+TEST_P(ServerTest, EachClientRunGetsItsOwnTextsBack)
+{
+    const QString sql = QStringLiteral("SELECT :A AS A, :B AS B, :C AS C, :D AS D FROM gn_empre WHERE cod_empr = 5");
+    const auto run = [&](const std::vector<QString> &texts) {
+        db::Params params;
+        const char *const names[] = {"A", "B", "C", "D"};
+        for (size_t i = 0; i < texts.size(); ++i)
+            params.add(QString::fromLatin1(names[i]), FieldType::String).setValue(texts[i]);
+        return server->open(QStringLiteral("DtsPGnEmpre"), sql, params).toRowSet();
+    };
+    const std::vector<std::vector<QString>> runs = {
+        {QString(100, u'a'), QString(120, u'b'), QStringLiteral("c"), QString(300, u'd')},
+        {QStringLiteral("01"), QStringLiteral(u"ñandú"), QString(), QString(250, u'e')},
+        {QString(255, u'f'), QString(2, u'g'), QString(90, u'h'), QStringLiteral("i")},
+    };
+    for (const std::vector<QString> &texts : runs) {
+        EXPECT_FALSE(serverErrorOf([&] { run({QStringLiteral("solo A")}); }).isEmpty());
+        const db::RowSet result = run(texts);
+        ASSERT_EQ(result.rows.size(), 1u);
+        for (size_t c = 0; c < texts.size(); ++c)
+            EXPECT_EQ(result.rows[0][c].toString(), texts[c]) << "column " << c;
+    }
+}
+
 TEST_P(ServerTest, AfterItsTimeLimitStoppedATextTheConnectionServesTheNext)
 {
     server->backend().setClientTimeLimit(250ms);

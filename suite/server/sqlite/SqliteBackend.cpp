@@ -3,6 +3,7 @@
 #include "suite/server/sqlite/SqliteFileLocks.h"
 #include "suite/server/sqlite/SqliteValue.h"
 #include "platform/core/Error.h"
+#include "platform/core/InternedText.h"
 #include "platform/db/DatabaseFiles.h"
 #include "platform/db/Value.h"
 
@@ -151,55 +152,75 @@ private:
     QString *&m_gate;
 };
 
-// A client's statement is cancelled once it has run for its time limit. The progress handler
-// is installed only while a client's statement steps, so the server's own statements (a save
-// waiting on the busy timeout) run without it.
+// A client's statement is cancelled once it has run for its time limit. The connection's
+// progress handler, installed once, asks the limit of the client's statement that steps, if
+// one does: the server's own statements (a save waiting on the busy timeout) run without one.
+// The clock is first read when the handler is first called, after the statement's first
+// steps: a point query, which ends before that, never reads it.
 class ClientTimeLimit {
 public:
-    ClientTimeLimit(sqlite3 *db, std::chrono::milliseconds limit, const bool *&timedOut)
-        : m_db(db), m_deadline(limit), m_timedOut(timedOut)
+    ClientTimeLimit(void *&running, std::chrono::milliseconds limit, const bool *&timedOut)
+        : m_running(running), m_limit(limit), m_timedOut(timedOut)
     {
+        m_running = this;
         m_timedOut = &m_expired;
-        sqlite3_progress_handler(m_db, kStepsBetweenClockLooks, &ClientTimeLimit::check, this);
     }
     ~ClientTimeLimit()
     {
-        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        m_running = nullptr;
         m_timedOut = nullptr;
     }
     ClientTimeLimit(const ClientTimeLimit &) = delete;
     ClientTimeLimit &operator=(const ClientTimeLimit &) = delete;
 
-private:
-    // Non-zero stops the statement (SQLITE_INTERRUPT).
-    static int check(void *self)
+    // The progress handler; running points at the limit of the statement that steps, or at
+    // nullptr. Non-zero stops the statement (SQLITE_INTERRUPT).
+    static int onProgress(void *running)
     {
-        auto *limit = static_cast<ClientTimeLimit *>(self);
-        limit->m_expired = limit->m_deadline.hasExpired();
-        return limit->m_expired ? 1 : 0;
+        auto *limit = static_cast<ClientTimeLimit *>(*static_cast<void **>(running));
+        return limit ? limit->check() : 0;
     }
 
-    sqlite3 *m_db;
+private:
+    int check()
+    {
+        if (!m_started) {
+            m_deadline = QDeadlineTimer(m_limit);
+            m_started = true;
+        }
+        m_expired = m_deadline.hasExpired();
+        return m_expired ? 1 : 0;
+    }
+
+    void *&m_running;
+    std::chrono::milliseconds m_limit;
     QDeadlineTimer m_deadline;
+    bool m_started = false;
     bool m_expired = false;
     const bool *&m_timedOut;
 };
 
-// A cached statement is reset and unbound when its run ends however it ends, so that it
-// holds no read snapshot or values between runs.
+// A cached statement is reset when its run ends however it ends, so that it holds no read
+// snapshot between runs; its values are unbound too, unless the next run binds every one of
+// them again (a client's command: a missing value is refused before it runs), since a text
+// bound in place may be gone by then.
+enum class Rebound { EveryRun, NotAlways };
+
 class StatementRun {
 public:
-    explicit StatementRun(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+    StatementRun(sqlite3_stmt *stmt, Rebound rebound) : m_stmt(stmt), m_rebound(rebound) {}
     ~StatementRun()
     {
         sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
+        if (m_rebound == Rebound::NotAlways)
+            sqlite3_clear_bindings(m_stmt);
     }
     StatementRun(const StatementRun &) = delete;
     StatementRun &operator=(const StatementRun &) = delete;
 
 private:
     sqlite3_stmt *m_stmt;
+    Rebound m_rebound;
 };
 
 bool isBlank(char c)
@@ -319,6 +340,7 @@ SqliteBackend::SqliteBackend(const QString &path, SqliteOpenMode mode)
         throw core::ServerError(texts::cannotOpenDatabaseFile(path, why));
     }
     sqlite3_set_authorizer(m_db, clientAuthorizer, &m_clientGate);
+    sqlite3_progress_handler(m_db, kStepsBetweenClockLooks, &ClientTimeLimit::onProgress, &m_clientLimit);
     if (!inMemory) {
         try {
             enterWalMode(m_db);
@@ -436,7 +458,7 @@ const std::vector<db::Column> &SqliteBackend::resultColumns(SqliteStatement &sta
         statement.columns.reserve(static_cast<size_t>(count));
         for (int c = 0; c < count; ++c) {
             db::Column column;
-            column.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+            column.name = core::internedText(QString::fromUtf8(sqlite3_column_name(stmt, c)));
             column.type = fieldTypeOfDeclared(sqlite3_column_decltype(stmt, c), &column.size);
             statement.columns.push_back(std::move(column));
         }
@@ -477,7 +499,8 @@ db::ColumnStore SqliteBackend::readColumns(SqliteStatement &statement)
 {
     sqlite3_stmt *stmt = statement.handle;
     db::ColumnStore result(resultColumns(statement));
-    result.reserveRows(static_cast<qsizetype>(statement.lastRowCount));
+    if (statement.lastRowCount > 1) // a single row takes its room as its cells come
+        result.reserveRows(static_cast<qsizetype>(statement.lastRowCount));
     const int count = sqlite3_column_count(stmt);
     // By the declared types; an untyped column is typed by the store from its values.
     const std::vector<db::Column> &columns = statement.columns;
@@ -497,7 +520,14 @@ db::ColumnStore SqliteBackend::selectForClient(const QString &sql, const db::Par
 {
     const SqliteStatementCache::Lease lease = prepareClientText(sql);
     SqliteStatement &statement = *lease;
-    StatementRun run(statement.handle);
+    StatementRun run(statement.handle, Rebound::EveryRun);
+    SqliteBoundTexts *bound = nullptr;
+    if (!statement.parameterNames.empty()) {
+        if (!statement.clientTexts)
+            statement.clientTexts = std::make_unique<SqliteClientTexts>();
+        bound = statement.clientTexts.get();
+        bound->clear();
+    }
     for (size_t i = 0; i < statement.parameterNames.size(); ++i) {
         const QString &name = statement.parameterNames[i];
         if (name.isEmpty())
@@ -505,9 +535,9 @@ db::ColumnStore SqliteBackend::selectForClient(const QString &sql, const db::Par
         const db::Param *param = params.findParam(name);
         if (!param)
             throw core::ServerError(texts::noParamValue(name));
-        bindSqliteValue(statement.handle, static_cast<int>(i) + 1, param->value(), param->type());
+        bindSqliteValue(statement.handle, static_cast<int>(i) + 1, param->value(), param->type(), bound);
     }
-    ClientTimeLimit limit(m_db, m_clientTimeLimit, m_clientTimedOut);
+    ClientTimeLimit limit(m_clientLimit, m_clientTimeLimit, m_clientTimedOut);
     return readColumns(statement);
 }
 
@@ -546,8 +576,8 @@ qint64 SqliteBackend::execute(const QString &sql, const std::vector<QVariant> &v
 {
     const SqliteStatementCache::Lease lease = prepareOwnText(sql);
     SqliteStatement &statement = *lease;
-    SqliteBoundTexts bound; // outlives the run, which clears the bindings
-    StatementRun run(statement.handle);
+    SqliteTextRoom<4096> bound; // outlives the run, which clears the bindings
+    StatementRun run(statement.handle, Rebound::NotAlways);
     bindPositional(statement.handle, values, types, bound);
     int rc;
     while ((rc = sqlite3_step(statement.handle)) == SQLITE_ROW) {
@@ -561,8 +591,8 @@ db::RowSet SqliteBackend::query(const QString &sql, const std::vector<QVariant> 
 {
     const SqliteStatementCache::Lease lease = prepareOwnText(sql);
     SqliteStatement &statement = *lease;
-    SqliteBoundTexts bound; // outlives the run, which clears the bindings
-    StatementRun run(statement.handle);
+    SqliteTextRoom<4096> bound; // outlives the run, which clears the bindings
+    StatementRun run(statement.handle, Rebound::NotAlways);
     bindPositional(statement.handle, values, {}, bound);
     return readRows(statement);
 }

@@ -61,8 +61,10 @@ private:
     // being prepared, everything is allowed.
     QString *m_clientGate = nullptr;
     std::chrono::milliseconds m_clientTimeLimit = kClientTimeLimit;
-    // Set while a client's statement steps: whether its time limit cancelled it.
+    // Set while a client's statement steps: whether its time limit cancelled it, and that
+    // limit, which the progress handler asks (see ClientTimeLimit).
     const bool *m_clientTimedOut = nullptr;
+    void *m_clientLimit = nullptr;
     SqliteStatementCache m_clientStatements; // prepared under the read-only guard
     SqliteStatementCache m_ownStatements;    // the server's own statements
     qint64 m_prepareCount = 0;

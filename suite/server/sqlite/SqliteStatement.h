@@ -3,10 +3,12 @@
 // Threading: that of its connection (one thread at a time). Ownership: the cache owns and
 // finalises its statements; callers hold a lease while a statement runs.
 #include "suite/server/StatementCache.h"
+#include "suite/server/sqlite/SqliteValue.h"
 #include "platform/db/Packet.h"
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -23,6 +25,10 @@ struct SqliteStatement {
     // prepared statement (untyped columns are settled again on every result).
     std::vector<db::Column> columns;
     bool columnsKnown = false;
+    // The texts of a client's run, bound in place. They stay bound after the run, until the
+    // next run binds its own over them before it steps (a client's run binds every parameter
+    // or none runs); the room lives with the statement, whose finalize reads none of them.
+    std::unique_ptr<SqliteClientTexts> clientTexts;
 };
 
 // A freshly prepared statement with its parameter names read.

@@ -30,27 +30,50 @@ QDateTime localWallTime(QDate date, QTime time);
 // valid date.
 int localOffsetFromUtc(QDate date, int hour);
 
-// Room for the bytes of the texts bound to one run of a statement, so that SQLite binds them
+// Room for the bytes of the texts bound to a run of a statement, so that SQLite binds them
 // without a copy of its own (SQLITE_STATIC): a save of thousands of rows binds a dozen texts in
-// each. Made before the run's guard that resets the statement and clears its bindings, so it
-// outlives them. A text it has no room for is bound with SQLite's copy.
-// Threading: that of its statement. Ownership: the bytes are its own.
+// each. The room must outlive the bindings: a server's own run makes it before the guard that
+// clears them; a client's statement keeps its own (see SqliteStatement). A text it has no room
+// for is bound with SQLite's copy.
+// Threading: that of its statement. Ownership: the bytes are those of SqliteTextRoom.
 class SqliteBoundTexts {
 public:
-    // size bytes that stay put while this lives; nullptr when full.
+    SqliteBoundTexts(const SqliteBoundTexts &) = delete;
+    SqliteBoundTexts &operator=(const SqliteBoundTexts &) = delete;
+
+    // size bytes that stay put while the room lives and is not cleared; nullptr when full.
     char *take(qsizetype size)
     {
-        if (size > qsizetype(sizeof m_bytes) - m_used)
+        if (size > m_capacity - m_used)
             return nullptr;
         char *room = m_bytes + m_used;
         m_used += size;
         return room;
     }
+    // For the next run, whose texts are bound anew.
+    void clear() { m_used = 0; }
+
+protected:
+    SqliteBoundTexts(char *bytes, qsizetype capacity) : m_bytes(bytes), m_capacity(capacity) {}
+    ~SqliteBoundTexts() = default;
 
 private:
-    char m_bytes[4096];
+    char *m_bytes;
+    qsizetype m_capacity;
     qsizetype m_used = 0;
 };
+
+template <qsizetype Size>
+class SqliteTextRoom final : public SqliteBoundTexts {
+public:
+    SqliteTextRoom() : SqliteBoundTexts(m_room, Size) {}
+
+private:
+    char m_room[Size];
+};
+
+// A client's statement binds a few short codes and names.
+using SqliteClientTexts = SqliteTextRoom<256>;
 
 // Binds a cell (see db::Packet) to a parameter position (1-based). Null binds NULL;
 // fixed-length text is bound without its trailing blanks. Text goes into texts when given and
