@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
+#include <cstring>
 
 namespace core {
 
@@ -38,13 +39,21 @@ inline bool sameCharacters(QStringView a, QStringView b) noexcept
 {
     if (a.size() != b.size())
         return false;
-    // Names are short: a plain loop, not a call of the library's compare; copies of one text
-    // (an interned name) share their characters.
+    // Names are short: four characters at a time, not a call of the library's compare; copies
+    // of one text (an interned name) share their characters.
     const char16_t *x = a.utf16();
     const char16_t *y = b.utf16();
     if (x == y)
         return true;
-    for (qsizetype i = 0; i < a.size(); ++i)
+    qsizetype i = 0;
+    for (; i + 4 <= a.size(); i += 4) {
+        quint64 p, q;
+        std::memcpy(&p, x + i, sizeof p);
+        std::memcpy(&q, y + i, sizeof q);
+        if (p != q)
+            return false;
+    }
+    for (; i < a.size(); ++i)
         if (x[i] != y[i])
             return false;
     return true;
@@ -57,7 +66,15 @@ inline bool sameNameIgnoringCase(QStringView a, QStringView b) noexcept
     if (a.size() != b.size())
         return false;
     const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
-    for (qsizetype i = 0; i < a.size(); ++i) {
+    qsizetype i = 0;
+    for (; i + 4 <= a.size(); i += 4) { // the same spelling four characters at a time
+        quint64 p, q;
+        std::memcpy(&p, a.utf16() + i, sizeof p);
+        std::memcpy(&q, b.utf16() + i, sizeof q);
+        if (p != q)
+            break;
+    }
+    for (; i < a.size(); ++i) {
         const char16_t x = a.utf16()[i];
         const char16_t y = b.utf16()[i];
         if (x == y)

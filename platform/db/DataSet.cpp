@@ -213,11 +213,14 @@ void DataSet::mapFields(bool createFields)
 {
     if (createFields && m_fields.m_items.empty()) {
         const std::vector<Column> &columns = m_store.columns();
+        auto &items = m_fields.m_items;
+        items.swap(m_closedFields); // each closed field stays in its place if it fits its column
+        items.resize(columns.size());
         for (size_t c = 0; c < columns.size(); ++c) {
-            std::unique_ptr<Field> field = dataFieldFor(c, columns[c]);
-            field->m_index = m_fields.count();
-            field->m_column = static_cast<int>(c);
-            m_fields.m_items.push_back(std::move(field));
+            if (!fits(items[c].get(), columns[c]))
+                items[c] = std::make_unique<Field>(*this, columns[c].name, columns[c].type, columns[c].size, FieldKind::Data);
+            items[c]->m_index = static_cast<int>(c);
+            items[c]->m_column = static_cast<int>(c);
         }
         m_closedFields.clear();
         m_fields.changed();
@@ -245,15 +248,10 @@ void DataSet::mapFields(bool createFields)
     }
 }
 
-std::unique_ptr<Field> DataSet::dataFieldFor(size_t column, const Column &described)
+bool DataSet::fits(const Field *closed, const Column &described)
 {
-    if (column < m_closedFields.size()) {
-        std::unique_ptr<Field> &closed = m_closedFields[column];
-        if (closed && closed->m_type == described.type && closed->m_size == described.size
-            && core::sameCharacters(closed->m_name, described.name))
-            return std::move(closed);
-    }
-    return std::make_unique<Field>(*this, described.name, described.type, described.size, FieldKind::Data);
+    return closed && closed->m_type == described.type && closed->m_size == described.size
+           && core::sameCharacters(closed->m_name, described.name);
 }
 
 void DataSet::releaseRows()
@@ -277,13 +275,19 @@ void DataSet::releaseRows()
     m_modified = false;
     auto &items = m_fields.m_items;
     m_closedFields.clear();
-    for (auto &field : items) {
-        if (!field->m_persistent) {
+    items.erase(std::remove(items.begin(), items.end(), nullptr), items.end()); // an open that failed midway
+    const bool allMade = std::none_of(items.begin(), items.end(), [](const auto &f) { return f->m_persistent; });
+    for (auto &field : items)
+        if (!field->m_persistent)
             field->renew();
-            m_closedFields.push_back(std::move(field));
-        }
+    if (allMade) { // the usual dataset, without fields of its own: the whole list moves aside
+        items.swap(m_closedFields);
+    } else {
+        for (auto &field : items)
+            if (!field->m_persistent)
+                m_closedFields.push_back(std::move(field));
+        items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
     }
-    items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
     m_fields.changed();
     for (size_t i = 0; i < items.size(); ++i) {
         items[i]->m_index = static_cast<int>(i);

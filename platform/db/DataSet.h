@@ -190,7 +190,8 @@ private:
     void releaseTouched(qint32 slot);
     void eraseRow(int row);
     void mapFields(bool createFields);
-    std::unique_ptr<Field> dataFieldFor(size_t column, const Column &described);
+    // Whether a field the last close removed can stand again for the column.
+    static bool fits(const Field *closed, const Column &described);
     void releaseRows();
     // Rows and created fields dropped, state inactive, views told; no events.
     void deactivate();
