@@ -7,6 +7,7 @@
 // Threading: one thread, the dataset's. Ownership: the dataset owns its FoldedKeys; the keys
 // are copies, and the dataset clears them whenever a row may have changed.
 #include "platform/db/Export.h"
+#include "platform/core/Convert.h"
 
 #include <QString>
 #include <QStringView>
@@ -29,9 +30,10 @@ public:
             if (m_nulls[static_cast<size_t>(row)])
                 return keyIsNull;
             const QStringView text = at(row);
-            return text.size() >= key.size() && text.first(key.size()) == key;
+            return text.size() >= key.size() && core::sameCharacters(text.first(key.size()), key);
         }
-        bool equals(int row, QStringView key) const { return at(row) == key; }
+        // Compared in line, a few characters at a time: a keystroke compares every row.
+        bool equals(int row, QStringView key) const { return core::sameCharacters(at(row), key); }
 
     private:
         friend class FoldedKeys;
