@@ -82,7 +82,7 @@ void ClientDataSet::checkServer() const
 ColumnStore ClientDataSet::fetchRows()
 {
     checkServer();
-    return m_server->open(m_providerName, m_commandText, m_params);
+    return m_server->openInto(m_providerName, m_commandText, m_params, takeRoom());
 }
 
 void ClientDataSet::reQuery(const QVariantList &values)

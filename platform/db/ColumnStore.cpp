@@ -115,6 +115,43 @@ ColumnStore::ColumnStore(RowSet &&rows) : ColumnStore(static_cast<const RowSet &
 }
 
 
+ColumnStore ColumnStore::takeRoom()
+{
+    // What a closed dataset keeps is its columns' room, not their cells: a block of a buffer
+    // is freed now, the rest is emptied when filled again.
+    for (Cells &cells : m_cells)
+        if (cells.holdsBlocks())
+            cells.clear();
+    ColumnStore room;
+    room.m_columns.swap(m_columns);
+    room.m_cells.swap(m_cells);
+    m_rows = 0;
+    m_nextColumn = 0;
+    return room;
+}
+
+void ColumnStore::refill(const std::vector<Column> &columns)
+{
+    if (m_cells.size() != columns.size()) {
+        *this = ColumnStore(columns);
+        return;
+    }
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const Column &column = columns[c];
+        Column &mine = m_columns[c];
+        // A statement re-run describes the same columns, their names the very same text.
+        if (mine.type != column.type || mine.size != column.size || mine.name.constData() != column.name.constData()
+            || mine.name.size() != column.name.size())
+            mine = column;
+        Cells &cells = m_cells[c];
+        cells.clear();
+        cells.kind = kindOfType(column.type);
+        cells.trim = column.type == FieldType::FixedChar;
+    }
+    m_rows = 0;
+    m_nextColumn = 0;
+}
+
 void ColumnStore::reserveRows(qsizetype rows)
 {
     const auto n = static_cast<size_t>(rows);
@@ -152,17 +189,9 @@ void ColumnStore::throwNoColumns()
 
 // A column's buffers count in 32 bits: a result that would pass that is refused whole, with
 // the column named, before anything is written past it.
-void ColumnStore::checkRoom(size_t held, qsizetype more) const
+void ColumnStore::throwColumnTooLarge() const
 {
-    if (more < 0 || held + static_cast<size_t>(more) > std::numeric_limits<quint32>::max())
-        throw core::Error(texts::columnTooLarge(m_columns[m_nextColumn].name));
-}
-
-void ColumnStore::pushEnd(PodBuffer<quint32, 2> &ends, size_t end)
-{
-    if (end > std::numeric_limits<quint32>::max())
-        throw core::Error(texts::columnTooLarge(m_columns[m_nextColumn].name));
-    *ends.extend(1) = static_cast<quint32>(end);
+    throw core::Error(texts::columnTooLarge(m_columns[m_nextColumn].name));
 }
 
 // An untyped column meets its first value: the cells before it (all null) get their places.
@@ -319,14 +348,17 @@ void ColumnStore::appendUtf8To(Cells &cells, const char *text, qsizetype length)
     // included, from there on as Qt's decoder reads it.
     qsizetype i = 0;
     char16_t *at = out;
-    for (quint64 eight; i + 8 <= length; i += 8, at += 8) { // eight ASCII bytes at a time
-        std::memcpy(&eight, text + i, sizeof eight);
-        if (eight & 0x8080808080808080ull)
-            break;
-        for (int k = 0; k < 8; ++k)
-            at[k] = static_cast<unsigned char>(text[i + k]);
-    }
     while (i < length) {
+        if (quint64 eight; i + 8 <= length) { // eight ASCII bytes at a time, after an accent too
+            std::memcpy(&eight, text + i, sizeof eight);
+            if ((eight & 0x8080808080808080ull) == 0) {
+                for (int k = 0; k < 8; ++k)
+                    at[k] = static_cast<unsigned char>(text[i + k]);
+                i += 8;
+                at += 8;
+                continue;
+            }
+        }
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
             *at++ = lead;

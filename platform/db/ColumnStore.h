@@ -62,6 +62,7 @@ public:
     ~PodBuffer() { release(); }
 
     size_t size() const { return m_size; }
+    bool onHeap() const { return m_heap != nullptr; }
     const T *data() const { return m_heap ? m_heap : m_inline; }
     T *data() { return m_heap ? m_heap : m_inline; }
     // Room for n more elements, uninitialised, at the end; the size grows by n.
@@ -233,6 +234,15 @@ public:
     // Drops what was reserved beyond the cells held.
     void squeeze();
 
+    // ---- re-running -----------------------------------------------------------------------
+    // The store's rows dropped, every buffer of theirs freed, and its columns' room handed on to
+    // hold the next result of the same shape (see refill); this store is left empty, without
+    // columns. A query re-run with new values so makes no store of its own.
+    ColumnStore takeRoom();
+    // Emptied to hold the rows of these columns, as ColumnStore(columns) would be: the room of a
+    // store of as many columns is kept, any other is made anew.
+    void refill(const std::vector<Column> &columns);
+
     // ---- reading ------------------------------------------------------------------------
     bool isNull(int row, int column) const;
     QVariant value(int row, int column) const;
@@ -282,6 +292,8 @@ private:
         }
         MadeValues(MadeValues &&) noexcept = default;
         MadeValues &operator=(MadeValues &&) noexcept = default;
+        void clear() noexcept { m_kept.reset(); }
+        bool holdsAny() const { return m_kept != nullptr; }
         Kept &kept() const
         {
             if (!m_kept)
@@ -296,6 +308,29 @@ private:
         // Provided, so that a vector of them is not zeroed whole first: the room inside the
         // buffers is written before it is read.
         Cells() noexcept {}
+        // As made, its buffers' blocks freed (keep every member here): field by field, since a
+        // whole new Cells moved in costs ten times as much and a re-run query empties its cells.
+        void clear() noexcept
+        {
+            kind = Kind::Pending;
+            trim = untyped = false;
+            lastOffset = 0;
+            lastHour = std::numeric_limits<qint64>::min();
+            count = 0;
+            textsLooked = textsFound = 0;
+            nulls.clear();
+            data.clear();
+            chars.clear();
+            ends.clear();
+            if (variants.capacity() > 0)
+                std::vector<QVariant>().swap(variants);
+            made.clear();
+        }
+        bool holdsBlocks() const
+        {
+            return nulls.onHeap() || data.onHeap() || chars.onHeap() || ends.onHeap() || variants.capacity() > 0
+                   || made.holdsAny();
+        }
         Kind kind = Kind::Pending;
         bool trim = false;                 // fixed-length text: trailing blanks dropped
         bool untyped = false;              // typed by its values (see the rule above)
@@ -406,8 +441,18 @@ private:
     QVariant cellValue(const Cells &cells, qsizetype index) const;
     static QVariant momentValue(const Cells &cells, qint64 msecs, qint32 offset);
     static QString textValue(const Cells &cells, size_t index);
-    void pushEnd(PodBuffer<quint32, 2> &ends, size_t end);
-    void checkRoom(size_t held, qsizetype more) const;
+    void pushEnd(PodBuffer<quint32, 2> &ends, size_t end)
+    {
+        if (end > std::numeric_limits<quint32>::max())
+            throwColumnTooLarge();
+        *ends.extend(1) = static_cast<quint32>(end);
+    }
+    void checkRoom(size_t held, qsizetype more) const
+    {
+        if (more < 0 || held + static_cast<size_t>(more) > std::numeric_limits<quint32>::max())
+            throwColumnTooLarge();
+    }
+    [[noreturn]] void throwColumnTooLarge() const;
     void replaceColumn(int column, ColumnStore &&one);
     // The text of a cell, UTF-8 or UTF-16 appended to the column's buffer; trailing blanks
     // dropped in a fixed-length column.

@@ -256,7 +256,7 @@ bool DataSet::fits(const Field *closed, const Column &described)
 
 void DataSet::releaseRows()
 {
-    m_store = ColumnStore();
+    m_room = m_store.takeRoom();
     std::vector<qint32>().swap(m_slots);
     m_storeRowsOnly = true;
     std::vector<Row>().swap(m_touched);

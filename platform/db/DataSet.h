@@ -133,6 +133,8 @@ protected:
     // The rows of an open; the default adopts the packet of setRowSet, or makes an empty
     // one from the persistent data fields.
     virtual ColumnStore fetchRows();
+    // The room of the rows the last close dropped, handed on once (then an empty store).
+    ColumnStore takeRoom() { return std::exchange(m_room, ColumnStore()); }
     virtual bool canFetchAgain() const { return false; }
     // The "row stored" step of post: the row at index, new (inserted) or edited (before:
     // its values when the edit began). A throw refuses the post; the row stays in edit.
@@ -244,6 +246,8 @@ private:
     std::vector<std::unique_ptr<Field>> m_closedFields;
     int m_derivedCount = 0;
     ColumnStore m_store;
+    // The room of the rows the last close dropped, for the next fetch to fill (see takeRoom).
+    ColumnStore m_room;
     // Per row: its row in the store (>= 0), or ~i for the values m_touched[i] of a row edited,
     // inserted or given values by the server. Until a row is inserted, removed or touched, row i
     // is row i of the store and the list is not made (m_storeRowsOnly).

@@ -10,6 +10,12 @@ RemoteServer::~RemoteServer()
         client->m_server = nullptr;
 }
 
+ColumnStore RemoteServer::openInto(const QString &provider, const QString &commandText, const Params &params,
+                                   ColumnStore &&)
+{
+    return open(provider, commandText, params);
+}
+
 StoredRows RemoteServer::tryUpdates(const QString &provider, const Delta &)
 {
     throw core::ServerError(QStringLiteral("%1: this server cannot try changes without storing them").arg(provider));

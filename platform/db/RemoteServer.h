@@ -26,6 +26,10 @@ public:
     // core::ServerError with the server's text (an unknown provider, a refused or failed
     // command).
     virtual ColumnStore open(const QString &provider, const QString &commandText, const Params &params) = 0;
+    // The same, the rows given in the room of an earlier result (see ColumnStore::takeRoom), which
+    // a query re-run with new values hands back. A server may ignore it (the default does).
+    virtual ColumnStore openInto(const QString &provider, const QString &commandText, const Params &params,
+                                 ColumnStore &&room);
 
     // Applies the changes through the named provider in one transaction: all or nothing, and
     // returns the rows as stored. A row that no longer matches raises core::ServerError;

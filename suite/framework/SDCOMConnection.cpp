@@ -44,6 +44,12 @@ db::ColumnStore SDCOMConnection::open(const QString &provider, const QString &co
     return AppServer().open(provider, commandText, params);
 }
 
+db::ColumnStore SDCOMConnection::openInto(const QString &provider, const QString &commandText,
+                                          const db::Params &params, db::ColumnStore &&room)
+{
+    return AppServer().openInto(provider, commandText, params, std::move(room));
+}
+
 db::StoredRows SDCOMConnection::applyUpdates(const QString &provider, const db::Delta &delta)
 {
     return AppServer().applyUpdates(provider, delta);

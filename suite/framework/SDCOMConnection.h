@@ -51,6 +51,8 @@ public:
     QVariant callMethod(const QString &method, QVariantList &args);
 
     db::ColumnStore open(const QString &provider, const QString &commandText, const db::Params &params) override;
+    db::ColumnStore openInto(const QString &provider, const QString &commandText, const db::Params &params,
+                             db::ColumnStore &&room) override;
     db::StoredRows applyUpdates(const QString &provider, const db::Delta &delta) override;
     db::StoredRows tryUpdates(const QString &provider, const db::Delta &delta) override;
     QVariant call(const QString &method, QVariantList &args) override;

@@ -88,9 +88,15 @@ const ProviderDef &AppServer::provider(const QString &name)
 
 db::ColumnStore AppServer::open(const QString &provider, const QString &commandText, const db::Params &params)
 {
+    return openInto(provider, commandText, params, db::ColumnStore());
+}
+
+db::ColumnStore AppServer::openInto(const QString &provider, const QString &commandText, const db::Params &params,
+                                    db::ColumnStore &&room)
+{
     const ProviderDef &definition = this->provider(provider);
     try {
-        return m_backend->selectForClient(commandText, params);
+        return m_backend->selectForClientInto(commandText, params, std::move(room));
     } catch (const ConnectionError &) {
         throw; // about the whole connection, not this provider: said as it stands
     } catch (const core::Error &error) {

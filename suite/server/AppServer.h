@@ -17,6 +17,8 @@ public:
     ~AppServer() override;
 
     db::ColumnStore open(const QString &provider, const QString &commandText, const db::Params &params) override;
+    db::ColumnStore openInto(const QString &provider, const QString &commandText, const db::Params &params,
+                             db::ColumnStore &&room) override;
     db::StoredRows applyUpdates(const QString &provider, const db::Delta &delta) override;
     // The same save in the same transaction, rolled back at its end.
     db::StoredRows tryUpdates(const QString &provider, const db::Delta &delta) override;

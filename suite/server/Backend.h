@@ -61,6 +61,12 @@ public:
     // core::ServerError with a clear reason (the caller names the provider). The rows come
     // column by column, as a client dataset keeps them.
     virtual db::ColumnStore selectForClient(const QString &sql, const db::Params &params) = 0;
+    // The same, the rows given in the room of an earlier result (see db::ColumnStore::takeRoom);
+    // an engine may ignore it (the default does).
+    virtual db::ColumnStore selectForClientInto(const QString &sql, const db::Params &params, db::ColumnStore && /*room*/)
+    {
+        return selectForClient(sql, params);
+    }
     // How long a client's SELECT may run (kClientTimeLimit until set): past it the statement is
     // cancelled and raises core::ServerError "canceling statement due to statement timeout".
     // The server's own statements are not bound by it. Raises core::Error unless positive.

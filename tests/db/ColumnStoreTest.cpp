@@ -6,6 +6,8 @@
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -27,11 +29,8 @@ void PrintTo(const CellCase &c, std::ostream *out) { *out << c.name; }
 
 class StoredCells : public ::testing::TestWithParam<CellCase> {};
 
-TEST_P(StoredCells, ReadBackAsGivenWithTheirType)
+void expectCellsOf(const CellCase &c, const ColumnStore &store)
 {
-    const CellCase &c = GetParam();
-    ColumnStore store({db::Column{QStringLiteral("C"), c.type, 8}});
-    c.fill(store);
     ASSERT_EQ(store.rowCount(), static_cast<int>(c.expected.size()));
     EXPECT_EQ(store.columns()[0].type, c.typeAfter) << db::fieldTypeName(store.columns()[0].type).toStdString();
     for (int r = 0; r < store.rowCount(); ++r) {
@@ -41,6 +40,42 @@ TEST_P(StoredCells, ReadBackAsGivenWithTheirType)
         EXPECT_EQ(cell, want) << "row " << r;
         EXPECT_EQ(store.isNull(r, 0), !want.isValid()) << "row " << r;
     }
+}
+
+TEST_P(StoredCells, ReadBackAsGivenWithTheirType)
+{
+    const CellCase &c = GetParam();
+    ColumnStore store({db::Column{QStringLiteral("C"), c.type, 8}});
+    c.fill(store);
+    expectCellsOf(c, store);
+}
+
+const CellCase &caseBefore(const CellCase &c);
+
+// A query re-run fills the room its last result left: whatever that result held (another type,
+// long texts, variants, moments), the new cells read as in a store of their own.
+TEST_P(StoredCells, ReadBackAsGivenInTheRoomOfAnotherResult)
+{
+    const CellCase &c = GetParam();
+    const CellCase &before = caseBefore(c);
+    ColumnStore last({db::Column{QStringLiteral("C"), before.type, 8}});
+    before.fill(last);
+    last.appendText(QString(300, u'x')); // and a block of its own
+    ColumnStore room = last.takeRoom();
+    EXPECT_EQ(last.columnCount(), 0);
+    EXPECT_EQ(last.rowCount(), 0);
+    EXPECT_EQ(room.rowCount(), 0);
+    room.refill({db::Column{QStringLiteral("C"), c.type, 8}});
+    c.fill(room);
+    expectCellsOf(c, room);
+    // A room of another width is made anew.
+    ColumnStore wider = ColumnStore(room).takeRoom();
+    wider.refill({db::Column{QStringLiteral("A"), FieldType::Integer, 0}, db::Column{QStringLiteral("B"), FieldType::String, 0}});
+    wider.appendInt(7);
+    wider.appendText(QStringView(u"siete"));
+    ASSERT_EQ(wider.rowCount(), 1);
+    EXPECT_EQ(wider.value(0, 0), QVariant(7));
+    EXPECT_EQ(wider.value(0, 1), QVariant(QStringLiteral("siete")));
 }
 
 const QString kAccented = QString::fromUtf8("García Núñez € 𝄞");
@@ -147,6 +182,14 @@ const CellCase kCells[] = {
      },
      {QVariant(), QVariant()}, FieldType::Unknown},
 };
+
+const CellCase &caseBefore(const CellCase &c)
+{
+    size_t at = 0;
+    while (std::strcmp(kCells[at].name, c.name) != 0)
+        ++at;
+    return kCells[(at + std::size(kCells) - 1) % std::size(kCells)];
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoredCells, ::testing::ValuesIn(kCells),
                          [](const auto &info) { return std::string(info.param.name); });

@@ -58,6 +58,11 @@ public:
         countCall("selectForClient");
         return m_engine->selectForClient(sql, params);
     }
+    db::ColumnStore selectForClientInto(const QString &sql, const db::Params &params, db::ColumnStore &&room) override
+    {
+        countCall("selectForClient");
+        return m_engine->selectForClientInto(sql, params, std::move(room));
+    }
     void setClientTimeLimit(std::chrono::milliseconds limit) override { m_engine->setClientTimeLimit(limit); }
     server::SessionLogin checkSessionLogin(const QString &user, const QString &password) override
     {

@@ -495,10 +495,11 @@ db::RowSet SqliteBackend::readRows(SqliteStatement &statement)
     return result;
 }
 
-db::ColumnStore SqliteBackend::readColumns(SqliteStatement &statement)
+db::ColumnStore SqliteBackend::readColumns(SqliteStatement &statement, db::ColumnStore &&room)
 {
     sqlite3_stmt *stmt = statement.handle;
-    db::ColumnStore result(resultColumns(statement));
+    db::ColumnStore result = std::move(room);
+    result.refill(resultColumns(statement));
     if (statement.lastRowCount > 1) // a single row takes its room as its cells come
         result.reserveRows(static_cast<qsizetype>(statement.lastRowCount));
     const int count = sqlite3_column_count(stmt);
@@ -517,6 +518,11 @@ db::ColumnStore SqliteBackend::readColumns(SqliteStatement &statement)
 }
 
 db::ColumnStore SqliteBackend::selectForClient(const QString &sql, const db::Params &params)
+{
+    return selectForClientInto(sql, params, db::ColumnStore());
+}
+
+db::ColumnStore SqliteBackend::selectForClientInto(const QString &sql, const db::Params &params, db::ColumnStore &&room)
 {
     const SqliteStatementCache::Lease lease = prepareClientText(sql);
     SqliteStatement &statement = *lease;
@@ -538,7 +544,7 @@ db::ColumnStore SqliteBackend::selectForClient(const QString &sql, const db::Par
         bindSqliteValue(statement.handle, static_cast<int>(i) + 1, param->value(), param->type(), bound);
     }
     ClientTimeLimit limit(m_clientLimit, m_clientTimeLimit, m_clientTimedOut);
-    return readColumns(statement);
+    return readColumns(statement, std::move(room));
 }
 
 void SqliteBackend::setClientTimeLimit(std::chrono::milliseconds limit)

@@ -32,6 +32,7 @@ public:
 
     QString engineName() const override;
     db::ColumnStore selectForClient(const QString &sql, const db::Params &params) override;
+    db::ColumnStore selectForClientInto(const QString &sql, const db::Params &params, db::ColumnStore &&room) override;
     void setClientTimeLimit(std::chrono::milliseconds limit) override;
     // NotChecked: a file has no users of its own.
     SessionLogin checkSessionLogin(const QString &user, const QString &password) override;
@@ -52,7 +53,7 @@ private:
     // nullptr for a text without a statement, or one the authorizer denied.
     sqlite3_stmt *prepareRaw(const QByteArray &utf8, const char **tail);
     db::RowSet readRows(SqliteStatement &statement);
-    db::ColumnStore readColumns(SqliteStatement &statement);
+    db::ColumnStore readColumns(SqliteStatement &statement, db::ColumnStore &&room);
     const std::vector<db::Column> &resultColumns(SqliteStatement &statement);
     [[noreturn]] void raiseEngineError() const;
 

@@ -297,8 +297,10 @@ void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db
         return;
     }
     default: {
-        const QString text = value.typeId() == QMetaType::QString ? *static_cast<const QString *>(value.constData())
-                                                                  : db::valueToText(value);
+        // The value's own text is read where it lies: a copy would count a reference up and down.
+        QString converted;
+        const QString &text = value.typeId() == QMetaType::QString ? *static_cast<const QString *>(value.constData())
+                                                                   : (converted = db::valueToText(value));
         qsizetype size = text.size();
         if (type == db::FieldType::FixedChar)
             while (size > 0 && text.at(size - 1) == u' ')
