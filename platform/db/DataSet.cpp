@@ -137,8 +137,8 @@ void DataSet::takeStoreRows()
     m_storeRowsOnly = true;
     std::vector<Row>().swap(m_touched);
     std::vector<qint32>().swap(m_freeTouched);
-    m_rowIds.resize(count);
-    std::iota(m_rowIds.begin(), m_rowIds.end(), m_nextRowId);
+    std::vector<Bookmark>().swap(m_rowIds);
+    m_firstRowId = m_nextRowId;
     m_nextRowId += count;
     m_derived.clear();
 }
@@ -152,8 +152,11 @@ QVariant DataSet::cell(int row, int column) const
 std::vector<qint32> &DataSet::rowPlaces()
 {
     if (m_storeRowsOnly) {
-        m_slots.resize(static_cast<size_t>(m_store.rowCount()));
+        const auto count = static_cast<size_t>(m_store.rowCount());
+        m_slots.resize(count);
         std::iota(m_slots.begin(), m_slots.end(), 0);
+        m_rowIds.resize(count);
+        std::iota(m_rowIds.begin(), m_rowIds.end(), m_firstRowId);
         m_storeRowsOnly = false;
     }
     return m_slots;
@@ -261,12 +264,7 @@ void DataSet::releaseRows()
     m_storeRowsOnly = true;
     std::vector<Row>().swap(m_touched);
     std::vector<qint32>().swap(m_freeTouched);
-    // The few rows of a point query keep their room for the next open; many rows free theirs.
-    constexpr size_t kRowIdsKept = 64;
-    if (m_rowIds.capacity() <= kRowIdsKept)
-        m_rowIds.clear();
-    else
-        std::vector<Bookmark>().swap(m_rowIds);
+    std::vector<Bookmark>().swap(m_rowIds);
     m_derived.clear();
     m_searchKeys.clear();
     m_editBefore.clear();
@@ -452,18 +450,22 @@ int DataSet::recNo() const
 
 Bookmark DataSet::bookmark() const
 {
-    return isActive() && m_cursor >= 0 ? m_rowIds[static_cast<size_t>(m_cursor)] : 0;
+    return isActive() && m_cursor >= 0 ? idOfRow(m_cursor) : 0;
 }
 
 Bookmark DataSet::bookmarkAt(int row) const
 {
-    return isActive() && row >= 0 && row < recordCount() ? m_rowIds[static_cast<size_t>(row)] : 0;
+    return isActive() && row >= 0 && row < recordCount() ? idOfRow(row) : 0;
 }
 
 int DataSet::rowIndexOf(Bookmark bookmark) const
 {
     if (bookmark == 0)
         return -1;
+    if (m_storeRowsOnly)
+        return bookmark >= m_firstRowId && bookmark - m_firstRowId < static_cast<Bookmark>(recordCount())
+                   ? static_cast<int>(bookmark - m_firstRowId)
+                   : -1;
     const auto it = std::find(m_rowIds.begin(), m_rowIds.end(), bookmark);
     return it == m_rowIds.end() ? -1 : static_cast<int>(it - m_rowIds.begin());
 }
@@ -525,7 +527,7 @@ void DataSet::edit()
     fire(beforeEdit);
     m_editBefore = rowAt(m_cursor);
     m_editSlot = slotAt(m_cursor);
-    const auto derived = m_derived.find(m_rowIds[static_cast<size_t>(m_cursor)]);
+    const auto derived = m_derived.find(idOfRow(m_cursor));
     m_derivedBefore = derived != m_derived.end() ? std::optional(derived->second) : std::nullopt;
     m_modified = false;
     setState(DataSetState::Edit);
@@ -537,7 +539,7 @@ void DataSet::post()
     checkEditing();
     notify(LinkEvent::UpdateData);
     // A row is not stored beside names that could not be read for it.
-    if (const auto it = m_derived.find(m_rowIds[static_cast<size_t>(m_cursor)]); it != m_derived.end() && it->second.stale)
+    if (const auto it = m_derived.find(idOfRow(m_cursor)); it != m_derived.end() && it->second.stale)
         recalculate(m_cursor);
     fire(beforePost);
     if (!isEditing(m_state))
@@ -589,7 +591,7 @@ void DataSet::cancel()
         // The values the row had before the edit are its values again: a cancel needs no
         // server, and works while it is away.
         if (m_derivedBefore)
-            m_derived.insert_or_assign(m_rowIds[static_cast<size_t>(m_cursor)], std::move(*m_derivedBefore));
+            m_derived.insert_or_assign(idOfRow(m_cursor), std::move(*m_derivedBefore));
         else
             dropDerived(m_cursor);
     }
@@ -746,7 +748,7 @@ void DataSet::setFieldValue(Field &field, QVariant value)
         m_modified = true;
     } else {
         derivedValues(row);
-        m_derived[m_rowIds[static_cast<size_t>(row)]].values[static_cast<size_t>(field.m_calcSlot)] = std::move(stored);
+        m_derived[idOfRow(row)].values[static_cast<size_t>(field.m_calcSlot)] = std::move(stored);
     }
     if (field.onChange)
         field.onChange(field);

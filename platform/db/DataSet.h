@@ -16,6 +16,7 @@
 #include <QVariantList>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -144,7 +145,13 @@ protected:
     // Dropped when the rows go away (close, refetch).
     virtual void rowsReleased() {}
 
-    Bookmark rowIdAt(int row) const { return m_rowIds.at(static_cast<size_t>(row)); }
+    // Raises std::out_of_range for a row not held.
+    Bookmark rowIdAt(int row) const
+    {
+        if (row < 0 || row >= recordCount())
+            throw std::out_of_range("DataSet::rowIdAt");
+        return idOfRow(row);
+    }
     int rowIndexOf(Bookmark bookmark) const; // -1: no row of that identity is held
     // A row's values, made as variants for the asker.
     Row rowAt(int row) const;
@@ -186,6 +193,11 @@ private:
     // The row's own values, made from the store on first need.
     Row &touch(int row);
     qint32 slotAt(int row) const { return m_storeRowsOnly ? row : m_slots[static_cast<size_t>(row)]; }
+    // The identity of a row held (see m_rowIds).
+    Bookmark idOfRow(int row) const
+    {
+        return m_storeRowsOnly ? m_firstRowId + static_cast<Bookmark>(row) : m_rowIds[static_cast<size_t>(row)];
+    }
     // The list of every row's place, made now if it was not.
     std::vector<qint32> &rowPlaces();
     qint32 addTouched(Row values);
@@ -255,7 +267,10 @@ private:
     bool m_storeRowsOnly = true;
     std::vector<Row> m_touched;
     std::vector<qint32> m_freeTouched; // places of m_touched no row uses
+    // Per row, its identity; while the rows are the store's (m_storeRowsOnly), row i is
+    // m_firstRowId + i and the list is not made.
     std::vector<Bookmark> m_rowIds;
+    Bookmark m_firstRowId = 1;
     Bookmark m_nextRowId = 1;
     RowSet m_pending;
     bool m_hasPending = false;

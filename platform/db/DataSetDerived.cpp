@@ -43,7 +43,7 @@ private:
 
 const Row &DataSet::derivedValues(int row)
 {
-    const Bookmark id = m_rowIds[static_cast<size_t>(row)];
+    const Bookmark id = idOfRow(row);
     if (const auto it = m_derived.find(id); it != m_derived.end())
         return it->second.values;
     return recalculate(row).values;
@@ -64,7 +64,7 @@ void DataSet::computeDerived(int row, Row &target)
 // row whose names could not be read again.
 DataSet::DerivedValues &DataSet::recalculate(int row)
 {
-    const Bookmark id = m_rowIds[static_cast<size_t>(row)];
+    const Bookmark id = idOfRow(row);
     Row values(static_cast<size_t>(m_derivedCount));
     try {
         computeDerived(row, values);
@@ -81,12 +81,12 @@ DataSet::DerivedValues &DataSet::recalculate(int row)
 void DataSet::dropDerived(int row)
 {
     if (row >= 0 && row < recordCount())
-        m_derived.erase(m_rowIds[static_cast<size_t>(row)]);
+        m_derived.erase(idOfRow(row));
 }
 
 bool DataSet::holdsCalculated(int row) const
 {
-    return row >= 0 && row < recordCount() && m_derived.count(m_rowIds[static_cast<size_t>(row)]) > 0;
+    return row >= 0 && row < recordCount() && m_derived.count(idOfRow(row)) > 0;
 }
 
 void DataSet::forgetCalculated(int row)

@@ -316,6 +316,25 @@ TEST(DataSetBookmarks, SurviveInsertsAndDeletesElsewhere)
     EXPECT_EQ(errorOf([&] { d.ds.gotoBookmark(garcia); }), QStringLiteral("Registro no encontrado!!!"));
 }
 
+TEST(DataSetBookmarks, OfAnotherOpenOrPastTheRowsAreNotFound)
+{
+    Distribution d;
+    d.ds.open();
+    const db::Bookmark first = d.ds.bookmark();
+    d.ds.last();
+    const db::Bookmark last = d.ds.bookmark();
+    d.ds.first();
+    d.ds.gotoBookmark(last);
+    EXPECT_EQ(d.ds.recNo(), d.ds.recordCount());
+    EXPECT_FALSE(d.ds.bookmarkValid(last + 1));
+    d.ds.close();
+    d.ds.setRowSet(dbtest::sampleRows());
+    d.ds.open();
+    EXPECT_FALSE(d.ds.bookmarkValid(first));
+    EXPECT_FALSE(d.ds.bookmarkValid(last));
+    EXPECT_TRUE(d.ds.bookmarkValid(d.ds.bookmark()));
+}
+
 } // namespace
 
 namespace {
