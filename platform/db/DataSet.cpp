@@ -832,7 +832,7 @@ void DataSet::enableControls()
 
 void DataSet::notify(LinkEvent event, Field *field)
 {
-    if (m_disableCount > 0)
+    if (m_disableCount > 0 || m_sources.empty())
         return;
     const std::vector<DataSource *> sources = m_sources; // a handler may detach a source
     for (DataSource *source : sources)
