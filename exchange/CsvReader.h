@@ -36,11 +36,14 @@ public:
     // While reading: room for the fields' bytes, a field of the record being read, then the record's end.
     void reserve(qsizetype bytes);
     void addField(const char *data, size_t size);
+    // The fields of a text without quotes or line ends: what lies between its separators.
+    void addFieldsBetween(const char *begin, const char *end);
     void endRecord(int line);
     int fieldsOfRecordBeingRead() const { return static_cast<int>(m_ends.size() - m_recordFirst); }
 
 private:
-    QByteArray m_bytes;
+    QByteArray m_bytes;  // room for the fields' bytes, of which the first m_used are theirs
+    qsizetype m_used = 0;
     std::vector<qsizetype> m_ends; // where each field ends in m_bytes; the next begins there
     size_t m_recordFirst = 0;
 };
