@@ -219,6 +219,7 @@ void checkDistributionShares(Backend &backend, const db::Delta &delta)
             lastTouch[{integerOf(change.original[at.company]), integerOf(change.original[at.runningNumber])}] = c;
     QSet<SameTotal> summed;
     summed.reserve(static_cast<qsizetype>(delta.changes.size()));
+    std::optional<SameTotal> previous; // the rows of one total mostly come together
     RowsToSum rows;
     for (size_t c = 0; c < delta.changes.size(); ++c) {
         const db::Change &change = delta.changes[c];
@@ -237,9 +238,13 @@ void checkDistributionShares(Backend &backend, const db::Delta &delta)
                 continue;
         }
         const bool employee = textOf(row[at.type]).trimmed() == QLatin1String("E");
-        if (insertOnce(summed, {company, floatOf(row[at.person]) + 0.0,
-                                employee ? withoutTrailingBlanks(textOf(row[at.contract])) : QString(), employee}))
+        SameTotal total{company, floatOf(row[at.person]) + 0.0,
+                        employee ? withoutTrailingBlanks(textOf(row[at.contract])) : QString(), employee};
+        if (previous && total == *previous)
+            continue;
+        if (insertOnce(summed, total))
             rows.add(company, runningNumber);
+        previous = std::move(total);
     }
     if (anyTotalAbove(backend, rows))
         throw RuleRefusal(kShareAbove);
