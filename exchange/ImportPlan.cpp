@@ -249,7 +249,7 @@ private:
     // (platform/db/Packet.h): text without trailing blanks, whole numbers as int. A stored row
     // keeps its company and the cells no line sets; a new row has the company and nulls there.
     db::Row rowOf(const db::Row *stored, const ImportLine &line, const Accepted &accepted,
-                  const QVariant &operation) const
+                  const QString &operation) const
     {
         db::Row row;
         row.reserve(m_sources.size());
@@ -257,9 +257,9 @@ private:
             switch (m_sources[c]) {
             case Source::Kept: row.push_back(stored ? (*stored)[c] : QVariant()); break;
             case Source::Company: row.push_back(stored ? (*stored)[c] : m_company); break;
-            case Source::User: row.push_back(m_user); break;
-            case Source::Moment: row.push_back(m_moment); break;
-            case Source::Operation: row.push_back(operation); break;
+            case Source::User: row.emplace_back(m_user); break;
+            case Source::Moment: row.emplace_back(m_moment); break;
+            case Source::Operation: row.emplace_back(operation); break;
             case Source::Person: row.push_back(line.person ? QVariant(*line.person) : QVariant()); break;
             // A third party's one blank, as the field stores it: fixed-length text without its
             // trailing blanks.
@@ -271,7 +271,7 @@ private:
             case Source::Area: row.push_back(numberCell(line.area)); break;
             case Source::AreaCode: row.emplace_back(line.areaCode); break;
             case Source::Share: row.emplace_back(*line.share); break;
-            case Source::Type: row.push_back(accepted.employee ? m_employee : m_thirdParty); break;
+            case Source::Type: row.emplace_back(accepted.employee ? kEmployee : m_thirdParty); break;
             case Source::CostCentre: row.push_back(accepted.costCentre); break;
             case Source::Budget: row.push_back(textCell(line.budget)); break;
             case Source::Fixed: row.push_back(textCell(line.fixed)); break;
@@ -280,12 +280,13 @@ private:
         return row;
     }
 
-    // The cells every row of the plan shares.
-    const QVariant m_user;
-    const QVariant m_moment;
+    // What every row of the plan shares (a cell made from its value, not copied from another cell:
+    // a variant's copy goes through its type's table).
+    const QString m_user;
+    const QDateTime m_moment;
     const QVariant m_company;
-    const QVariant m_insert = QStringLiteral("A"), m_modify = QStringLiteral("M");
-    const QVariant m_employee = kEmployee, m_thirdParty = QStringLiteral("T");
+    const QString m_insert = QStringLiteral("A"), m_modify = QStringLiteral("M");
+    const QString m_thirdParty = QStringLiteral("T");
     const std::vector<Source> m_sources; // of each column
     std::vector<db::Change> m_deletes, m_modifies, m_inserts;
 };
