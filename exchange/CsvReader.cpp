@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <csv.h>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -105,6 +106,19 @@ Bytes checkText(const unsigned char *p, size_t size)
     return Bytes::Text;
 }
 
+// ASCII without a zero byte: text in UTF-8, whatever its fields.
+bool isPlainAscii(const char *p, size_t size)
+{
+    unsigned char high = 0;
+    bool nul = false;
+    for (size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        high |= c;
+        nul |= c == 0;
+    }
+    return high < 0x80 && !nul;
+}
+
 // What the parser's callbacks see: the records so far and where the text being fed is.
 struct ParseState {
     CsvTable table;
@@ -186,13 +200,11 @@ private:
 // The end of the line that begins at p: after its LF, CRLF or lone CR.
 const char *lineEnd(const char *p, const char *end)
 {
-    for (; p != end; ++p) {
-        if (*p == '\n')
-            return p + 1;
-        if (*p == '\r')
-            return p + 1 != end && p[1] == '\n' ? p + 2 : p + 1;
-    }
-    return end;
+    const auto *lf = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char *before = lf ? lf : end;
+    if (const auto *cr = static_cast<const char *>(std::memchr(p, '\r', static_cast<size_t>(before - p))))
+        return cr + 1 == lf ? lf + 1 : cr + 1;
+    return lf ? lf + 1 : end;
 }
 
 bool hasText(const char *begin, const char *end)
@@ -201,6 +213,40 @@ bool hasText(const char *begin, const char *end)
         if (*p != '\n' && *p != '\r')
             return true;
     return false;
+}
+
+// A line without a quote that begins a record, split as the parser splits it in strict mode
+// with blanks kept: its fields between the separators, and the record at its end (a line with
+// no text makes none). Most lines of a file are such, and the parser would copy them one
+// character at a time. False, and nothing read, when the line holds a quote.
+bool readPlainLine(const char *begin, const char *end, ParseState &state)
+{
+    const char *textEnd = end; // before the line end
+    if (textEnd != begin && textEnd[-1] == '\n')
+        --textEnd;
+    if (textEnd != begin && textEnd[-1] == '\r')
+        --textEnd;
+    const size_t size = static_cast<size_t>(textEnd - begin);
+    if (std::memchr(begin, '"', size))
+        return false;
+    if (size == 0)
+        return true;
+    if (isPlainAscii(begin, size)) {
+        state.table.addFieldsBetween(begin, textEnd);
+    } else { // each field checked by itself, to say which one is not text
+        const char delimiter = state.table.delimiter;
+        for (const char *field = begin;;) {
+            const auto *found =
+                static_cast<const char *>(std::memchr(field, delimiter, static_cast<size_t>(textEnd - field)));
+            const char *fieldEnd = found ? found : textEnd;
+            onField(const_cast<char *>(field), static_cast<size_t>(fieldEnd - field), &state);
+            if (!found)
+                break;
+            field = found + 1;
+        }
+    }
+    onRecord(0, &state);
+    return true;
 }
 
 int lineCount(const char *begin, const char *end)
@@ -244,17 +290,35 @@ std::vector<QString> CsvTable::texts(const CsvRecord &record) const
 
 void CsvTable::reserve(qsizetype bytes)
 {
-    m_bytes.reserve(bytes);
+    m_bytes.resize(std::max(bytes, m_used));
 }
 
 void CsvTable::addField(const char *data, size_t size)
 {
     // Copied into the room reserved: a file's thousands of fields make no allocation each.
-    const qsizetype at = m_bytes.size();
-    m_bytes.resize(at + static_cast<qsizetype>(size));
+    const qsizetype end = m_used + static_cast<qsizetype>(size);
+    if (end > m_bytes.size())
+        m_bytes.resize(std::max(end, 2 * m_bytes.size()));
     if (size > 0)
-        std::memcpy(m_bytes.data() + at, data, size);
-    m_ends.push_back(m_bytes.size());
+        std::memcpy(m_bytes.data() + m_used, data, size);
+    m_used = end;
+    m_ends.push_back(end);
+}
+
+void CsvTable::addFieldsBetween(const char *begin, const char *end)
+{
+    if (m_used + (end - begin) > m_bytes.size())
+        m_bytes.resize(std::max(m_used + (end - begin), 2 * m_bytes.size()));
+    char *to = m_bytes.data() + m_used;
+    for (const char *p = begin; p != end; ++p) {
+        if (*p == delimiter) {
+            m_ends.push_back(to - m_bytes.constData());
+            continue;
+        }
+        *to++ = *p;
+    }
+    m_used = to - m_bytes.constData();
+    m_ends.push_back(m_used);
 }
 
 void CsvTable::endRecord(int line)
@@ -273,11 +337,17 @@ CsvTable readCsv(const QByteArray &text, const Progress &progress)
     state.table.reserve(text.size()); // the fields' bytes are never more than the text's
     state.table.delimiter = delimiterOf(begin, end);
     Parser parser(state.table.delimiter);
-    ProgressSteps steps(progress, kStep, lineCount(begin, end));
+    ProgressSteps steps(progress, kStep, progress ? lineCount(begin, end) : 0);
     for (const char *line = begin; line != end && !state.fault; ++state.line) {
         const char *next = lineEnd(line, end);
-        if (!state.inRecord) // a record may begin here; a line with no text leaves it to the next
+        if (!state.inRecord) { // a record may begin here; a line with no text leaves it to the next
             state.recordLine = state.fieldLine = state.line;
+            if (readPlainLine(line, next, state)) {
+                steps.advance(state.line);
+                line = next;
+                continue;
+            }
+        }
         if (hasText(line, next))
             state.inRecord = true;
         if (!parser.feed(line, next, state))

@@ -2,7 +2,9 @@
 // Text in the form of RFC 4180 read into records: fields separated by ';' or ',' (whichever
 // the first line uses), records ended by CRLF, LF or CR, a field in double quotes when it holds
 // a separator, a line end or a quote (doubled inside). Blanks are part of a field. The text must
-// be UTF-8; a byte-order mark in front of it is skipped. The parsing is libcsv's, in strict mode.
+// be UTF-8; a byte-order mark in front of it is skipped. The parsing is libcsv's, in strict mode;
+// a line without a quote that begins a record is split at its separators directly, as libcsv
+// splits it.
 // Faults raise FileError with the line and the column (the field's number) where they are: an
 // encoding that is not UTF-8, a quote out of place, a quote that is never closed.
 // Threading: plain functions of their arguments.
@@ -36,11 +38,14 @@ public:
     // While reading: room for the fields' bytes, a field of the record being read, then the record's end.
     void reserve(qsizetype bytes);
     void addField(const char *data, size_t size);
+    // The fields of a text without quotes or line ends: what lies between its separators.
+    void addFieldsBetween(const char *begin, const char *end);
     void endRecord(int line);
     int fieldsOfRecordBeingRead() const { return static_cast<int>(m_ends.size() - m_recordFirst); }
 
 private:
-    QByteArray m_bytes;
+    QByteArray m_bytes;  // room for the fields' bytes, of which the first m_used are theirs
+    qsizetype m_used = 0;
     std::vector<qsizetype> m_ends; // where each field ends in m_bytes; the next begins there
     size_t m_recordFirst = 0;
 };

@@ -174,7 +174,7 @@ std::optional<double> shareOf(QByteArrayView bytes, const ReadColumn &column, QS
 // and a cell the same as the one above makes no string of its own (it shares that one).
 class RepeatedTexts {
 public:
-    QString textOf(int r, QByteArrayView cell)
+    const QString &textOf(int r, QByteArrayView cell)
     {
         if (m_cells[r].data() == nullptr || cell != m_cells[r]) {
             m_cells[r] = cell;
@@ -211,7 +211,7 @@ void take(ImportLine &line, int r, QByteArrayView cell, QString &fault, Repeated
         }
         return;
     }
-    const QString text = repeated.textOf(r, cell);
+    const QString &text = repeated.textOf(r, cell);
     switch (static_cast<Read>(r)) {
     case Type: line.type = text.trimmed(); break;
     case Contract: line.contract = text; break;

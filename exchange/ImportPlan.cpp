@@ -89,17 +89,22 @@ QVariant textCell(const QString &text) { return text.isEmpty() ? QVariant() : QV
 QVariant numberCell(const std::optional<qint64> &value) { return value ? QVariant(int(*value)) : QVariant(); }
 
 // A line that passed its own checks, completed as the save completes the row.
+constexpr size_t kNone = size_t(-1);
+
 struct Accepted {
     size_t index; // into the lines
     bool employee;
     QString contract;
     QVariant costCentre;
+    size_t next = kNone; // the group's next accepted line
 };
 
+// Its lines are chained through the accepted ones, in the order of the file: the thousands of
+// groups of a file make no list each.
 struct Group {
     ShareTotal total;
-    std::vector<size_t> stored; // indexes of its stored rows
-    std::vector<Accepted> lines;
+    std::vector<int> stored; // indexes of its stored rows
+    size_t first = kNone, last = kNone;
 };
 
 // The checks of one line, with what they read.
@@ -186,25 +191,22 @@ QDateTime presentMoment()
 class Changes {
 public:
     Changes(const db::Delta &empty, const QString &user, int company)
-        : m_at(empty), m_user(user), m_moment(presentMoment()), m_company(company)
+        : m_user(core::trimRight(user)), m_moment(presentMoment()), m_company(company),
+          m_sources(sourcesOf(Columns(empty), empty.columns.size()))
     {
     }
 
-    void remove(const db::Row &stored) { m_deletes.push_back({db::ChangeKind::Delete, stored, {}}); }
+    void remove(db::Row stored) { m_deletes.push_back({db::ChangeKind::Delete, std::move(stored), {}}); }
     // The index the change will have in the delta, once its kind's turn comes.
-    size_t replace(const db::Row &stored, const ImportLine &line, const Accepted &accepted)
+    size_t replace(db::Row stored, const ImportLine &line, const Accepted &accepted)
     {
-        db::Row current = stored;
-        fill(current, line, accepted, QStringLiteral("M"));
-        m_modifies.push_back({db::ChangeKind::Modify, stored, std::move(current)});
+        db::Row current = rowOf(&stored, line, accepted, m_modify);
+        m_modifies.push_back({db::ChangeKind::Modify, std::move(stored), std::move(current)});
         return m_modifies.size() - 1;
     }
     size_t add(const ImportLine &line, const Accepted &accepted)
     {
-        db::Row current(m_at.delta.columns.size());
-        current[m_at.company] = m_company;
-        fill(current, line, accepted, QStringLiteral("A"));
-        m_inserts.push_back({db::ChangeKind::Insert, {}, std::move(current)});
+        m_inserts.push_back({db::ChangeKind::Insert, {}, rowOf(nullptr, line, accepted, m_insert)});
         return m_inserts.size() - 1;
     }
 
@@ -221,46 +223,87 @@ public:
     }
 
 private:
-    // Cells in the form the dataset stores them (platform/db/Packet.h): text without trailing
-    // blanks, whole numbers as int.
-    void fill(db::Row &row, const ImportLine &line, const Accepted &accepted, const QString &operation) const
+    // Where each cell of a row comes from.
+    enum class Source { Kept, Company, User, Moment, Operation, Person, Contract, Branch, BranchCode, Project,
+                        ProjectCode, Area, AreaCode, Share, Type, CostCentre, Budget, Fixed };
+
+    static std::vector<Source> sourcesOf(const Columns &at, size_t width)
     {
-        row[m_at.user] = core::trimRight(m_user);
-        row[m_at.moment] = m_moment;
-        row[m_at.operation] = operation;
-        row[m_at.person] = line.person ? QVariant(*line.person) : QVariant();
-        // A third party's one blank, as the field stores it: fixed-length text without its trailing blanks.
-        row[m_at.contract] = core::trimRight(accepted.contract);
-        row[m_at.branch] = numberCell(line.branch);
-        row[m_at.branchCode] = line.branchCode;
-        row[m_at.project] = numberCell(line.project);
-        row[m_at.projectCode] = line.projectCode;
-        row[m_at.area] = numberCell(line.area);
-        row[m_at.areaCode] = line.areaCode;
-        row[m_at.share] = *line.share;
-        row[m_at.type] = accepted.employee ? kEmployee : QStringLiteral("T");
-        row[m_at.costCentre] = accepted.costCentre;
-        row[m_at.budget] = textCell(line.budget);
-        row[m_at.fixed] = textCell(line.fixed);
+        std::vector<Source> sources(width, Source::Kept);
+        const std::pair<size_t, Source> filled[] = {
+            {at.company, Source::Company},   {at.user, Source::User},
+            {at.moment, Source::Moment},     {at.operation, Source::Operation},
+            {at.person, Source::Person},     {at.contract, Source::Contract},
+            {at.branch, Source::Branch},     {at.branchCode, Source::BranchCode},
+            {at.project, Source::Project},   {at.projectCode, Source::ProjectCode},
+            {at.area, Source::Area},         {at.areaCode, Source::AreaCode},
+            {at.share, Source::Share},       {at.type, Source::Type},
+            {at.costCentre, Source::CostCentre}, {at.budget, Source::Budget},
+            {at.fixed, Source::Fixed}};
+        for (const auto &[column, source] : filled)
+            sources[column] = source;
+        return sources;
     }
 
-    Columns m_at;
-    QString m_user;
-    QDateTime m_moment;
-    int m_company;
+    // The row a change stores, each cell made in its place, in the form the dataset stores it
+    // (platform/db/Packet.h): text without trailing blanks, whole numbers as int. A stored row
+    // keeps its company and the cells no line sets; a new row has the company and nulls there.
+    db::Row rowOf(const db::Row *stored, const ImportLine &line, const Accepted &accepted,
+                  const QString &operation) const
+    {
+        db::Row row;
+        row.reserve(m_sources.size());
+        for (size_t c = 0; c < m_sources.size(); ++c) {
+            switch (m_sources[c]) {
+            case Source::Kept: row.push_back(stored ? (*stored)[c] : QVariant()); break;
+            case Source::Company: row.push_back(stored ? (*stored)[c] : m_company); break;
+            case Source::User: row.emplace_back(m_user); break;
+            case Source::Moment: row.emplace_back(m_moment); break;
+            case Source::Operation: row.emplace_back(operation); break;
+            case Source::Person: row.push_back(line.person ? QVariant(*line.person) : QVariant()); break;
+            // A third party's one blank, as the field stores it: fixed-length text without its
+            // trailing blanks.
+            case Source::Contract: row.emplace_back(core::trimRight(accepted.contract)); break;
+            case Source::Branch: row.push_back(numberCell(line.branch)); break;
+            case Source::BranchCode: row.emplace_back(line.branchCode); break;
+            case Source::Project: row.push_back(numberCell(line.project)); break;
+            case Source::ProjectCode: row.emplace_back(line.projectCode); break;
+            case Source::Area: row.push_back(numberCell(line.area)); break;
+            case Source::AreaCode: row.emplace_back(line.areaCode); break;
+            case Source::Share: row.emplace_back(*line.share); break;
+            case Source::Type: row.emplace_back(accepted.employee ? kEmployee : m_thirdParty); break;
+            case Source::CostCentre: row.push_back(accepted.costCentre); break;
+            case Source::Budget: row.push_back(textCell(line.budget)); break;
+            case Source::Fixed: row.push_back(textCell(line.fixed)); break;
+            }
+        }
+        return row;
+    }
+
+    // What every row of the plan shares (a cell made from its value, not copied from another cell:
+    // a variant's copy goes through its type's table).
+    const QString m_user;
+    const QDateTime m_moment;
+    const QVariant m_company;
+    const QString m_insert = QStringLiteral("A"), m_modify = QStringLiteral("M");
+    const QString m_thirdParty = QStringLiteral("T");
+    const std::vector<Source> m_sources; // of each column
     std::vector<db::Change> m_deletes, m_modifies, m_inserts;
 };
 
-ContractKey keyOfStored(const db::Row &row, const Columns &at)
+// The key of a stored row, for a lookup only: its contract shares the rows' characters.
+ContractKey keyOfStored(const ImportReferences &references, int r, const Columns &at)
 {
-    const bool employee = !isNull(row[at.type]) && db::valueToText(row[at.type]).trimmed() == kEmployee;
-    const double person = identificationKey(isNull(row[at.person]) ? 0.0 : db::valueToFloat(row[at.person]));
-    return {employee, person, employee ? core::trimRight(isNull(row[at.contract]) ? QString() : db::valueToText(row[at.contract])) : QString()};
+    const bool employee = references.storedText(r, at.type).trimmed() == kEmployee;
+    const QVariant person = references.storedCell(r, at.person);
+    return {employee, identificationKey(isNull(person) ? 0.0 : db::valueToFloat(person)),
+            employee ? references.storedText(r, at.contract) : QString()};
 }
 
-double shareOfStored(const db::Row &row, const Columns &at)
+double shareOfStored(const ImportReferences &references, int r, const Columns &at)
 {
-    return isNull(row[at.share]) ? 0.0 : db::valueToFloat(row[at.share]);
+    const QVariant share = references.storedCell(r, at.share);
+    return isNull(share) ? 0.0 : db::valueToFloat(share);
 }
 
 } // namespace
@@ -278,40 +321,58 @@ ImportPlan planImport(TDtmNmDiZem &module, const std::vector<ImportLine> &lines,
 
     // Each line by itself, and the contract or third party it belongs to.
     std::vector<Group> groups;
+    std::vector<Accepted> accepted;
     QHash<ContractKey, size_t> groupOf;
     groups.reserve(lines.size()); // room for the most there can be: a file of thousands of lines
+    accepted.reserve(lines.size());
     groupOf.reserve(static_cast<qsizetype>(lines.size()));
+    ContractKey lastKey{}; // a file's lines of one contract mostly come together
+    size_t lastGroup = kNone;
     ProgressSteps steps(progress, QStringLiteral("check"), static_cast<int>(lines.size()));
     for (size_t i = 0; i < lines.size(); ++i) {
         LinePlan &outcome = plan.lines[i];
         outcome.line = lines[i].line;
-        Accepted accepted{i, true, {}, {}};
-        outcome.reason = checks.refusalOf(lines[i], accepted);
+        Accepted line{i, true, {}, {}};
+        outcome.reason = checks.refusalOf(lines[i], line);
         if (!outcome.reason.isEmpty()) {
             outcome.fate = LineFate::Refused;
         } else {
             const double person = identificationKey(lines[i].person.value_or(0.0));
-            const ContractKey key{accepted.employee, person, accepted.employee ? core::trimRight(accepted.contract) : QString()};
-            auto found = groupOf.constFind(key);
-            if (found == groupOf.cend()) {
-                found = groupOf.insert(key, groups.size());
-                Group &group = groups.emplace_back();
-                group.total.employee = key.employee;
-                group.total.person = person;
-                group.total.contract = key.contract;
+            ContractKey key{line.employee, person, line.employee ? core::trimRight(line.contract) : QString()};
+            if (lastGroup == kNone || !(key == lastKey)) {
+                auto found = groupOf.constFind(key);
+                if (found == groupOf.cend()) {
+                    found = groupOf.insert(key, groups.size());
+                    Group &group = groups.emplace_back();
+                    group.total.employee = key.employee;
+                    group.total.person = person;
+                    group.total.contract = key.contract;
+                }
+                lastGroup = *found;
+                lastKey = std::move(key);
             }
-            groups[*found].lines.push_back(std::move(accepted));
+            Group &group = groups[lastGroup];
+            if (group.last == kNone)
+                group.first = accepted.size();
+            else
+                accepted[group.last].next = accepted.size();
+            group.last = accepted.size();
+            accepted.push_back(std::move(line));
         }
         steps.advance(static_cast<int>(i) + 1);
     }
+    // The accepted lines of a group, in the order of the file.
+    const auto forEachLine = [&accepted](const Group &group, const auto &visit) {
+        for (size_t a = group.first; a != kNone; a = accepted[a].next)
+            visit(accepted[a]);
+    };
 
     // The stored rows of the contracts named.
-    const std::vector<db::Row> &stored = references.storedRows();
-    for (size_t r = 0; r < stored.size(); ++r)
-        if (const auto found = groupOf.constFind(keyOfStored(stored[r], at)); found != groupOf.cend()) {
+    for (int r = 0; r < references.storedRowCount(); ++r)
+        if (const auto found = groupOf.constFind(keyOfStored(references, r, at)); found != groupOf.cend()) {
             Group &group = groups[*found];
             group.stored.push_back(r);
-            group.total.before += shareOfStored(stored[r], at);
+            group.total.before += shareOfStored(references, r, at);
             ++group.total.rowsBefore;
         }
 
@@ -320,16 +381,16 @@ ImportPlan planImport(TDtmNmDiZem &module, const std::vector<ImportLine> &lines,
         ShareTotal &total = group.total;
         total.after = replace ? 0.0 : total.before;
         total.rowsAfter = replace ? 0 : total.rowsBefore;
-        for (const Accepted &line : group.lines) {
+        forEachLine(group, [&](const Accepted &line) {
             total.after += *lines[line.index].share;
             ++total.rowsAfter;
-        }
+        });
         total.over = !std::isfinite(total.after) || total.after > kShareCeiling;
         if (total.over)
-            for (const Accepted &line : group.lines) {
+            forEachLine(group, [&](const Accepted &line) {
                 plan.lines[line.index].fate = LineFate::Refused;
                 plan.lines[line.index].reason = kShareAbove;
-            }
+            });
     }
 
     // The changes that store it.
@@ -345,28 +406,29 @@ ImportPlan planImport(TDtmNmDiZem &module, const std::vector<ImportLine> &lines,
     for (Group &group : groups) {
         if (group.total.over)
             continue;
-        QHash<qint64, size_t> byNumber; // the group's stored rows a line may take the place of
+        QHash<qint64, int> byNumber; // the group's stored rows a line may take the place of
         if (replace)
-            for (const size_t r : group.stored)
-                if (!isNull(stored[r][at.number]))
-                    byNumber.insert(db::valueToInteger(stored[r][at.number]), r);
-        for (const Accepted &line : group.lines) {
+            for (const int r : group.stored)
+                if (const QVariant number = references.storedCell(r, at.number); !isNull(number))
+                    byNumber.insert(db::valueToInteger(number), r);
+        forEachLine(group, [&](const Accepted &line) {
             const ImportLine &source = lines[line.index];
             const auto taken = source.runningNumber ? byNumber.constFind(*source.runningNumber) : byNumber.cend();
             if (taken != byNumber.cend()) {
                 plan.lines[line.index].fate = LineFate::Replaces;
                 plan.lines[line.index].replacedNumber = taken.key();
-                placed.push_back({line.index, true, changes.replace(stored[*taken], source, line)});
+                placed.push_back({line.index, true, changes.replace(references.storedRow(*taken), source, line)});
                 byNumber.erase(taken);
             } else {
                 plan.lines[line.index].fate = LineFate::Added;
                 placed.push_back({line.index, false, changes.add(source, line)});
             }
-        }
+        });
         if (replace)
-            for (const size_t r : group.stored)
-                if (isNull(stored[r][at.number]) || byNumber.contains(db::valueToInteger(stored[r][at.number]))) {
-                    changes.remove(stored[r]);
+            for (const int r : group.stored)
+                if (const QVariant number = references.storedCell(r, at.number);
+                    isNull(number) || byNumber.contains(db::valueToInteger(number))) {
+                    changes.remove(references.storedRow(r));
                     ++group.total.deleted;
                 }
     }

@@ -17,7 +17,7 @@ TreeNodes::TreeNodes(TDtmNmDiZem &module)
         Kind &kind = m_kinds[k];
         for (int row = 0; row < list.recordCount(); ++row) {
             const QString codeText = list.displayTextAt(row, code);
-            kind.pairs.insert({list.valueAt(row, consecutive).toLongLong(), codeText});
+            kind.codes.insert(list.valueAt(row, consecutive).toLongLong(), codeText);
             if (!kind.names.contains(codeText))
                 kind.names.insert(codeText, list.displayTextAt(row, name));
         }
@@ -26,7 +26,12 @@ TreeNodes::TreeNodes(TDtmNmDiZem &module)
 
 bool TreeNodes::hasPair(TreeKind kind, qint64 consecutive, const QString &code) const
 {
-    return m_kinds[int(kind)].pairs.contains({consecutive, core::trimRight(code)});
+    const QMultiHash<qint64, QString> &codes = m_kinds[int(kind)].codes;
+    const QString trimmed = core::trimRight(code);
+    for (auto node = codes.constFind(consecutive); node != codes.cend() && node.key() == consecutive; ++node)
+        if (*node == trimmed)
+            return true;
+    return false;
 }
 
 QString TreeNodes::nameOf(TreeKind kind, const QString &code) const

@@ -8,7 +8,6 @@
 #include "exchange/Export.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 
 class TDtmNmDiZem;
@@ -27,7 +26,7 @@ public:
 
 private:
     struct Kind {
-        QSet<QPair<qint64, QString>> pairs;
+        QMultiHash<qint64, QString> codes; // of each consecutive: a file's many checks hash no text
         QHash<QString, QString> names;
     };
     Kind m_kinds[3];

@@ -13,6 +13,14 @@ static bool isNullValue(const QVariant &v)
     return !v.isValid() || v.isNull();
 }
 
+// The value a variant holds of exactly that type, read in place: the cells of thousands of rows
+// are read so, without a conversion call each.
+template <typename T>
+const T &heldValue(const QVariant &value)
+{
+    return *static_cast<const T *>(value.constData());
+}
+
 FieldType typeOfVariant(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -47,16 +55,17 @@ qint64 valueToInteger(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::Int:
-        return value.toInt();
+        return heldValue<int>(value);
     case QMetaType::LongLong:
-        return value.toLongLong();
+        return heldValue<qlonglong>(value);
     case QMetaType::Double:
+        return static_cast<qint64>(std::llround(heldValue<double>(value)));
     case QMetaType::Float:
         return static_cast<qint64>(std::llround(value.toDouble()));
     case QMetaType::Bool:
         return value.toBool() ? 1 : 0;
     case QMetaType::QString:
-        return core::textToInteger(value.toString());
+        return core::textToInteger(heldValue<QString>(value));
     default:
         if (isNullValue(value))
             return 0;
@@ -72,12 +81,14 @@ double valueToFloat(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::Double:
+        return heldValue<double>(value);
     case QMetaType::Int:
+        return heldValue<int>(value);
     case QMetaType::LongLong:
     case QMetaType::Float:
         return value.toDouble();
     case QMetaType::QString:
-        return core::textToFloat(value.toString());
+        return core::textToFloat(heldValue<QString>(value));
     default:
         if (isNullValue(value))
             return 0.0;
@@ -93,8 +104,9 @@ QString valueToText(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::QString:
-        return value.toString();
+        return heldValue<QString>(value);
     case QMetaType::Double:
+        return core::plainDigits(heldValue<double>(value));
     case QMetaType::Float:
         return core::plainDigits(value.toDouble());
     case QMetaType::QDateTime:

@@ -219,26 +219,32 @@ void checkDistributionShares(Backend &backend, const db::Delta &delta)
             lastTouch[{integerOf(change.original[at.company]), integerOf(change.original[at.runningNumber])}] = c;
     QSet<SameTotal> summed;
     summed.reserve(static_cast<qsizetype>(delta.changes.size()));
+    std::optional<SameTotal> previous; // the rows of one total mostly come together
     RowsToSum rows;
     for (size_t c = 0; c < delta.changes.size(); ++c) {
         const db::Change &change = delta.changes[c];
         if (change.kind == db::ChangeKind::Delete)
             continue;
         const db::Row &row = change.current;
-        if (!isNullValue(row[at.runningNumber])) {
-            const auto touched = lastTouch.constFind({integerOf(row[at.company]), integerOf(row[at.runningNumber])});
-            if (touched != lastTouch.cend() && *touched > c)
-                continue;
-        }
         if (isNullValue(row[at.runningNumber])) {
             if (!withinCeiling(totalByKey(backend, at, row)))
                 throw RuleRefusal(kShareAbove);
             continue;
         }
+        const qint64 company = integerOf(row[at.company]), runningNumber = integerOf(row[at.runningNumber]);
+        if (!lastTouch.isEmpty()) { // an import's new rows touch none again
+            const auto touched = lastTouch.constFind({company, runningNumber});
+            if (touched != lastTouch.cend() && *touched > c)
+                continue;
+        }
         const bool employee = textOf(row[at.type]).trimmed() == QLatin1String("E");
-        if (insertOnce(summed, {integerOf(row[at.company]), floatOf(row[at.person]) + 0.0,
-                                employee ? withoutTrailingBlanks(textOf(row[at.contract])) : QString(), employee}))
-            rows.add(integerOf(row[at.company]), integerOf(row[at.runningNumber]));
+        SameTotal total{company, floatOf(row[at.person]) + 0.0,
+                        employee ? withoutTrailingBlanks(textOf(row[at.contract])) : QString(), employee};
+        if (previous && total == *previous)
+            continue;
+        if (insertOnce(summed, total))
+            rows.add(company, runningNumber);
+        previous = std::move(total);
     }
     if (anyTotalAbove(backend, rows))
         throw RuleRefusal(kShareAbove);

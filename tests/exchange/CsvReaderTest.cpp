@@ -41,6 +41,16 @@ TEST(CsvReader, QuotedFieldsHoldSeparatorsQuotesAndLineEnds)
     EXPECT_EQ(linesOf(table), (std::vector<int>{1, 2, 4}));
 }
 
+TEST(CsvReader, ALineInsideAQuotedFieldIsPartOfItsText)
+{
+    // The middle lines have no quote of their own: they still belong to the field opened above.
+    const CsvTable table = readCsv("a;b\r\n\"one\r\nplain; line\r\n\r\nend\";x\r\nc;d\r\n");
+
+    EXPECT_EQ(fieldsOf(table), (std::vector<std::vector<QString>>{
+                                   {"a", "b"}, {"one\r\nplain; line\r\n\r\nend", "x"}, {"c", "d"}}));
+    EXPECT_EQ(linesOf(table), (std::vector<int>{1, 2, 6}));
+}
+
 TEST(CsvReader, BlanksBelongToTheFieldAndEmptyLinesAreLeftOut)
 {
     const CsvTable table = readCsv("\xEF\xBB\xBF" "a, b \n\n , \n;;\nc,d\n");

@@ -70,4 +70,32 @@ const CellsCase kCells[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, SqliteCells, ::testing::ValuesIn(kCells),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A save binds one moment after another, most of them the same: each is written as its own wall
+// clock, the same instant at another offset included.
+TEST(SqliteMoments, EachBoundMomentIsWrittenAsItsOwnWallClock)
+{
+    const auto backend = server::openSqliteBackend(QStringLiteral(":memory:"));
+    backend->execute(QStringLiteral("CREATE TABLE T (N INTEGER, V TIMESTAMP)"), {}, {});
+    const QDateTime utc(QDate(2026, 1, 5), QTime(10, 0), Qt::UTC);
+    const QVariant moments[] = {utc,
+                                utc,
+                                utc.toOffsetFromUtc(3600),
+                                utc.toOffsetFromUtc(3600),
+                                utc.toOffsetFromUtc(-16200),
+                                utc.addMSecs(250),
+                                utc,
+                                QDateTime(QDate(2026, 1, 5), QTime(12, 30), Qt::LocalTime)};
+    for (size_t i = 0; i < std::size(moments); ++i)
+        backend->execute(QStringLiteral("INSERT INTO T VALUES (?1, ?2)"), {int(i), moments[i]},
+                         {db::FieldType::Integer, db::FieldType::DateTime});
+
+    const db::RowSet texts = backend->query(QStringLiteral("SELECT CAST(V AS TEXT) FROM T ORDER BY N"), {});
+    QStringList written;
+    for (const db::Row &row : texts.rows)
+        written << row[0].toString();
+    EXPECT_EQ(written, (QStringList{"2026-01-05 10:00:00", "2026-01-05 10:00:00", "2026-01-05 11:00:00",
+                                    "2026-01-05 11:00:00", "2026-01-05 05:30:00", "2026-01-05 10:00:00.250",
+                                    "2026-01-05 10:00:00", "2026-01-05 12:30:00"}));
+}
+
 } // namespace

@@ -16,9 +16,8 @@ void putDigits(char *&p, int value, int width)
         p[i] = char('0' + value % 10);
     p += width;
 }
-} // namespace
 
-QByteArray sqliteDateTimeText(const QDateTime &value)
+QByteArray dateTimeText(const QDateTime &value)
 {
     const QTime t = value.time();
     int year = 0, month = 0, day = 0;
@@ -49,6 +48,27 @@ QByteArray sqliteDateTimeText(const QDateTime &value)
         putDigits(p, t.msec(), 3);
     }
     return QByteArray(buffer, static_cast<qsizetype>(p - buffer));
+}
+} // namespace
+
+QByteArray sqliteDateTimeText(const QDateTime &value)
+{
+    // The rows of one save mostly carry one moment, their stamp: the text of the last moment of a
+    // fixed offset is kept (its wall clock is its instant and offset), one per thread.
+    struct Last {
+        qint64 msecs = 0;
+        int offset = 0;
+        QByteArray text;
+    };
+    static thread_local Last last;
+    const Qt::TimeSpec spec = value.timeSpec();
+    if (!value.isValid() || (spec != Qt::UTC && spec != Qt::OffsetFromUTC))
+        return dateTimeText(value);
+    const qint64 msecs = value.toMSecsSinceEpoch();
+    const int offset = value.offsetFromUtc();
+    if (last.text.isNull() || last.msecs != msecs || last.offset != offset)
+        last = {msecs, offset, dateTimeText(value)};
+    return last.text;
 }
 
 namespace {
@@ -306,19 +326,24 @@ void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db
             while (size > 0 && text.at(size - 1) == u' ')
                 --size;
         // Short plain text goes in as the UTF-8 the database keeps, without the copy and the
-        // conversion of UTF-16 on the way.
+        // conversion of UTF-16 on the way; written straight into the room when there is some.
         char ascii[128];
         const QChar *chars = text.constData(); // read only: the text stays shared with the value
         bool plain = size <= qsizetype(sizeof ascii);
+        char *room = plain && texts ? texts->take(size) : nullptr;
+        char *to = room ? room : ascii;
         for (qsizetype i = 0; plain && i < size; ++i) {
             const char16_t c = chars[i].unicode();
             plain = c != 0 && c < 0x80;
-            ascii[i] = static_cast<char>(c);
+            to[i] = static_cast<char>(c);
         }
-        if (plain)
-            bindBytes(stmt, position, ascii, size, texts);
-        else
+        if (plain) {
+            sqlite3_bind_text(stmt, position, to, static_cast<int>(size), room ? SQLITE_STATIC : SQLITE_TRANSIENT);
+        } else {
+            if (room)
+                texts->giveBack(size);
             sqlite3_bind_text16(stmt, position, chars, static_cast<int>(size * 2), SQLITE_TRANSIENT);
+        }
         return;
     }
     }

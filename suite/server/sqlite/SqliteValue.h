@@ -50,6 +50,8 @@ public:
         m_used += size;
         return room;
     }
+    // Gives back the bytes of the last take(), unused.
+    void giveBack(qsizetype size) { m_used -= size; }
     // For the next run, whose texts are bound anew.
     void clear() { m_used = 0; }
 
