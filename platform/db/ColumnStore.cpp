@@ -59,6 +59,61 @@ qsizetype lengthWithoutTrailingBlanks(const char *text, qsizetype length)
     return length;
 }
 
+// ASCII widened to UTF-16 a block at a time: the compiler makes one unpacking instruction of
+// each block of four or eight bytes.
+using Bytes8 = unsigned char __attribute__((vector_size(8)));
+using Units8 = quint16 __attribute__((vector_size(16)));
+using Bytes4 = unsigned char __attribute__((vector_size(4)));
+using Units4 = quint16 __attribute__((vector_size(8)));
+
+template <typename Bytes, typename Units>
+void widenBlock(const char *from, char16_t *to)
+{
+    Bytes bytes;
+    std::memcpy(&bytes, from, sizeof bytes);
+    const Units units = __builtin_convertvector(bytes, Units);
+    std::memcpy(to, &units, sizeof units);
+}
+
+// How many bytes at the start of text are ASCII, each written to out as its unit; the rest, from
+// the first block holding a byte that is not, is the caller's. The last block of a text overlaps
+// the one before it rather than read past the end.
+qsizetype widenAscii(const char *text, qsizetype length, char16_t *out)
+{
+    if (length >= 8) {
+        constexpr quint64 kHighBits = 0x8080808080808080ull;
+        qsizetype i = 0;
+        for (quint64 eight; i + 8 <= length; i += 8) {
+            std::memcpy(&eight, text + i, sizeof eight);
+            if (eight & kHighBits)
+                return i;
+            widenBlock<Bytes8, Units8>(text + i, out + i);
+        }
+        if (i < length) {
+            quint64 last;
+            std::memcpy(&last, text + length - 8, sizeof last);
+            if (last & kHighBits)
+                return i;
+            widenBlock<Bytes8, Units8>(text + length - 8, out + length - 8);
+        }
+        return length;
+    }
+    if (length >= 4) {
+        quint32 first, last;
+        std::memcpy(&first, text, sizeof first);
+        std::memcpy(&last, text + length - 4, sizeof last);
+        if ((first | last) & 0x80808080u)
+            return 0;
+        widenBlock<Bytes4, Units4>(text, out);
+        widenBlock<Bytes4, Units4>(text + length - 4, out + length - 4);
+        return length;
+    }
+    qsizetype i = 0;
+    for (; i < length && static_cast<unsigned char>(text[i]) < 0x80; ++i)
+        out[i] = static_cast<unsigned char>(text[i]);
+    return i;
+}
+
 } // namespace
 
 int localOffsetOfWallClock(qint64 wallMsecs)
@@ -128,6 +183,28 @@ void ColumnStore::reserveRows(qsizetype rows)
     }
 }
 
+void ColumnStore::textRoom(std::vector<size_t> &room) const
+{
+    room.resize(m_cells.size());
+    for (size_t c = 0; c < m_cells.size(); ++c) {
+        const Cells &cells = m_cells[c];
+        room[c] = cells.kind == Kind::Text ? cells.chars.size() : cells.kind == Kind::Bytes ? cells.data.size() : 0;
+    }
+}
+
+void ColumnStore::reserveText(const std::vector<size_t> &room)
+{
+    if (room.size() != m_cells.size())
+        return;
+    for (size_t c = 0; c < m_cells.size(); ++c) {
+        Cells &cells = m_cells[c];
+        if (cells.kind == Kind::Text)
+            cells.chars.reserve(room[c]);
+        else if (cells.kind == Kind::Bytes)
+            cells.data.reserve(room[c]);
+    }
+}
+
 void ColumnStore::squeeze()
 {
     // Only what a large result leaves unused is worth copying its buffers again.
@@ -150,19 +227,9 @@ void ColumnStore::throwNoColumns()
     throw core::Error(texts::malformedPacket());
 }
 
-// A column's buffers count in 32 bits: a result that would pass that is refused whole, with
-// the column named, before anything is written past it.
-void ColumnStore::checkRoom(size_t held, qsizetype more) const
+void ColumnStore::throwColumnTooLarge() const
 {
-    if (more < 0 || held + static_cast<size_t>(more) > std::numeric_limits<quint32>::max())
-        throw core::Error(texts::columnTooLarge(m_columns[m_nextColumn].name));
-}
-
-void ColumnStore::pushEnd(PodBuffer<quint32, 2> &ends, size_t end)
-{
-    if (end > std::numeric_limits<quint32>::max())
-        throw core::Error(texts::columnTooLarge(m_columns[m_nextColumn].name));
-    *ends.extend(1) = static_cast<quint32>(end);
+    throw core::Error(texts::columnTooLarge(m_columns[m_nextColumn].name));
 }
 
 // An untyped column meets its first value: the cells before it (all null) get their places.
@@ -275,16 +342,9 @@ void ColumnStore::appendInt64(qint64 value)
     advance();
 }
 
-void ColumnStore::appendDateTime(qint64 utcMsecs, int offsetSeconds)
+void ColumnStore::admitDateTime(Cells &cells, qint64 utcMsecs, int offsetSeconds)
 {
-    Cells &cells = next();
-    if (cells.kind != Kind::DateTime)
-        return admit(cells, Kind::DateTime,
-                     QVariant(QDateTime::fromMSecsSinceEpoch(utcMsecs, Qt::OffsetFromUTC, offsetSeconds)));
-    pushNull(cells, false);
-    pushRaw(cells, utcMsecs);
-    pushRaw(cells, static_cast<qint32>(offsetSeconds));
-    advance();
+    admit(cells, Kind::DateTime, QVariant(QDateTime::fromMSecsSinceEpoch(utcMsecs, Qt::OffsetFromUTC, offsetSeconds)));
 }
 
 void ColumnStore::trimEnd(Cells &cells, size_t start)
@@ -317,15 +377,8 @@ void ColumnStore::appendUtf8To(Cells &cells, const char *text, qsizetype length)
     char16_t *out = cells.chars.extend(static_cast<size_t>(length));
     // ASCII and the two-byte letters of Spanish (á, ñ) in place; anything else, invalid bytes
     // included, from there on as Qt's decoder reads it.
-    qsizetype i = 0;
-    char16_t *at = out;
-    for (quint64 eight; i + 8 <= length; i += 8, at += 8) { // eight ASCII bytes at a time
-        std::memcpy(&eight, text + i, sizeof eight);
-        if (eight & 0x8080808080808080ull)
-            break;
-        for (int k = 0; k < 8; ++k)
-            at[k] = static_cast<unsigned char>(text[i + k]);
-    }
+    qsizetype i = widenAscii(text, length, out);
+    char16_t *at = out + i;
     while (i < length) {
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
@@ -362,13 +415,35 @@ void ColumnStore::appendText(const char16_t *text, qsizetype length)
     advance();
 }
 
-void ColumnStore::appendUtf8Stranger(Cells &cells, const char *text, qsizetype length)
+void ColumnStore::appendUtf8Other(Cells &cells, const char *text, qsizetype length)
 {
+    if (cells.kind == Kind::Pending)
+        settle(cells, Kind::Text);
+    if (cells.kind == Kind::Text) {
+        appendUtf8To(cells, text, length);
+        advance();
+        return;
+    }
     QString value = QString::fromUtf8(text, length);
     if (cells.trim)
         value = core::trimRight(value);
     admit(cells, Kind::Text, QVariant(value));
 }
+
+template <typename V>
+void ColumnStore::appendOther(Cells &cells, Kind kind, V value)
+{
+    if (cells.kind == Kind::Pending)
+        settle(cells, kind);
+    if (cells.kind != kind)
+        return admit(cells, kind, QVariant(value));
+    pushNull(cells, false);
+    pushRaw(cells, value);
+    advance();
+}
+
+template void ColumnStore::appendOther<qint32>(Cells &, Kind, qint32);
+template void ColumnStore::appendOther<double>(Cells &, Kind, double);
 
 void ColumnStore::appendBytes(const char *bytes, qsizetype length)
 {

@@ -170,6 +170,34 @@ TEST(ColumnStoreText, Utf8ReadsAsQtDecodesIt)
     }
 }
 
+// ASCII is widened a block at a time, the last block overlapping the one before: every length
+// around the blocks' edges, with a letter beyond ASCII at each place in turn.
+TEST(ColumnStoreText, EveryLengthAndEveryPlaceOfAnAccentReadsWhole)
+{
+    for (const FieldType type : {FieldType::String, FieldType::FixedChar}) {
+        ColumnStore store({db::Column{QStringLiteral("C"), type, 0}});
+        std::vector<QString> expected;
+        for (int length = 0; length <= 19; ++length) {
+            QString plain;
+            for (int i = 0; i < length; ++i)
+                plain += QChar(u'a' + i);
+            expected.push_back(plain);
+            for (int at = 0; at < length; ++at) {
+                QString accented = plain;
+                accented[at] = u'ñ';
+                expected.push_back(accented);
+            }
+        }
+        for (const QString &text : expected) {
+            const QByteArray utf8 = text.toUtf8();
+            store.appendUtf8(utf8.constData(), utf8.size());
+        }
+        ASSERT_EQ(store.rowCount(), static_cast<int>(expected.size()));
+        for (int r = 0; r < store.rowCount(); ++r)
+            EXPECT_EQ(store.text(r, 0), expected[static_cast<size_t>(r)]) << "row " << r;
+    }
+}
+
 TEST(ColumnStoreMoments, KeepTheInstantAndTheOffsetOfTheirWallClock)
 {
     ColumnStore store({db::Column{QStringLiteral("ACT_HORA"), FieldType::DateTime, 0}});

@@ -179,37 +179,15 @@ bool parseSqliteWallClock(const char *text, int length, qint64 *wallMsecs)
     return true;
 }
 
-void appendSqliteValue(db::ColumnStore &store, sqlite3_stmt *stmt, int column, db::FieldType type)
+namespace {
+
+// The cells of a moment, a blob, an untyped column, and any value stored against its column's
+// type: out of the row's loop, which keeps the common kinds to itself.
+[[gnu::noinline]] void appendOtherCell(db::ColumnStore &store, sqlite3_value *value, int storage, sqlite3_stmt *stmt,
+                                       int column, db::FieldType type)
 {
-    // One value handle per cell instead of a checked column call per question; the
-    // connection is used by one thread at a time (see SqliteBackend).
-    sqlite3_value *value = sqlite3_column_value(stmt, column);
-    const int storage = sqlite3_value_type(value);
-    if (storage == SQLITE_NULL) {
-        store.appendNull();
-        return;
-    }
     const auto text = [value] { return reinterpret_cast<const char *>(sqlite3_value_text(value)); };
     switch (type) {
-    case db::FieldType::SmallInt:
-    case db::FieldType::Integer:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
-            store.appendInt(sqlite3_value_int(value));
-            return;
-        }
-        break;
-    case db::FieldType::Float:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
-            store.appendDouble(sqlite3_value_double(value));
-            return;
-        }
-        break;
-    case db::FieldType::FixedChar: // the store drops the trailing blanks
-    case db::FieldType::String: {
-        const char *chars = text();
-        store.appendUtf8(chars, sqlite3_value_bytes(value));
-        return;
-    }
     case db::FieldType::DateTime:
         if (storage == SQLITE_TEXT) {
             const char *chars = text();
@@ -249,8 +227,60 @@ void appendSqliteValue(db::ColumnStore &store, sqlite3_stmt *stmt, int column, d
             break;
         }
         break;
+    default:
+        break;
     }
     store.appendValue(readSqliteValue(stmt, column, type)); // a value stored against its column's type
+}
+
+[[gnu::always_inline]] inline void appendCell(db::ColumnStore &store, sqlite3_stmt *stmt, int column, db::FieldType type)
+{
+    // One value handle per cell instead of a checked column call per question; the
+    // connection is used by one thread at a time (see SqliteBackend).
+    sqlite3_value *value = sqlite3_column_value(stmt, column);
+    const int storage = sqlite3_value_type(value);
+    if (storage == SQLITE_NULL) {
+        store.appendNull();
+        return;
+    }
+    switch (type) {
+    case db::FieldType::SmallInt:
+    case db::FieldType::Integer:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+            store.appendInt(sqlite3_value_int(value));
+            return;
+        }
+        break;
+    case db::FieldType::Float:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+            store.appendDouble(sqlite3_value_double(value));
+            return;
+        }
+        break;
+    case db::FieldType::FixedChar: // the store drops the trailing blanks
+    case db::FieldType::String: {
+        const char *chars = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        store.appendUtf8(chars, sqlite3_value_bytes(value));
+        return;
+    }
+    default:
+        break;
+    }
+    appendOtherCell(store, value, storage, stmt, column, type);
+}
+
+} // namespace
+
+void appendSqliteValue(db::ColumnStore &store, sqlite3_stmt *stmt, int column, db::FieldType type)
+{
+    appendCell(store, stmt, column, type);
+}
+
+void appendSqliteRow(db::ColumnStore &store, sqlite3_stmt *stmt, const std::vector<db::Column> &columns)
+{
+    const int count = static_cast<int>(columns.size());
+    for (int c = 0; c < count; ++c)
+        appendCell(store, stmt, c, columns[static_cast<size_t>(c)].type);
 }
 
 

@@ -88,6 +88,8 @@ QVariant readSqliteValue(sqlite3_stmt *stmt, int column, db::FieldType type);
 // Appends column `column` of the current row to the store, as readSqliteValue reads it, without
 // a variant for a cell of the column's own type.
 void appendSqliteValue(db::ColumnStore &store, sqlite3_stmt *stmt, int column, db::FieldType type);
+// Appends every column of the current row, typed as given (one column each, in order).
+void appendSqliteRow(db::ColumnStore &store, sqlite3_stmt *stmt, const std::vector<db::Column> &columns);
 
 // The field type and size that a declared column type ("CHAR(8)", "DOUBLE PRECISION", ...)
 // stands for; Unknown for an expression without a declared type.
