@@ -4,7 +4,7 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
 
-#include <QHash>
+#include <bit>
 #include <QStringDecoder>
 #include <limits>
 
@@ -116,26 +116,81 @@ qsizetype widenAscii(const char *text, qsizetype length, char16_t *out)
 
 } // namespace
 
+namespace {
+
+// The local offset of each hour of the calendar met, kept by hour in an open-addressed table
+// (a lookup in Qt's hash costs more than the rest of a moment's cell). A run of more distinct
+// hours than it keeps starts it again.
+class HourOffsets {
+public:
+    int offsetOf(qint64 hour)
+    {
+        if (!m_slots.empty()) {
+            for (size_t i = slotOf(hour);; i = (i + 1) & (m_slots.size() - 1)) {
+                const Slot &slot = m_slots[i];
+                if (!slot.known)
+                    break;
+                if (slot.hour == hour)
+                    return slot.offset;
+            }
+        }
+        // Asking the C library for the local zone re-reads the zone file: far too slow for
+        // every moment of a large result.
+        const QDateTime wall = QDateTime::fromMSecsSinceEpoch(hour * kMsecsPerHour, Qt::UTC);
+        const int offset = QDateTime(wall.date(), wall.time()).offsetFromUtc();
+        keep(hour, offset);
+        return offset;
+    }
+
+private:
+    struct Slot {
+        qint64 hour = 0;
+        qint32 offset = 0;
+        bool known = false;
+    };
+    static constexpr size_t kMostKept = size_t(1) << 16;
+
+    void keep(qint64 hour, int offset)
+    {
+        if (m_kept >= kMostKept) {
+            std::vector<Slot>().swap(m_slots);
+            m_kept = 0;
+        }
+        if ((m_kept + 1) * 2 > m_slots.size()) // at most half full
+            rehash(std::max<size_t>(64, m_slots.size() * 2));
+        place(hour, offset);
+        ++m_kept;
+    }
+    void rehash(size_t size)
+    {
+        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(size));
+        m_shift = 64 - std::countr_zero(size);
+        for (const Slot &slot : old)
+            if (slot.known)
+                place(slot.hour, slot.offset);
+    }
+    void place(qint64 hour, int offset)
+    {
+        size_t i = slotOf(hour);
+        while (m_slots[i].known)
+            i = (i + 1) & (m_slots.size() - 1);
+        m_slots[i] = Slot{hour, offset, true};
+    }
+    size_t slotOf(qint64 hour) const { return static_cast<size_t>((quint64(hour) * 0x9E3779B97F4A7C15ull) >> m_shift); }
+
+    std::vector<Slot> m_slots;
+    size_t m_kept = 0;
+    int m_shift = 64;
+};
+
+} // namespace
+
 int localOffsetOfWallClock(qint64 wallMsecs)
 {
-    // Asking the C library for the local zone re-reads the zone file: far too slow for every
-    // moment of a large result. The offset is taken once per hour of the calendar.
-    static thread_local QHash<qint64, int> offsets;
-    static thread_local qint64 lastHour = std::numeric_limits<qint64>::min();
-    static thread_local int lastOffset = 0;
+    // The offset is taken once per hour of the calendar.
+    static thread_local HourOffsets offsets;
     const qint64 hour = wallMsecs >= 0 ? wallMsecs / kMsecsPerHour : -((-wallMsecs + kMsecsPerHour - 1) / kMsecsPerHour);
-    if (hour == lastHour)
-        return lastOffset; // the rows of a result often share their hour
-    auto found = offsets.constFind(hour);
-    if (found == offsets.constEnd()) {
-        if (offsets.size() > 100000)
-            offsets.clear();
-        const QDateTime wall = QDateTime::fromMSecsSinceEpoch(hour * kMsecsPerHour, Qt::UTC);
-        found = offsets.insert(hour, QDateTime(wall.date(), wall.time()).offsetFromUtc());
-    }
-    lastHour = hour;
-    lastOffset = found.value();
-    return lastOffset;
+    return offsets.offsetOf(hour);
 }
 
 ColumnStore::ColumnStore(std::vector<Column> columns) : m_columns(std::move(columns)), m_cells(m_columns.size())
