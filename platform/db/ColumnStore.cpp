@@ -4,8 +4,8 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
 
-#include <bit>
 #include <QStringDecoder>
+#include <bit>
 #include <limits>
 
 namespace db {
@@ -113,10 +113,6 @@ qsizetype widenAscii(const char *text, qsizetype length, char16_t *out)
         out[i] = static_cast<unsigned char>(text[i]);
     return i;
 }
-
-} // namespace
-
-namespace {
 
 // The local offset of each hour of the calendar met, kept by hour in an open-addressed table
 // (a lookup in Qt's hash costs more than the rest of a moment's cell). A run of more distinct

@@ -304,11 +304,6 @@ namespace {
 
 } // namespace
 
-void appendSqliteValue(db::ColumnStore &store, sqlite3_stmt *stmt, int column, db::FieldType type)
-{
-    appendCell(store, stmt, column, type);
-}
-
 void appendSqliteRow(db::ColumnStore &store, sqlite3_stmt *stmt, const std::vector<db::Column> &columns)
 {
     const int count = static_cast<int>(columns.size());
