@@ -4,8 +4,8 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
 
-#include <QHash>
 #include <QStringDecoder>
+#include <bit>
 #include <limits>
 
 namespace db {
@@ -59,28 +59,134 @@ qsizetype lengthWithoutTrailingBlanks(const char *text, qsizetype length)
     return length;
 }
 
+// ASCII widened to UTF-16 a block at a time: the compiler makes one unpacking instruction of
+// each block of four or eight bytes.
+using Bytes8 = unsigned char __attribute__((vector_size(8)));
+using Units8 = quint16 __attribute__((vector_size(16)));
+using Bytes4 = unsigned char __attribute__((vector_size(4)));
+using Units4 = quint16 __attribute__((vector_size(8)));
+
+template <typename Bytes, typename Units>
+void widenBlock(const char *from, char16_t *to)
+{
+    Bytes bytes;
+    std::memcpy(&bytes, from, sizeof bytes);
+    const Units units = __builtin_convertvector(bytes, Units);
+    std::memcpy(to, &units, sizeof units);
+}
+
+// How many bytes at the start of text are ASCII, each written to out as its unit; the rest, from
+// the first block holding a byte that is not, is the caller's. The last block of a text overlaps
+// the one before it rather than read past the end.
+qsizetype widenAscii(const char *text, qsizetype length, char16_t *out)
+{
+    if (length >= 8) {
+        constexpr quint64 kHighBits = 0x8080808080808080ull;
+        qsizetype i = 0;
+        for (quint64 eight; i + 8 <= length; i += 8) {
+            std::memcpy(&eight, text + i, sizeof eight);
+            if (eight & kHighBits)
+                return i;
+            widenBlock<Bytes8, Units8>(text + i, out + i);
+        }
+        if (i < length) {
+            quint64 last;
+            std::memcpy(&last, text + length - 8, sizeof last);
+            if (last & kHighBits)
+                return i;
+            widenBlock<Bytes8, Units8>(text + length - 8, out + length - 8);
+        }
+        return length;
+    }
+    if (length >= 4) {
+        quint32 first, last;
+        std::memcpy(&first, text, sizeof first);
+        std::memcpy(&last, text + length - 4, sizeof last);
+        if ((first | last) & 0x80808080u)
+            return 0;
+        widenBlock<Bytes4, Units4>(text, out);
+        widenBlock<Bytes4, Units4>(text + length - 4, out + length - 4);
+        return length;
+    }
+    qsizetype i = 0;
+    for (; i < length && static_cast<unsigned char>(text[i]) < 0x80; ++i)
+        out[i] = static_cast<unsigned char>(text[i]);
+    return i;
+}
+
+// The local offset of each hour of the calendar met, kept by hour in an open-addressed table
+// (a lookup in Qt's hash costs more than the rest of a moment's cell). A run of more distinct
+// hours than it keeps starts it again.
+class HourOffsets {
+public:
+    int offsetOf(qint64 hour)
+    {
+        if (!m_slots.empty()) {
+            for (size_t i = slotOf(hour);; i = (i + 1) & (m_slots.size() - 1)) {
+                const Slot &slot = m_slots[i];
+                if (!slot.known)
+                    break;
+                if (slot.hour == hour)
+                    return slot.offset;
+            }
+        }
+        // Asking the C library for the local zone re-reads the zone file: far too slow for
+        // every moment of a large result.
+        const QDateTime wall = QDateTime::fromMSecsSinceEpoch(hour * kMsecsPerHour, Qt::UTC);
+        const int offset = QDateTime(wall.date(), wall.time()).offsetFromUtc();
+        keep(hour, offset);
+        return offset;
+    }
+
+private:
+    struct Slot {
+        qint64 hour = 0;
+        qint32 offset = 0;
+        bool known = false;
+    };
+    static constexpr size_t kMostKept = size_t(1) << 16;
+
+    void keep(qint64 hour, int offset)
+    {
+        if (m_kept >= kMostKept) {
+            std::vector<Slot>().swap(m_slots);
+            m_kept = 0;
+        }
+        if ((m_kept + 1) * 2 > m_slots.size()) // at most half full
+            rehash(std::max<size_t>(64, m_slots.size() * 2));
+        place(hour, offset);
+        ++m_kept;
+    }
+    void rehash(size_t size)
+    {
+        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(size));
+        m_shift = 64 - std::countr_zero(size);
+        for (const Slot &slot : old)
+            if (slot.known)
+                place(slot.hour, slot.offset);
+    }
+    void place(qint64 hour, int offset)
+    {
+        size_t i = slotOf(hour);
+        while (m_slots[i].known)
+            i = (i + 1) & (m_slots.size() - 1);
+        m_slots[i] = Slot{hour, offset, true};
+    }
+    size_t slotOf(qint64 hour) const { return static_cast<size_t>((quint64(hour) * 0x9E3779B97F4A7C15ull) >> m_shift); }
+
+    std::vector<Slot> m_slots;
+    size_t m_kept = 0;
+    int m_shift = 64;
+};
+
 } // namespace
 
 int localOffsetOfWallClock(qint64 wallMsecs)
 {
-    // Asking the C library for the local zone re-reads the zone file: far too slow for every
-    // moment of a large result. The offset is taken once per hour of the calendar.
-    static thread_local QHash<qint64, int> offsets;
-    static thread_local qint64 lastHour = std::numeric_limits<qint64>::min();
-    static thread_local int lastOffset = 0;
+    // The offset is taken once per hour of the calendar.
+    static thread_local HourOffsets offsets;
     const qint64 hour = wallMsecs >= 0 ? wallMsecs / kMsecsPerHour : -((-wallMsecs + kMsecsPerHour - 1) / kMsecsPerHour);
-    if (hour == lastHour)
-        return lastOffset; // the rows of a result often share their hour
-    auto found = offsets.constFind(hour);
-    if (found == offsets.constEnd()) {
-        if (offsets.size() > 100000)
-            offsets.clear();
-        const QDateTime wall = QDateTime::fromMSecsSinceEpoch(hour * kMsecsPerHour, Qt::UTC);
-        found = offsets.insert(hour, QDateTime(wall.date(), wall.time()).offsetFromUtc());
-    }
-    lastHour = hour;
-    lastOffset = found.value();
-    return lastOffset;
+    return offsets.offsetOf(hour);
 }
 
 ColumnStore::ColumnStore(std::vector<Column> columns) : m_columns(std::move(columns)), m_cells(m_columns.size())
@@ -165,6 +271,28 @@ void ColumnStore::reserveRows(qsizetype rows)
     }
 }
 
+void ColumnStore::textRoom(std::vector<size_t> &room) const
+{
+    room.resize(m_cells.size());
+    for (size_t c = 0; c < m_cells.size(); ++c) {
+        const Cells &cells = m_cells[c];
+        room[c] = cells.kind == Kind::Text ? cells.chars.size() : cells.kind == Kind::Bytes ? cells.data.size() : 0;
+    }
+}
+
+void ColumnStore::reserveText(const std::vector<size_t> &room)
+{
+    if (room.size() != m_cells.size())
+        return;
+    for (size_t c = 0; c < m_cells.size(); ++c) {
+        Cells &cells = m_cells[c];
+        if (cells.kind == Kind::Text)
+            cells.chars.reserve(room[c]);
+        else if (cells.kind == Kind::Bytes)
+            cells.data.reserve(room[c]);
+    }
+}
+
 void ColumnStore::squeeze()
 {
     // Only what a large result leaves unused is worth copying its buffers again.
@@ -187,8 +315,6 @@ void ColumnStore::throwNoColumns()
     throw core::Error(texts::malformedPacket());
 }
 
-// A column's buffers count in 32 bits: a result that would pass that is refused whole, with
-// the column named, before anything is written past it.
 void ColumnStore::throwColumnTooLarge() const
 {
     throw core::Error(texts::columnTooLarge(m_columns[m_nextColumn].name));
@@ -304,16 +430,9 @@ void ColumnStore::appendInt64(qint64 value)
     advance();
 }
 
-void ColumnStore::appendDateTime(qint64 utcMsecs, int offsetSeconds)
+void ColumnStore::admitDateTime(Cells &cells, qint64 utcMsecs, int offsetSeconds)
 {
-    Cells &cells = next();
-    if (cells.kind != Kind::DateTime)
-        return admit(cells, Kind::DateTime,
-                     QVariant(QDateTime::fromMSecsSinceEpoch(utcMsecs, Qt::OffsetFromUTC, offsetSeconds)));
-    pushNull(cells, false);
-    pushRaw(cells, utcMsecs);
-    pushRaw(cells, static_cast<qint32>(offsetSeconds));
-    advance();
+    admit(cells, Kind::DateTime, QVariant(QDateTime::fromMSecsSinceEpoch(utcMsecs, Qt::OffsetFromUTC, offsetSeconds)));
 }
 
 void ColumnStore::trimEnd(Cells &cells, size_t start)
@@ -346,8 +465,8 @@ void ColumnStore::appendUtf8To(Cells &cells, const char *text, qsizetype length)
     char16_t *out = cells.chars.extend(static_cast<size_t>(length));
     // ASCII and the two-byte letters of Spanish (á, ñ) in place; anything else, invalid bytes
     // included, from there on as Qt's decoder reads it.
-    qsizetype i = 0;
-    char16_t *at = out;
+    qsizetype i = widenAscii(text, length, out);
+    char16_t *at = out + i;
     while (i < length) {
         if (quint64 eight; i + 8 <= length) { // eight ASCII bytes at a time, after an accent too
             std::memcpy(&eight, text + i, sizeof eight);
@@ -394,13 +513,35 @@ void ColumnStore::appendText(const char16_t *text, qsizetype length)
     advance();
 }
 
-void ColumnStore::appendUtf8Stranger(Cells &cells, const char *text, qsizetype length)
+void ColumnStore::appendUtf8Other(Cells &cells, const char *text, qsizetype length)
 {
+    if (cells.kind == Kind::Pending)
+        settle(cells, Kind::Text);
+    if (cells.kind == Kind::Text) {
+        appendUtf8To(cells, text, length);
+        advance();
+        return;
+    }
     QString value = QString::fromUtf8(text, length);
     if (cells.trim)
         value = core::trimRight(value);
     admit(cells, Kind::Text, QVariant(value));
 }
+
+template <typename V>
+void ColumnStore::appendOther(Cells &cells, Kind kind, V value)
+{
+    if (cells.kind == Kind::Pending)
+        settle(cells, kind);
+    if (cells.kind != kind)
+        return admit(cells, kind, QVariant(value));
+    pushNull(cells, false);
+    pushRaw(cells, value);
+    advance();
+}
+
+template void ColumnStore::appendOther<qint32>(Cells &, Kind, qint32);
+template void ColumnStore::appendOther<double>(Cells &, Kind, double);
 
 void ColumnStore::appendBytes(const char *bytes, qsizetype length)
 {

@@ -102,7 +102,7 @@ public:
     }
 
 private:
-    void grow(size_t needed)
+    [[gnu::noinline]] void grow(size_t needed)
     {
         // The sizes are kept in 32 bits: a column's buffer of 4 G elements is refused.
         if (needed > std::numeric_limits<quint32>::max())
@@ -176,14 +176,21 @@ public:
 
     // ---- filling ------------------------------------------------------------------------
     void reserveRows(qsizetype rows);
+    // The room the text of each column took (the bytes of a blob column, nothing for the
+    // others), written into room: a reader filling a store of the same result again reserves
+    // as much with reserveText, since the rows alone say little of how long their texts are.
+    void textRoom(std::vector<size_t> &room) const;
+    // Room made for as much, column by column; a room of another width than the columns' is
+    // passed over.
+    void reserveText(const std::vector<size_t> &room);
     void appendNull();
+    // A cell of the column's own kind is written in place; the rest (a column's first value,
+    // a stranger) out of line.
     void appendInt(qint32 value)
     {
         Cells &cells = next();
-        if (cells.kind == Kind::Pending)
-            settle(cells, Kind::Int32);
-        if (cells.kind != Kind::Int32)
-            return admit(cells, Kind::Int32, QVariant(value));
+        if (cells.kind != Kind::Int32) [[unlikely]]
+            return appendOther(cells, Kind::Int32, value);
         pushNull(cells, false);
         pushRaw(cells, value);
         advance();
@@ -192,10 +199,8 @@ public:
     void appendDouble(double value)
     {
         Cells &cells = next();
-        if (cells.kind == Kind::Pending)
-            settle(cells, Kind::Double);
-        if (cells.kind != Kind::Double)
-            return admit(cells, Kind::Double, QVariant(value));
+        if (cells.kind != Kind::Double) [[unlikely]]
+            return appendOther(cells, Kind::Double, value);
         pushNull(cells, false);
         pushRaw(cells, value);
         advance();
@@ -205,15 +210,24 @@ public:
     void appendUtf8(const char *text, qsizetype length)
     {
         Cells &cells = next();
-        if (cells.kind == Kind::Pending)
-            settle(cells, Kind::Text);
-        if (cells.kind != Kind::Text)
-            return appendUtf8Stranger(cells, text, length);
+        if (cells.kind != Kind::Text) [[unlikely]]
+            return appendUtf8Other(cells, text, length);
         appendUtf8To(cells, text, length);
         advance();
     }
     // A moment: milliseconds since 1970-01-01T00:00Z and the offset of its wall clock from UTC.
-    void appendDateTime(qint64 utcMsecs, int offsetSeconds);
+    void appendDateTime(qint64 utcMsecs, int offsetSeconds)
+    {
+        Cells &cells = next();
+        if (cells.kind != Kind::DateTime)
+            return admitDateTime(cells, utcMsecs, offsetSeconds);
+        pushNull(cells, false);
+        char *at = cells.data.extend(widthOf(Kind::DateTime));
+        const auto offset = static_cast<qint32>(offsetSeconds);
+        std::memcpy(at, &utcMsecs, sizeof utcMsecs);
+        std::memcpy(at + sizeof utcMsecs, &offset, sizeof offset);
+        advance();
+    }
     // A moment of the local wall clock: its date and time as if they were UTC, in milliseconds
     // since 1970-01-01T00:00; the local offset of that moment is found (once per hour of the
     // calendar, not once per cell).
@@ -434,6 +448,10 @@ private:
     }
     // A cell of another kind than its column's: the column settles or becomes one of variants.
     void admit(Cells &cells, Kind kind, const QVariant &value);
+    void admitDateTime(Cells &cells, qint64 utcMsecs, int offsetSeconds);
+    // A number for a column not (yet) of its kind.
+    template <typename V>
+    void appendOther(Cells &cells, Kind kind, V value);
     static Cells emptiedLike(const Cells &cells, Kind kind);
     void toVariants(Cells &cells);
     void toDoubles(Cells &cells);
@@ -441,15 +459,17 @@ private:
     QVariant cellValue(const Cells &cells, qsizetype index) const;
     static QVariant momentValue(const Cells &cells, qint64 msecs, qint32 offset);
     static QString textValue(const Cells &cells, size_t index);
-    void pushEnd(PodBuffer<quint32, 2> &ends, size_t end)
+    // A column's buffers count in 32 bits: a result that would pass that is refused whole, with
+    // the column named, before anything is written past it.
+    void pushEnd(PodBuffer<quint32, 2> &ends, size_t end) const
     {
-        if (end > std::numeric_limits<quint32>::max())
+        if (end > std::numeric_limits<quint32>::max()) [[unlikely]]
             throwColumnTooLarge();
         *ends.extend(1) = static_cast<quint32>(end);
     }
     void checkRoom(size_t held, qsizetype more) const
     {
-        if (more < 0 || held + static_cast<size_t>(more) > std::numeric_limits<quint32>::max())
+        if (more < 0 || held + static_cast<size_t>(more) > std::numeric_limits<quint32>::max()) [[unlikely]]
             throwColumnTooLarge();
     }
     [[noreturn]] void throwColumnTooLarge() const;
@@ -457,7 +477,7 @@ private:
     // The text of a cell, UTF-8 or UTF-16 appended to the column's buffer; trailing blanks
     // dropped in a fixed-length column.
     void appendUtf8To(Cells &cells, const char *text, qsizetype length);
-    void appendUtf8Stranger(Cells &cells, const char *text, qsizetype length);
+    void appendUtf8Other(Cells &cells, const char *text, qsizetype length);
     void appendUtf16To(Cells &cells, const char16_t *text, qsizetype length);
     void trimEnd(Cells &cells, size_t start);
 

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <iterator>
+#include <ctime>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -213,6 +215,34 @@ TEST(ColumnStoreText, Utf8ReadsAsQtDecodesIt)
     }
 }
 
+// ASCII is widened a block at a time, the last block overlapping the one before: every length
+// around the blocks' edges, with a letter beyond ASCII at each place in turn.
+TEST(ColumnStoreText, EveryLengthAndEveryPlaceOfAnAccentReadsWhole)
+{
+    for (const FieldType type : {FieldType::String, FieldType::FixedChar}) {
+        ColumnStore store({db::Column{QStringLiteral("C"), type, 0}});
+        std::vector<QString> expected;
+        for (int length = 0; length <= 19; ++length) {
+            QString plain;
+            for (int i = 0; i < length; ++i)
+                plain += QChar(u'a' + i);
+            expected.push_back(plain);
+            for (int at = 0; at < length; ++at) {
+                QString accented = plain;
+                accented[at] = u'ñ';
+                expected.push_back(accented);
+            }
+        }
+        for (const QString &text : expected) {
+            const QByteArray utf8 = text.toUtf8();
+            store.appendUtf8(utf8.constData(), utf8.size());
+        }
+        ASSERT_EQ(store.rowCount(), static_cast<int>(expected.size()));
+        for (int r = 0; r < store.rowCount(); ++r)
+            EXPECT_EQ(store.text(r, 0), expected[static_cast<size_t>(r)]) << "row " << r;
+    }
+}
+
 TEST(ColumnStoreMoments, KeepTheInstantAndTheOffsetOfTheirWallClock)
 {
     ColumnStore store({db::Column{QStringLiteral("ACT_HORA"), FieldType::DateTime, 0}});
@@ -231,6 +261,42 @@ TEST(ColumnStoreMoments, KeepTheInstantAndTheOffsetOfTheirWallClock)
     EXPECT_EQ(second, QDateTime(QDate(2026, 7, 1), QTime(23, 59, 59, 999)));
     EXPECT_EQ(second.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), QStringLiteral("2026-07-01 23:59:59.999"));
     EXPECT_TRUE(store.value(2, 0).isNull());
+}
+
+// The local offset of each hour is kept once asked: over more distinct hours than are kept at a
+// time, in a zone whose clock changes twice a year, every moment keeps the offset of its own hour.
+// On a thread of its own, whose offsets no other test has asked for.
+TEST(ColumnStoreMoments, EveryHourOfYearsOfClockChangesKeepsItsOwnOffset)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Madrid");
+    tzset();
+    constexpr int kHours = 70000; // eight years
+    const QDateTime start(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
+    std::vector<QDateTime> read;
+    std::thread([&] {
+        ColumnStore store({db::Column{QStringLiteral("ACT_HORA"), FieldType::DateTime, 0}});
+        for (int h = 0; h < kHours; ++h) // each hour twice, the second time after its neighbours
+            store.appendWallClock(start.addSecs(qint64(h) * 3600 + (h % 60) * 60).toMSecsSinceEpoch());
+        for (int h = kHours - 1; h >= 0; h -= 7)
+            store.appendWallClock(start.addSecs(qint64(h) * 3600).toMSecsSinceEpoch());
+        for (int r = 0; r < store.rowCount(); ++r)
+            read.push_back(store.value(r, 0).toDateTime());
+    }).join();
+    const auto offsetOfHour = [](const QDateTime &wall) {
+        return QDateTime(wall.date(), QTime(wall.time().hour(), 0)).offsetFromUtc();
+    };
+    int wrong = 0;
+    for (const QDateTime &moment : read)
+        wrong += moment.offsetFromUtc() != offsetOfHour(moment) ? 1 : 0;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(read[0].offsetFromUtc(), 3600);
+    EXPECT_EQ(read[24 * 200].offsetFromUtc(), 7200); // July 2020
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
 }
 
 TEST(ColumnStoreMoments, AMomentOfAnotherKindInAPacketMadeByHandStaysAsItWas)

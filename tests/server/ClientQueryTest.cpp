@@ -142,6 +142,33 @@ TEST_P(ServerTest, ManyRowsReadBackAsStored)
     }
 }
 
+TEST_P(ServerTest, ATextReadAgainAfterItsRowsChangedReadsThemAsStored)
+{
+    // A statement run again makes room for as many rows and texts as it read the last time:
+    // fewer rows with longer texts, accented ones among them, come back whole.
+    const QString rows = QStringLiteral("SELECT RMT_DISE, NRO_CONT, ARB_CSUC FROM NM_DIZEM ORDER BY RMT_DISE");
+    database->execute(QStringLiteral(
+        "INSERT INTO NM_DIZEM (COD_EMPR, RMT_DISE, NRO_CONT, ARB_CSUC, DIS_PORC) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+        "SELECT 5, i, 'C', CASE WHEN i % 5 = 0 THEN NULL ELSE 'S' END, 0 FROM n"));
+    ASSERT_EQ(server->open(QStringLiteral("DtsPNmDiZem"), rows, {}).rowCount(), 600);
+    database->execute(QStringLiteral("DELETE FROM NM_DIZEM WHERE RMT_DISE % 3 = 0"));
+    database->execute(QStringLiteral("UPDATE NM_DIZEM SET NRO_CONT = 'Núñez-' || RMT_DISE, "
+                                     "ARB_CSUC = 'Sede ' || RMT_DISE WHERE RMT_DISE % 2 = 0"));
+
+    const db::RowSet again = server->open(QStringLiteral("DtsPNmDiZem"), rows, {}).toRowSet();
+
+    ASSERT_EQ(again.rows.size(), 400u);
+    for (const db::Row &row : again.rows) {
+        const int i = row[0].toInt();
+        ASSERT_EQ(row[1], QVariant(i % 2 == 0 ? QStringLiteral("Núñez-%1").arg(i) : QStringLiteral("C"))) << i;
+        ASSERT_EQ(row[2], i % 2 == 0   ? QVariant(QStringLiteral("Sede %1").arg(i))
+                          : i % 5 == 0 ? QVariant()
+                                       : QVariant(QStringLiteral("S")))
+            << i;
+    }
+}
+
 TEST_P(ServerTest, RerunningATextWithNewValuesDoesNotPrepareAgain)
 {
     server->open(QStringLiteral("DtsPBiEmple"), kEmployee, paramsOf({{"CODEMPR", 5}, {"CODEMPL", 1001.0}}));

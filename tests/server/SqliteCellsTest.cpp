@@ -98,4 +98,53 @@ TEST(SqliteMoments, EachBoundMomentIsWrittenAsItsOwnWallClock)
                                     "2026-01-05 10:00:00", "2026-01-05 12:30:00"}));
 }
 
+// The stored forms of a moment, and texts near them that are no moment and stay the texts they
+// are: each digit, dash, colon and the blank checked, a field out of its range, what may follow
+// the seconds.
+TEST(SqliteMoments, AreReadFromTheirStoredFormsOnly)
+{
+    const auto moment = [](int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+        return QVariant(QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms)));
+    };
+    const std::pair<const char *, QVariant> cases[] = {
+        {"2026-01-05 10:20:30", moment(2026, 1, 5, 10, 20, 30)},
+        {"2026-01-05T10:20:30", moment(2026, 1, 5, 10, 20, 30)},
+        {"2026-01-05", moment(2026, 1, 5)},
+        {"2026-01-05 10:20:30.5", moment(2026, 1, 5, 10, 20, 30, 500)},
+        {"2026-01-05 10:20:30.12345", moment(2026, 1, 5, 10, 20, 30, 123)},
+        {"2026-01-05 10:20:30Z", moment(2026, 1, 5, 10, 20, 30)},
+        {"2024-02-29 23:59:59", moment(2024, 2, 29, 23, 59, 59)},
+        {"9999-12-31 00:00:00", moment(9999, 12, 31)},
+        {"2026-1-05 10:20:30", {}},  {"2026-01-05 10:2:30", {}},   {"2026/01/05", {}},
+        {"2026-01-05 10-20-30", {}}, {"2026-01-05x10:20:30", {}},  {"2026-01-05 10:20:3", {}},
+        {"2026-01-0a", {}},          {"20:6-01-05", {}},           {"/026-01-05", {}},
+        {"2026-01-05 1?:20:30", {}}, {"2026-01-05 10:20:3\xc3\xa9", {}}, {"2026-13-01", {}},
+        {"2026-00-10", {}},          {"2026-02-30", {}},           {"2026-01-32", {}},
+        {"2026-01-00", {}},          {"2026-01-05 24:00:00", {}},  {"2026-01-05 10:60:00", {}},
+        {"2026-01-05 10:20:60", {}}, {"2026-01-05 ", {}},          {"0000-01-01 00:00:00", {}},
+        {"\xef\xbc\x92" "026-01-05", {}}, {"2026-01-05\xc3\xa1", {}},
+    };
+    const auto backend = server::openSqliteBackend(QStringLiteral(":memory:"));
+    backend->execute(QStringLiteral("CREATE TABLE T (N INTEGER, V TIMESTAMP)"), {}, {});
+    for (size_t i = 0; i < std::size(cases); ++i)
+        backend->execute(QStringLiteral("INSERT INTO T VALUES (?1, ?2)"),
+                         {QVariant(int(i)), QVariant(QString::fromUtf8(cases[i].first))}, {});
+    // Twice: the second run of the statement reads into the room the first one took.
+    for (int run = 0; run < 2; ++run) {
+        const db::ColumnStore store = backend->selectForClient(QStringLiteral("SELECT V FROM T ORDER BY N"), {});
+        ASSERT_EQ(store.rowCount(), static_cast<int>(std::size(cases)));
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const QVariant got = store.value(static_cast<int>(i), 0);
+            const QVariant &want = cases[i].second;
+            if (want.isValid()) {
+                EXPECT_EQ(got.typeId(), QMetaType::QDateTime) << cases[i].first;
+                EXPECT_EQ(got.toDateTime().date(), want.toDateTime().date()) << cases[i].first;
+                EXPECT_EQ(got.toDateTime().time(), want.toDateTime().time()) << cases[i].first;
+            } else {
+                EXPECT_EQ(got, QVariant(QString::fromUtf8(cases[i].first))) << cases[i].first;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -500,19 +500,20 @@ db::ColumnStore SqliteBackend::readColumns(SqliteStatement &statement, db::Colum
     sqlite3_stmt *stmt = statement.handle;
     db::ColumnStore result = std::move(room);
     result.refill(resultColumns(statement));
-    if (statement.lastRowCount > 1) // a single row takes its room as its cells come
+    if (statement.lastRowCount > 1) { // a single row takes its room as its cells come
         result.reserveRows(static_cast<qsizetype>(statement.lastRowCount));
-    const int count = sqlite3_column_count(stmt);
+        result.reserveText(statement.lastTextRoom);
+    }
     // By the declared types; an untyped column is typed by the store from its values.
     const std::vector<db::Column> &columns = statement.columns;
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        for (int c = 0; c < count; ++c)
-            appendSqliteValue(result, stmt, c, columns[static_cast<size_t>(c)].type);
-    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        appendSqliteRow(result, stmt, columns);
     if (rc != SQLITE_DONE)
         raiseEngineError();
     statement.lastRowCount = static_cast<size_t>(result.rowCount());
+    if (statement.lastRowCount > 1)
+        result.textRoom(statement.lastTextRoom);
     result.squeeze();
     return result;
 }

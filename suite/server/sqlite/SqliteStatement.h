@@ -21,6 +21,9 @@ struct SqliteStatement {
     std::vector<QString> parameterNames;
     // Rows of the last run: room is made for as many the next time.
     size_t lastRowCount = 0;
+    // The room the texts of each column took in the last run of more than one row (see
+    // db::ColumnStore::textRoom).
+    std::vector<size_t> lastTextRoom;
     // Names and declared types of the result columns, read once: they do not change for a
     // prepared statement (untyped columns are settled again on every result).
     std::vector<db::Column> columns;

@@ -4,7 +4,9 @@
 
 #include <QHash>
 #include <sqlite3.h>
+#include <bit>
 #include <cstring>
+#include <initializer_list>
 
 namespace server {
 
@@ -72,20 +74,6 @@ QByteArray sqliteDateTimeText(const QDateTime &value)
 }
 
 namespace {
-bool digits(const char *p, int count, int *out)
-{
-    int v = 0;
-    for (int i = 0; i < count; ++i) {
-        if (p[i] < '0' || p[i] > '9')
-            return false;
-        v = v * 10 + (p[i] - '0');
-    }
-    *out = v;
-    return true;
-}
-} // namespace
-
-namespace {
 struct MomentFields {
     int year, month, day, hour = 0, minute = 0, second = 0, msec = 0;
     // Packed into one number, the key of a moment in SqliteColumnReader.
@@ -97,15 +85,60 @@ struct MomentFields {
     QDateTime moment() const { return localWallTime(QDate(year, month, day), QTime(hour, minute, second, msec)); }
 };
 
+// Eight bytes of a text as one number, and the mask of some of them in it: a moment's fields
+// are checked eight bytes at a time.
+quint64 eightBytes(const char *p)
+{
+    quint64 word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+constexpr quint64 bytesAt(std::initializer_list<int> places, unsigned char value = 0xFF)
+{
+    quint64 mask = 0;
+    for (const int i : places)
+        mask |= quint64(value) << (std::endian::native == std::endian::little ? 8 * i : 8 * (7 - i));
+    return mask;
+}
+
+// Whether the bytes of word under mask are all ASCII digits. A byte of 0x30-0x3F plus 6 stays
+// within its byte; a byte outside that range fails the first test whatever its carry does.
+constexpr bool digitsUnder(quint64 word, quint64 mask)
+{
+    constexpr quint64 kHigh = 0xF0F0F0F0F0F0F0F0ull;
+    constexpr quint64 kZeros = 0x3030303030303030ull;
+    constexpr quint64 kSixes = 0x0606060606060606ull;
+    const quint64 w = word & mask;
+    return (w & kHigh & mask) == (kZeros & mask) && ((w + (kSixes & mask)) & kHigh & mask) == (kZeros & mask);
+}
+
+// "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" ('T' for the blank too), what follows the seconds
+// read as a fraction when it starts with '.' and passed over otherwise.
 bool parseMomentFields(const char *p, int length, MomentFields *f)
 {
-    if (length < 10 || !digits(p, 4, &f->year) || p[4] != '-' || !digits(p + 5, 2, &f->month) || p[7] != '-'
-        || !digits(p + 8, 2, &f->day))
+    constexpr quint64 kDateDigits = bytesAt({0, 1, 2, 3, 5, 6}), kDayDigits = bytesAt({6, 7});
+    constexpr quint64 kDashes = bytesAt({4, 7}), kDashText = bytesAt({4, 7}, '-');
+    constexpr quint64 kTimeDigits = bytesAt({0, 1, 3, 4, 6, 7});
+    constexpr quint64 kColons = bytesAt({2, 5}), kColonText = bytesAt({2, 5}, ':');
+    if (length < 10)
         return false;
+    // "yyyy-MM-" and "yy-MM-dd": the date's digits and dashes in two overlapping blocks.
+    const quint64 head = eightBytes(p);
+    const quint64 tail = eightBytes(p + 2);
+    if (!digitsUnder(head, kDateDigits) || !digitsUnder(tail, kDayDigits) || (head & kDashes) != kDashText)
+        return false;
+    const auto digit = [p](int i) { return p[i] - '0'; };
+    f->year = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
+    f->month = digit(5) * 10 + digit(6);
+    f->day = digit(8) * 10 + digit(9);
     if (length >= 19) {
-        if ((p[10] != ' ' && p[10] != 'T') || !digits(p + 11, 2, &f->hour) || p[13] != ':'
-            || !digits(p + 14, 2, &f->minute) || p[16] != ':' || !digits(p + 17, 2, &f->second))
+        const quint64 time = eightBytes(p + 11); // "HH:mm:ss"
+        if ((p[10] != ' ' && p[10] != 'T') || !digitsUnder(time, kTimeDigits) || (time & kColons) != kColonText)
             return false;
+        f->hour = digit(11) * 10 + digit(12);
+        f->minute = digit(14) * 10 + digit(15);
+        f->second = digit(17) * 10 + digit(18);
         if (length > 20 && p[19] == '.') {
             int frac = 0, places = 0;
             for (int i = 20; i < length && places < 3 && p[i] >= '0' && p[i] <= '9'; ++i, ++places)
@@ -199,37 +232,15 @@ bool parseSqliteWallClock(const char *text, int length, qint64 *wallMsecs)
     return true;
 }
 
-void appendSqliteValue(db::ColumnStore &store, sqlite3_stmt *stmt, int column, db::FieldType type)
+namespace {
+
+// The cells of a moment, a blob, an untyped column, and any value stored against its column's
+// type: out of the row's loop, which keeps the common kinds to itself.
+[[gnu::noinline]] void appendOtherCell(db::ColumnStore &store, sqlite3_value *value, int storage, sqlite3_stmt *stmt,
+                                       int column, db::FieldType type)
 {
-    // One value handle per cell instead of a checked column call per question; the
-    // connection is used by one thread at a time (see SqliteBackend).
-    sqlite3_value *value = sqlite3_column_value(stmt, column);
-    const int storage = sqlite3_value_type(value);
-    if (storage == SQLITE_NULL) {
-        store.appendNull();
-        return;
-    }
     const auto text = [value] { return reinterpret_cast<const char *>(sqlite3_value_text(value)); };
     switch (type) {
-    case db::FieldType::SmallInt:
-    case db::FieldType::Integer:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
-            store.appendInt(sqlite3_value_int(value));
-            return;
-        }
-        break;
-    case db::FieldType::Float:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
-            store.appendDouble(sqlite3_value_double(value));
-            return;
-        }
-        break;
-    case db::FieldType::FixedChar: // the store drops the trailing blanks
-    case db::FieldType::String: {
-        const char *chars = text();
-        store.appendUtf8(chars, sqlite3_value_bytes(value));
-        return;
-    }
     case db::FieldType::DateTime:
         if (storage == SQLITE_TEXT) {
             const char *chars = text();
@@ -269,8 +280,55 @@ void appendSqliteValue(db::ColumnStore &store, sqlite3_stmt *stmt, int column, d
             break;
         }
         break;
+    default:
+        break;
     }
     store.appendValue(readSqliteValue(stmt, column, type)); // a value stored against its column's type
+}
+
+[[gnu::always_inline]] inline void appendCell(db::ColumnStore &store, sqlite3_stmt *stmt, int column, db::FieldType type)
+{
+    // One value handle per cell instead of a checked column call per question; the
+    // connection is used by one thread at a time (see SqliteBackend).
+    sqlite3_value *value = sqlite3_column_value(stmt, column);
+    const int storage = sqlite3_value_type(value);
+    if (storage == SQLITE_NULL) {
+        store.appendNull();
+        return;
+    }
+    switch (type) {
+    case db::FieldType::SmallInt:
+    case db::FieldType::Integer:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+            store.appendInt(sqlite3_value_int(value));
+            return;
+        }
+        break;
+    case db::FieldType::Float:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+            store.appendDouble(sqlite3_value_double(value));
+            return;
+        }
+        break;
+    case db::FieldType::FixedChar: // the store drops the trailing blanks
+    case db::FieldType::String: {
+        const char *chars = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        store.appendUtf8(chars, sqlite3_value_bytes(value));
+        return;
+    }
+    default:
+        break;
+    }
+    appendOtherCell(store, value, storage, stmt, column, type);
+}
+
+} // namespace
+
+void appendSqliteRow(db::ColumnStore &store, sqlite3_stmt *stmt, const std::vector<db::Column> &columns)
+{
+    const int count = static_cast<int>(columns.size());
+    for (int c = 0; c < count; ++c)
+        appendCell(store, stmt, c, columns[static_cast<size_t>(c)].type);
 }
 
 

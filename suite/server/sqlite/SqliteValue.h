@@ -87,9 +87,10 @@ void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value,
 // value by its storage class.
 QVariant readSqliteValue(sqlite3_stmt *stmt, int column, db::FieldType type);
 
-// Appends column `column` of the current row to the store, as readSqliteValue reads it, without
-// a variant for a cell of the column's own type.
-void appendSqliteValue(db::ColumnStore &store, sqlite3_stmt *stmt, int column, db::FieldType type);
+// Appends every column of the current row to the store, each typed as given (one column each,
+// in order) and read as readSqliteValue reads it, without a variant for a cell of the column's
+// own type.
+void appendSqliteRow(db::ColumnStore &store, sqlite3_stmt *stmt, const std::vector<db::Column> &columns);
 
 // The field type and size that a declared column type ("CHAR(8)", "DOUBLE PRECISION", ...)
 // stands for; Unknown for an expression without a declared type.
