@@ -34,10 +34,10 @@ void openRowsOurs(benchmark::State &state)
 
 void openRowsRaw(benchmark::State &state)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(database().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v3(db, kCommand, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    // The server's own connection flags: a connection of one thread takes no lock per call, so a
+    // floor opened with the default ones would count two mutex calls a cell.
+    bench::RawDatabase raw(database());
+    sqlite3_stmt *stmt = raw.prepare(QString::fromLatin1(kCommand));
     const int columns = sqlite3_column_count(stmt);
     // The typed accessor of each column, by its declared type.
     std::vector<char> kind(static_cast<size_t>(columns));
@@ -61,8 +61,6 @@ void openRowsRaw(benchmark::State &state)
         if (count != kRows)
             state.SkipWithError("wrong row count");
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
 }
 
 } // namespace

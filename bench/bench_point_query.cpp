@@ -27,14 +27,9 @@ void pointQueryOurs(benchmark::State &state)
 
 void pointQueryRaw(benchmark::State &state)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(database().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray sql = (kBranchNameQuery.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v3(db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-        state.SkipWithError(sqlite3_errmsg(db));
-        return;
-    }
+    // The server's own connection flags (see bench_open_rows).
+    bench::RawDatabase raw(database());
+    sqlite3_stmt *stmt = raw.prepare(kBranchNameQuery.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     size_t i = 0;
     for (auto _ : state) {
         sqlite3_reset(stmt);
@@ -48,8 +43,6 @@ void pointQueryRaw(benchmark::State &state)
             benchmark::DoNotOptimize(sqlite3_column_int(stmt, 4));
         }
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
 }
 
 } // namespace
