@@ -147,6 +147,30 @@ private:
 // per hour of the calendar.
 DB_EXPORT int localOffsetOfWallClock(qint64 wallMsecs);
 
+// The length of a text in UTF-8 without its trailing blanks. A fixed-length text is mostly
+// blanks: they are passed over 32, then eight at a time.
+inline qsizetype lengthWithoutTrailingBlanks(const char *text, qsizetype length)
+{
+    constexpr quint64 kEightBlanks = 0x2020202020202020ull;
+    while (length >= 32) {
+        quint64 last[4];
+        std::memcpy(last, text + length - 32, sizeof last);
+        if (((last[0] ^ kEightBlanks) | (last[1] ^ kEightBlanks) | (last[2] ^ kEightBlanks) | (last[3] ^ kEightBlanks)) != 0)
+            break;
+        length -= 32;
+    }
+    while (length >= 8) {
+        quint64 last;
+        std::memcpy(&last, text + length - 8, sizeof last);
+        if (last != kEightBlanks)
+            break;
+        length -= 8;
+    }
+    while (length > 0 && text[length - 1] == ' ')
+        --length;
+    return length;
+}
+
 class DB_EXPORT ColumnStore {
 public:
     // How a column keeps its cells.
