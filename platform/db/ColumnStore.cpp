@@ -127,19 +127,9 @@ void ColumnStore::throwNoColumns()
     throw core::Error(texts::malformedPacket());
 }
 
-// A column's buffers count in 32 bits: a result that would pass that is refused whole, with
-// the column named, before anything is written past it.
-void ColumnStore::checkRoom(size_t held, qsizetype more) const
+void ColumnStore::throwColumnTooLarge() const
 {
-    if (more < 0 || held + static_cast<size_t>(more) > std::numeric_limits<quint32>::max())
-        throw core::Error(texts::columnTooLarge(m_columns[m_nextColumn].name));
-}
-
-void ColumnStore::pushEnd(PodBuffer<quint32, 2> &ends, size_t end)
-{
-    if (end > std::numeric_limits<quint32>::max())
-        throw core::Error(texts::columnTooLarge(m_columns[m_nextColumn].name));
-    *ends.extend(1) = static_cast<quint32>(end);
+    throw core::Error(texts::columnTooLarge(m_columns[m_nextColumn].name));
 }
 
 // An untyped column meets its first value: the cells before it (all null) get their places.

@@ -430,8 +430,20 @@ private:
     QVariant cellValue(const Cells &cells, qsizetype index) const;
     static QVariant momentValue(const Cells &cells, qint64 msecs, qint32 offset);
     static QString textValue(const Cells &cells, size_t index);
-    void pushEnd(PodBuffer<quint32, 2> &ends, size_t end);
-    void checkRoom(size_t held, qsizetype more) const;
+    // A column's buffers count in 32 bits: a result that would pass that is refused whole, with
+    // the column named, before anything is written past it. Checked in line, raised apart.
+    void pushEnd(PodBuffer<quint32, 2> &ends, size_t end)
+    {
+        if (end > std::numeric_limits<quint32>::max())
+            throwColumnTooLarge();
+        *ends.extend(1) = static_cast<quint32>(end);
+    }
+    void checkRoom(size_t held, qsizetype more) const
+    {
+        if (more < 0 || held + static_cast<size_t>(more) > std::numeric_limits<quint32>::max())
+            throwColumnTooLarge();
+    }
+    [[noreturn]] void throwColumnTooLarge() const;
     void replaceColumn(int column, ColumnStore &&one);
     // The text of a cell, UTF-8 or UTF-16 appended to the column's buffer; trailing blanks
     // dropped in a fixed-length column.
