@@ -467,9 +467,12 @@ void readRows(const pg_result *result, const std::vector<db::Column> &columns, C
     for (size_t c = 0; c < columns.size(); ++c)
         readers.emplace_back(result, static_cast<int>(c), columns[c].type);
     const int rows = PQntuples(result);
-    for (int r = 0; r < rows; ++r)
-        for (size_t c = 0; c < readers.size(); ++c)
-            readers[c].read(result, r, cellsOf(c));
+    const PostgresColumnReader *const first = readers.data(), *const end = first + readers.size();
+    for (int r = 0; r < rows; ++r) {
+        size_t c = 0;
+        for (const PostgresColumnReader *reader = first; reader != end; ++reader, ++c)
+            reader->read(result, r, cellsOf(c));
+    }
 }
 
 // A bigint or numeric column holds whole numbers within 32 bits in every row.
