@@ -36,29 +36,6 @@ ColumnStore::Kind kindOfType(FieldType type)
 
 constexpr qint64 kMsecsPerHour = 3600 * 1000;
 
-// A fixed-length text is mostly blanks: they are passed over 32, then eight at a time.
-qsizetype lengthWithoutTrailingBlanks(const char *text, qsizetype length)
-{
-    constexpr quint64 kEightBlanks = 0x2020202020202020ull;
-    while (length >= 32) {
-        quint64 last[4];
-        std::memcpy(last, text + length - 32, sizeof last);
-        if (((last[0] ^ kEightBlanks) | (last[1] ^ kEightBlanks) | (last[2] ^ kEightBlanks) | (last[3] ^ kEightBlanks)) != 0)
-            break;
-        length -= 32;
-    }
-    while (length >= 8) {
-        quint64 last;
-        std::memcpy(&last, text + length - 8, sizeof last);
-        if (last != kEightBlanks)
-            break;
-        length -= 8;
-    }
-    while (length > 0 && text[length - 1] == ' ')
-        --length;
-    return length;
-}
-
 // ASCII widened to UTF-16 a block at a time: the compiler makes one unpacking instruction of
 // each block of four or eight bytes.
 using Bytes8 = unsigned char __attribute__((vector_size(8)));

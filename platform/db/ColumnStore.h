@@ -20,6 +20,7 @@
 #include <QStringView>
 #include <QVariant>
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <memory>
 #include <cstdint>
@@ -147,6 +148,46 @@ private:
 // and time as if they were UTC (milliseconds since 1970-01-01T00:00); asked of the system once
 // per hour of the calendar.
 DB_EXPORT int localOffsetOfWallClock(qint64 wallMsecs);
+
+// The length of a text in UTF-8 without its trailing blanks. A fixed-length text is mostly
+// blanks: they are passed over 32, then eight at a time, and the blanks that end the last eight
+// bytes with a character are counted at once.
+inline qsizetype lengthWithoutTrailingBlanks(const char *text, qsizetype length)
+{
+    constexpr quint64 kEightBlanks = 0x2020202020202020ull;
+    // The blanks that end eight bytes, the last of them at the highest address.
+    const auto blanksEnding = [](quint64 eight) {
+        const quint64 other = eight ^ kEightBlanks; // zero where a byte is a blank
+        if constexpr (std::endian::native == std::endian::little)
+            return std::countl_zero(other) / 8;
+        else
+            return std::countr_zero(other) / 8;
+    };
+    const qsizetype whole = length;
+    while (length >= 32) {
+        quint64 last[4];
+        std::memcpy(last, text + length - 32, sizeof last);
+        if (((last[0] ^ kEightBlanks) | (last[1] ^ kEightBlanks) | (last[2] ^ kEightBlanks) | (last[3] ^ kEightBlanks)) != 0)
+            break;
+        length -= 32;
+    }
+    while (length >= 8) {
+        quint64 last;
+        std::memcpy(&last, text + length - 8, sizeof last);
+        if (last != kEightBlanks)
+            return length - blanksEnding(last);
+        length -= 8;
+    }
+    if (whole >= 8) {
+        // Fewer than eight bytes left, and blanks after them past the eighth: the first eight read.
+        quint64 first;
+        std::memcpy(&first, text, sizeof first);
+        return 8 - blanksEnding(first);
+    }
+    while (length > 0 && text[length - 1] == ' ')
+        --length;
+    return length;
+}
 
 class DB_EXPORT ColumnStore {
 public:

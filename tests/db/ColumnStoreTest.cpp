@@ -243,6 +243,26 @@ TEST(ColumnStoreText, EveryLengthAndEveryPlaceOfAnAccentReadsWhole)
     }
 }
 
+// A fixed-length text loses its trailing blanks and nothing else, whatever its length and the
+// number of its blanks (they are passed over several bytes at a time): blanks inside and before
+// it stay, a text of blanks only becomes empty.
+TEST(ColumnStoreText, FixedTextLosesExactlyItsTrailingBlanks)
+{
+    const std::string letters = "a b\xC3\xB1" "cd  e fgh ij  klmn o pq rst uvw xyz 0123 456 789 AB";
+    ColumnStore store({db::Column{QStringLiteral("C"), FieldType::FixedChar, 0}});
+    std::vector<std::string> bodies;
+    for (size_t length = 0; length <= 44; ++length)
+        for (size_t blanks = 0; blanks <= 44; ++blanks) {
+            // The body ends in a character that is no blank; "  x" starts with blanks.
+            std::string body = length == 0 ? std::string() : (length % 5 == 0 ? "  " : "") + letters.substr(0, length - 1) + 'z';
+            const std::string text = body + std::string(blanks, ' ');
+            store.appendUtf8(text.data(), static_cast<qsizetype>(text.size()));
+            bodies.push_back(std::move(body));
+        }
+    for (int r = 0; r < store.rowCount(); ++r)
+        EXPECT_EQ(store.text(r, 0), QString::fromUtf8(bodies[size_t(r)])) << "row " << r;
+}
+
 TEST(ColumnStoreMoments, KeepTheInstantAndTheOffsetOfTheirWallClock)
 {
     ColumnStore store({db::Column{QStringLiteral("ACT_HORA"), FieldType::DateTime, 0}});

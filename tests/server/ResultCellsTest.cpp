@@ -148,6 +148,16 @@ std::vector<QVariant> madridClockChanges()
             wallClockOnly(autumn, QTime(2, 30)), at(autumn, QTime(3, 0), 3600)};
 }
 
+// Either side of Madrid's spring change of 2026, 1024 hours (six weeks) apart, and back: each
+// moment keeps the offset of its own hour, however far apart the hours of a result are.
+std::vector<QVariant> madridHoursWeeksApart()
+{
+    const auto at = [](QDate date, QTime time, int offset) { return QDateTime(date, time, Qt::OffsetFromUTC, offset); };
+    const QDateTime winter = at(QDate(2026, 3, 1), QTime(0, 0), 3600);
+    const QDateTime summer = at(QDate(2026, 4, 12), QTime(16, 0), 7200);
+    return {winter, summer, winter};
+}
+
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Values both engines store.
@@ -181,6 +191,10 @@ const CellCase kCells[] = {
      "(1, '2026-03-29 01:59:59'), (2, '2026-03-29 02:30:00'), (3, '2026-03-29 03:00:00'), "
      "(4, '2026-10-25 02:30:00'), (5, '2026-10-25 03:00:00')",
      FieldType::DateTime, {}, nullptr, "Europe/Madrid", madridClockChanges},
+    {"TimestampsWeeksApartAcrossAClockChange", "TIMESTAMP",
+     "(1, '2026-03-01 00:00:00'), (2, '2026-04-12 16:00:00'), (3, '2026-03-01 00:00:00')",
+     "(1, '2026-03-01 00:00:00'), (2, '2026-04-12 16:00:00'), (3, '2026-03-01 00:00:00')",
+     FieldType::DateTime, {}, nullptr, "Europe/Madrid", madridHoursWeeksApart},
     {"EmptyTextIsNoNull", "VARCHAR(10)", "(1, ''), (2, NULL), (3, 'ñandú')", "(1, ''), (2, NULL), (3, 'ñandú')",
      FieldType::String, {QStringLiteral(""), QVariant(), QStringLiteral(u"ñandú")}},
     // Fixed-length text without its trailing blanks, its leading ones kept.

@@ -2,10 +2,9 @@
 // Where the cells of a result go as they are read: one sink per result column, each taking
 // its column's cells in row order, already decoded into plain typed values, so that a reader
 // never makes a QVariant of its own. What a sink holds its cells in is its business:
-// RowSetColumns makes the rows of a packet (see db::Packet) of them, StoreColumns a client
-// dataset's column store.
+// RowSetColumns makes the rows of a packet (see db::Packet) of them. (A client dataset's column
+// store is filled by the reader itself, without a sink: see postgresColumnStore.)
 // Threading: one thread at a time. Ownership: a sink copies what it is given.
-#include "platform/db/ColumnStore.h"
 #include "platform/db/Packet.h"
 
 #include <QDateTime>
@@ -61,37 +60,6 @@ private:
         QHash<qint64, QDateTime> m_moments;
     };
     std::vector<Column> m_columns;
-    std::vector<ColumnSink *> m_sinks;
-};
-
-// The sinks of a result's columns filling a column store. The store takes a row's cells in
-// column order, as readPostgresCells hands them out, so one sink serves every column.
-class StoreColumns {
-public:
-    StoreColumns(db::ColumnStore &store, size_t columns) : m_sink(store), m_sinks(columns, &m_sink) {}
-    StoreColumns(const StoreColumns &) = delete;
-    StoreColumns &operator=(const StoreColumns &) = delete;
-    // One per column, in the columns' order.
-    std::span<ColumnSink *const> sinks() const { return m_sinks; }
-
-private:
-    class Sink final : public ColumnSink {
-    public:
-        explicit Sink(db::ColumnStore &store) : m_store(&store) {}
-        void appendNull() override { m_store->appendNull(); }
-        void appendInt32(qint32 value) override { m_store->appendInt(value); }
-        void appendDouble(double value) override { m_store->appendDouble(value); }
-        void appendUtf8(const char *text, int length) override { m_store->appendUtf8(text, length); }
-        void appendDateTime(qint64 msecsSinceEpoch, int offsetFromUtc) override
-        {
-            m_store->appendDateTime(msecsSinceEpoch, offsetFromUtc);
-        }
-        void appendBytes(const char *bytes, int length) override { m_store->appendBytes(bytes, length); }
-
-    private:
-        db::ColumnStore *m_store;
-    };
-    Sink m_sink;
     std::vector<ColumnSink *> m_sinks;
 };
 

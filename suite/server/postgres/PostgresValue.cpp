@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -119,16 +120,12 @@ db::FieldType postgresFieldType(Oid type, int modifier, int *size)
 
 namespace {
 
-// ---- One cell, decoded into a sink ----------------------------------------------------------
-// Binary forms are PostgreSQL's send functions' (network byte order); a cell handed to a
-// decoder is never null and always of its type's full size.
+// ---- Where a cell goes ----------------------------------------------------------------------
+// The decoders put a cell into the sink of its column, or straight into a column store: both
+// take the same calls, so each decoder is made for each, and the store's appends are made in
+// line, without a call through a sink per cell.
 
-using Decode = void (*)(const char *value, int length, ColumnSink &sink);
-
-constexpr qint64 kPostgresEpochJulianDay = 2451545; // 2000-01-01, where binary dates count from
-constexpr qint64 kUnixEpochJulianDay = 2440588;
-constexpr qint64 kMsecsPerDay = 86400000;
-constexpr qint64 kUsecsPerDay = kMsecsPerDay * 1000;
+constexpr qint64 kMsecsPerHour = 3600000;
 
 qint64 floorDivision(qint64 value, qint64 by)
 {
@@ -136,62 +133,121 @@ qint64 floorDivision(qint64 value, qint64 by)
     return quotient - (value % by < 0 ? 1 : 0);
 }
 
-void appendText(const char *value, int length, ColumnSink &sink)
-{
-    sink.appendUtf8(value, length);
-}
+// The local offsets of the hours of a result's wall clocks, as db::localOffsetOfWallClock gives
+// them, kept by hour: the moments of a result mostly fall in a few hundred hours, but seldom
+// in the hour of the row before (a stamp of each row, the start and end of a period).
+class HourOffsets {
+public:
+    int offsetOf(qint64 wallMsecs)
+    {
+        if (m_entries.empty())
+            m_entries.resize(kEntries); // made by the first moment: most results have none
+        const qint64 hour = floorDivision(wallMsecs, kMsecsPerHour);
+        Entry &entry = m_entries[static_cast<quint64>(hour) % kEntries]; // the hours of six weeks apart
+        if (entry.hour != hour) {
+            entry.offset = db::localOffsetOfWallClock(wallMsecs);
+            entry.hour = hour;
+        }
+        return entry.offset;
+    }
 
-void appendFixedText(const char *value, int length, ColumnSink &sink)
-{
-    while (length > 0 && value[length - 1] == ' ')
-        --length;
-    sink.appendUtf8(value, length);
-}
+private:
+    struct Entry {
+        qint64 hour = std::numeric_limits<qint64>::min();
+        int offset = 0;
+    };
+    static constexpr size_t kEntries = 1024;
+    std::vector<Entry> m_entries;
+};
 
-// A moment of the local wall clock, as localWallTime makes it, from a day and a time of day.
-void appendWallClock(qint64 julianDay, qint64 msecOfDay, ColumnSink &sink)
-{
-    const QDate date = QDate::fromJulianDay(julianDay); // every day of PostgreSQL's range is one
-    const int offset = localOffsetFromUtc(date, static_cast<int>(msecOfDay / 3600000));
-    const qint64 wallClock = (julianDay - kUnixEpochJulianDay) * kMsecsPerDay + msecOfDay;
-    sink.appendDateTime(wallClock - qint64(offset) * 1000, offset);
-}
+// The sink of one column.
+class SinkCells {
+public:
+    SinkCells(ColumnSink *sink, HourOffsets &offsets) : m_sink(sink), m_offsets(&offsets) {}
+    void null() { m_sink->appendNull(); }
+    void whole(qint32 value) { m_sink->appendInt32(value); }
+    void real(double value) { m_sink->appendDouble(value); }
+    void text(const char *text, int length) { m_sink->appendUtf8(text, length); }
+    void fixedText(const char *text, int length)
+    {
+        m_sink->appendUtf8(text, static_cast<int>(db::lengthWithoutTrailingBlanks(text, length)));
+    }
+    void moment(qint64 msecsSinceEpoch, int offsetFromUtc) { m_sink->appendDateTime(msecsSinceEpoch, offsetFromUtc); }
+    // A moment of the local wall clock, as localWallTime makes it: its date and time as if they
+    // were UTC, in milliseconds since 1970-01-01T00:00.
+    void wallClock(qint64 wallMsecs)
+    {
+        const int offset = m_offsets->offsetOf(wallMsecs);
+        m_sink->appendDateTime(wallMsecs - qint64(offset) * 1000, offset);
+    }
+    void bytes(const char *bytes, int length) { m_sink->appendBytes(bytes, length); }
+
+private:
+    ColumnSink *m_sink;
+    HourOffsets *m_offsets;
+};
+
+// A column store, which takes a row's cells in column order. Its fixed-length columns (of type
+// FixedChar, as postgresFieldType makes every char column) drop the trailing blanks themselves.
+class StoreCells {
+public:
+    explicit StoreCells(db::ColumnStore &store) : m_store(&store) {}
+    void null() { m_store->appendNull(); }
+    void whole(qint32 value) { m_store->appendInt(value); }
+    void real(double value) { m_store->appendDouble(value); }
+    void text(const char *text, int length) { m_store->appendUtf8(text, length); }
+    void fixedText(const char *text, int length) { m_store->appendUtf8(text, length); }
+    void moment(qint64 msecsSinceEpoch, int offsetFromUtc) { m_store->appendDateTime(msecsSinceEpoch, offsetFromUtc); }
+    void wallClock(qint64 wallMsecs)
+    {
+        const int offset = m_offsets.offsetOf(wallMsecs);
+        m_store->appendDateTime(wallMsecs - qint64(offset) * 1000, offset);
+    }
+    void bytes(const char *bytes, int length) { m_store->appendBytes(bytes, length); }
+
+private:
+    db::ColumnStore *m_store;
+    HourOffsets m_offsets;
+};
+
+// ---- One cell, decoded ----------------------------------------------------------------------
+// Binary forms are PostgreSQL's send functions' (network byte order); a cell handed to a
+// decoder is never null and always of its type's full size.
+
+// How the cells of a column are read.
+enum class Form : quint8 {
+    Text, FixedText,
+    // text
+    TextWhole, TextBool, TextReal, TextWholeOrReal, TextMoment, TextBytes,
+    // binary
+    Int16, Int32, Bool, Int64AsInt32, Int64AsReal, Float64, Date, Timestamp, Bytes,
+};
+
+constexpr qint64 kPostgresEpochJulianDay = 2451545; // 2000-01-01, where binary dates count from
+constexpr qint64 kUnixEpochJulianDay = 2440588;
+constexpr qint64 kMsecsPerDay = 86400000;
+constexpr qint64 kPostgresEpochWallMsecs = (kPostgresEpochJulianDay - kUnixEpochJulianDay) * kMsecsPerDay;
 
 // What the text form says of a moment that is no moment.
-void appendInfinity(bool positive, ColumnSink &sink)
+template <typename Cells>
+void appendInfinity(bool positive, Cells &cells)
 {
     if (positive)
-        sink.appendUtf8("infinity", 8);
+        cells.text("infinity", 8);
     else
-        sink.appendUtf8("-infinity", 9);
-}
-
-// -- text
-
-void textWhole(const char *value, int, ColumnSink &sink)
-{
-    sink.appendInt32(static_cast<qint32>(std::strtol(value, nullptr, 10)));
-}
-
-void textBool(const char *value, int, ColumnSink &sink)
-{
-    sink.appendInt32(value[0] == 't' ? 1 : 0);
-}
-
-void textReal(const char *value, int, ColumnSink &sink)
-{
-    sink.appendDouble(std::strtod(value, nullptr));
+        cells.text("-infinity", 9);
 }
 
 // A bigint or numeric of a column whose values all fit in 32 bits.
-void textWholeOrReal(const char *value, int, ColumnSink &sink)
+template <typename Cells>
+void textWholeOrReal(const char *value, Cells &cells)
 {
     char *end = nullptr;
     const long long whole = std::strtoll(value, &end, 10);
     if (*end == '\0' && whole >= INT32_MIN && whole <= INT32_MAX)
-        sink.appendInt32(static_cast<qint32>(whole));
+        cells.whole(static_cast<qint32>(whole));
     else
-        sink.appendDouble(std::strtod(value, nullptr));
+        cells.real(std::strtod(value, nullptr));
 }
 
 // A moment as PostgreSQL writes it: as SQLite's are, except for a year of more than four
@@ -225,125 +281,117 @@ QDateTime postgresTextMoment(const char *text, int length)
     return localWallTime(date, wallClock.time());
 }
 
-void textMoment(const char *value, int length, ColumnSink &sink)
+template <typename Cells>
+void textMoment(const char *value, int length, Cells &cells)
 {
     const QDateTime moment = postgresTextMoment(value, length);
     if (moment.isValid())
-        sink.appendDateTime(moment.toMSecsSinceEpoch(), moment.offsetFromUtc());
+        cells.moment(moment.toMSecsSinceEpoch(), moment.offsetFromUtc());
     else
-        sink.appendUtf8(value, length); // infinity
+        cells.text(value, length); // infinity
 }
 
-void textBytes(const char *value, int, ColumnSink &sink)
+template <typename Cells>
+void textBytes(const char *value, Cells &cells)
 {
     size_t size = 0;
     unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(value), &size);
     if (!bytes)
         throw core::ServerError(texts::outOfMemory());
-    sink.appendBytes(reinterpret_cast<const char *>(bytes), static_cast<int>(size));
+    cells.bytes(reinterpret_cast<const char *>(bytes), static_cast<int>(size));
     PQfreemem(bytes);
 }
 
-// -- binary
-
-void binaryInt16(const char *value, int, ColumnSink &sink)
-{
-    sink.appendInt32(qFromBigEndian<qint16>(value));
-}
-
-void binaryInt32(const char *value, int, ColumnSink &sink)
-{
-    sink.appendInt32(qFromBigEndian<qint32>(value));
-}
-
-void binaryBool(const char *value, int, ColumnSink &sink)
-{
-    sink.appendInt32(value[0] != 0 ? 1 : 0);
-}
-
-void binaryInt64AsInt32(const char *value, int, ColumnSink &sink)
-{
-    sink.appendInt32(static_cast<qint32>(qFromBigEndian<qint64>(value)));
-}
-
-void binaryInt64AsReal(const char *value, int, ColumnSink &sink)
-{
-    sink.appendDouble(static_cast<double>(qFromBigEndian<qint64>(value)));
-}
-
-void binaryFloat64(const char *value, int, ColumnSink &sink)
-{
-    const double number = std::bit_cast<double>(qFromBigEndian<quint64>(value));
-    // Every NaN as the one the text "NaN" reads as, whatever sign and payload it was made with.
-    sink.appendDouble(std::isnan(number) ? std::numeric_limits<double>::quiet_NaN() : number);
-}
-
-void binaryDate(const char *value, int, ColumnSink &sink)
+template <typename Cells>
+void binaryDate(const char *value, Cells &cells)
 {
     const qint32 days = qFromBigEndian<qint32>(value);
     if (days == INT32_MAX || days == INT32_MIN)
-        appendInfinity(days == INT32_MAX, sink);
+        appendInfinity(days == INT32_MAX, cells);
     else
-        appendWallClock(kPostgresEpochJulianDay + days, 0, sink);
+        cells.wallClock(kPostgresEpochWallMsecs + qint64(days) * kMsecsPerDay);
 }
 
 // Microseconds since 2000-01-01 00:00 of the wall clock; the text form shows milliseconds
 // cut, not rounded, which the floor division keeps for moments before 2000 too.
-void binaryTimestamp(const char *value, int, ColumnSink &sink)
+template <typename Cells>
+void binaryTimestamp(const char *value, Cells &cells)
 {
     const qint64 usecs = qFromBigEndian<qint64>(value);
-    if (usecs == INT64_MAX || usecs == INT64_MIN) {
-        appendInfinity(usecs == INT64_MAX, sink);
-        return;
-    }
-    const qint64 days = floorDivision(usecs, kUsecsPerDay);
-    appendWallClock(kPostgresEpochJulianDay + days, (usecs - days * kUsecsPerDay) / 1000, sink);
+    if (usecs == INT64_MAX || usecs == INT64_MIN)
+        appendInfinity(usecs == INT64_MAX, cells);
+    else
+        cells.wallClock(kPostgresEpochWallMsecs + floorDivision(usecs, 1000));
 }
 
-void binaryBytes(const char *value, int length, ColumnSink &sink)
+// One cell of the form given. The common forms are read here in line.
+template <typename Cells>
+void decode(Form form, const char *value, int length, Cells &cells)
 {
-    sink.appendBytes(value, length);
+    switch (form) {
+    case Form::Text: return cells.text(value, length);
+    case Form::FixedText: return cells.fixedText(value, length);
+    case Form::TextWhole: return cells.whole(static_cast<qint32>(std::strtol(value, nullptr, 10)));
+    case Form::TextBool: return cells.whole(value[0] == 't' ? 1 : 0);
+    case Form::TextReal: return cells.real(std::strtod(value, nullptr));
+    case Form::TextWholeOrReal: return textWholeOrReal(value, cells);
+    case Form::TextMoment: return textMoment(value, length, cells);
+    case Form::TextBytes: return textBytes(value, cells);
+    case Form::Int16: return cells.whole(qFromBigEndian<qint16>(value));
+    case Form::Int32: return cells.whole(qFromBigEndian<qint32>(value));
+    case Form::Bool: return cells.whole(value[0] != 0 ? 1 : 0);
+    case Form::Int64AsInt32: return cells.whole(static_cast<qint32>(qFromBigEndian<qint64>(value)));
+    case Form::Int64AsReal: return cells.real(static_cast<double>(qFromBigEndian<qint64>(value)));
+    case Form::Float64: {
+        const double number = std::bit_cast<double>(qFromBigEndian<quint64>(value));
+        // Every NaN as the one the text "NaN" reads as, whatever sign and payload it was made with.
+        return cells.real(std::isnan(number) ? std::numeric_limits<double>::quiet_NaN() : number);
+    }
+    case Form::Date: return binaryDate(value, cells);
+    case Form::Timestamp: return binaryTimestamp(value, cells);
+    case Form::Bytes: return cells.bytes(value, length);
+    }
 }
 
-// The binary reading of a type, null where its results are read in text only: numeric (base
+// The binary reading of a type, none where its results are read in text only: numeric (base
 // 10000 digits, which would have to be written out as text again to read as strtod reads
 // them), real (its shortest text reads as another double than its bits), timestamptz (its
 // text is the wall clock of the session's zone, its bits the instant), and every other.
-Decode binaryDecoder(Oid type, db::FieldType fieldType)
+std::optional<Form> binaryForm(Oid type, db::FieldType fieldType)
 {
     switch (type) {
-    case Int2Oid: return binaryInt16;
-    case Int4Oid: return binaryInt32;
-    case BoolOid: return binaryBool;
-    case Int8Oid: return fieldType == db::FieldType::Integer ? binaryInt64AsInt32 : binaryInt64AsReal;
-    case Float8Oid: return binaryFloat64;
+    case Int2Oid: return Form::Int16;
+    case Int4Oid: return Form::Int32;
+    case BoolOid: return Form::Bool;
+    case Int8Oid: return fieldType == db::FieldType::Integer ? Form::Int64AsInt32 : Form::Int64AsReal;
+    case Float8Oid: return Form::Float64;
     case TextOid:
-    case VarcharOid: return appendText;
-    case BpcharOid: return appendFixedText;
-    case ByteaOid: return binaryBytes;
-    case DateOid: return binaryDate;
-    case TimestampOid: return binaryTimestamp;
-    default: return nullptr;
+    case VarcharOid: return Form::Text;
+    case BpcharOid: return Form::FixedText;
+    case ByteaOid: return Form::Bytes;
+    case DateOid: return Form::Date;
+    case TimestampOid: return Form::Timestamp;
+    default: return std::nullopt;
     }
 }
 
-Decode textDecoder(Oid type, db::FieldType fieldType)
+Form textForm(Oid type, db::FieldType fieldType)
 {
     switch (type) {
     case Int2Oid:
     case Int4Oid:
-    case OidOid: return textWhole;
-    case BoolOid: return textBool;
+    case OidOid: return Form::TextWhole;
+    case BoolOid: return Form::TextBool;
     case Int8Oid:
-    case NumericOid: return fieldType == db::FieldType::Integer ? textWholeOrReal : textReal;
+    case NumericOid: return fieldType == db::FieldType::Integer ? Form::TextWholeOrReal : Form::TextReal;
     case Float4Oid:
-    case Float8Oid: return textReal;
-    case BpcharOid: return appendFixedText;
+    case Float8Oid: return Form::TextReal;
+    case BpcharOid: return Form::FixedText;
     case DateOid:
     case TimestampOid:
-    case TimestampTzOid: return textMoment;
-    case ByteaOid: return textBytes;
-    default: return appendText;
+    case TimestampTzOid: return Form::TextMoment;
+    case ByteaOid: return Form::TextBytes;
+    default: return Form::Text;
     }
 }
 
@@ -362,16 +410,31 @@ int binarySize(Oid type)
     }
 }
 
-// Reads the cells of one result column, in the format the result came in, into a sink.
+// How the cells of one result column are read, in the format the result came in.
 class PostgresColumnReader {
 public:
     PostgresColumnReader(const pg_result *result, int column, db::FieldType fieldType);
-    void read(const pg_result *result, int row, ColumnSink &sink) const;
+    template <typename Cells>
+    void read(const pg_result *result, int row, Cells &cells) const
+    {
+        const int length = PQgetlength(result, row, m_column);
+        // A null cell has no length: only an empty one may be null.
+        if (length == 0 && PQgetisnull(result, row, m_column)) {
+            cells.null();
+            return;
+        }
+        // A cell of another size is no value of its type: it is never read past its end.
+        if (m_size >= 0 && length != m_size)
+            throwUnreadable(result);
+        decode(m_form, PQgetvalue(result, row, m_column), length, cells);
+    }
 
 private:
+    [[noreturn]] void throwUnreadable(const pg_result *result) const;
+
     int m_column;
     int m_size = -1; // of every cell of a fixed-size binary type
-    Decode m_decode;
+    Form m_form = Form::Text;
 };
 
 PostgresColumnReader::PostgresColumnReader(const pg_result *result, int column, db::FieldType fieldType)
@@ -379,26 +442,37 @@ PostgresColumnReader::PostgresColumnReader(const pg_result *result, int column, 
 {
     const Oid type = PQftype(result, column);
     if (PQfformat(result, column) == 0) {
-        m_decode = textDecoder(type, fieldType);
+        m_form = textForm(type, fieldType);
         return;
     }
+    const std::optional<Form> form = binaryForm(type, fieldType);
+    if (!form)
+        throwUnreadable(result);
+    m_form = *form;
     m_size = binarySize(type);
-    m_decode = binaryDecoder(type, fieldType);
-    if (!m_decode)
-        throw core::ServerError(texts::unreadableColumn(QString::fromUtf8(PQfname(result, column))));
 }
 
-void PostgresColumnReader::read(const pg_result *result, int row, ColumnSink &sink) const
+void PostgresColumnReader::throwUnreadable(const pg_result *result) const
 {
-    if (PQgetisnull(result, row, m_column)) {
-        sink.appendNull();
-        return;
+    throw core::ServerError(texts::unreadableColumn(QString::fromUtf8(PQfname(result, m_column))));
+}
+
+// Reads every cell of the result, row after row (the result is stored so, and so are the rows
+// of a packet and a column store), into cellsOf(column).
+template <typename CellsOf>
+void readRows(const pg_result *result, const std::vector<db::Column> &columns, CellsOf &&cellsOf)
+{
+    std::vector<PostgresColumnReader> readers;
+    readers.reserve(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c)
+        readers.emplace_back(result, static_cast<int>(c), columns[c].type);
+    const int rows = PQntuples(result);
+    const PostgresColumnReader *const first = readers.data(), *const end = first + readers.size();
+    for (int r = 0; r < rows; ++r) {
+        size_t c = 0;
+        for (const PostgresColumnReader *reader = first; reader != end; ++reader, ++c)
+            reader->read(result, r, cellsOf(c));
     }
-    const int length = PQgetlength(result, row, m_column);
-    // A cell of another size is no value of its type: it is never read past its end.
-    if (m_size >= 0 && length != m_size)
-        throw core::ServerError(texts::unreadableColumn(QString::fromUtf8(PQfname(result, m_column))));
-    m_decode(PQgetvalue(result, row, m_column), length, sink);
 }
 
 // A bigint or numeric column holds whole numbers within 32 bits in every row.
@@ -433,7 +507,7 @@ int postgresResultFormat(const pg_result *description)
 {
     const int columns = PQnfields(description);
     for (int c = 0; c < columns; ++c)
-        if (!binaryDecoder(PQftype(description, c), db::FieldType::Unknown))
+        if (!binaryForm(PQftype(description, c), db::FieldType::Unknown))
             return 0;
     return 1;
 }
@@ -457,15 +531,12 @@ std::vector<db::Column> postgresColumns(const pg_result *result)
 void readPostgresCells(const pg_result *result, const std::vector<db::Column> &columns, std::span<ColumnSink *const> sinks)
 {
     Q_ASSERT(columns.size() == sinks.size() && static_cast<int>(columns.size()) == PQnfields(result));
-    std::vector<PostgresColumnReader> readers;
-    readers.reserve(columns.size());
-    for (size_t c = 0; c < columns.size(); ++c)
-        readers.emplace_back(result, static_cast<int>(c), columns[c].type);
-    // Row after row: the result is stored so, and so are the rows of a packet.
-    const int rows = PQntuples(result);
-    for (int r = 0; r < rows; ++r)
-        for (size_t c = 0; c < readers.size(); ++c)
-            readers[c].read(result, r, *sinks[c]);
+    HourOffsets offsets;
+    std::vector<SinkCells> cells;
+    cells.reserve(sinks.size());
+    for (ColumnSink *sink : sinks)
+        cells.emplace_back(sink, offsets);
+    readRows(result, columns, [&cells](size_t column) -> SinkCells & { return cells[column]; });
 }
 
 db::RowSet postgresRowSet(const pg_result *result)
@@ -481,8 +552,8 @@ db::ColumnStore postgresColumnStore(const pg_result *result)
 {
     db::ColumnStore store(postgresColumns(result));
     store.reserveRows(PQntuples(result));
-    StoreColumns sinks(store, store.columns().size());
-    readPostgresCells(result, store.columns(), sinks.sinks());
+    StoreCells cells(store);
+    readRows(result, store.columns(), [&cells](size_t) -> StoreCells & { return cells; });
     return store;
 }
 
