@@ -5,6 +5,9 @@
 #include "platform/core/Error.h"
 
 #include <QStringDecoder>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <bit>
 #include <limits>
 
@@ -50,8 +53,12 @@ qsizetype lengthWithoutTrailingBlanks(const char *text, qsizetype length)
     while (length >= 8) {
         quint64 last;
         std::memcpy(&last, text + length - 8, sizeof last);
-        if (last != kEightBlanks)
-            break;
+        // The last byte that is no blank ends the text: found in the word, not byte by byte.
+        if (const quint64 other = last ^ kEightBlanks; other != 0) {
+            const int blanks = std::endian::native == std::endian::little ? std::countl_zero(other) / 8
+                                                                          : std::countr_zero(other) / 8;
+            return length - blanks;
+        }
         length -= 8;
     }
     while (length > 0 && text[length - 1] == ' ')
@@ -80,6 +87,27 @@ void widenBlock(const char *from, char16_t *to)
 // the one before it rather than read past the end.
 qsizetype widenAscii(const char *text, qsizetype length, char16_t *out)
 {
+#ifdef __SSE2__
+    // Sixteen at a time where the processor has the registers for it.
+    if (length >= 16) {
+        const __m128i zero = _mm_setzero_si128();
+        const auto widen16 = [zero](const char *from, char16_t *to) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+            if (_mm_movemask_epi8(bytes) != 0)
+                return false;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 8), _mm_unpackhi_epi8(bytes, zero));
+            return true;
+        };
+        qsizetype i = 0;
+        for (; i + 16 <= length; i += 16)
+            if (!widen16(text + i, out + i))
+                return i;
+        if (i < length && !widen16(text + length - 16, out + length - 16))
+            return i;
+        return length;
+    }
+#endif
     if (length >= 8) {
         constexpr quint64 kHighBits = 0x8080808080808080ull;
         qsizetype i = 0;

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 
 namespace server {
 
@@ -291,6 +292,16 @@ namespace {
     // One value handle per cell instead of a checked column call per question; the
     // connection is used by one thread at a time (see SqliteBackend).
     sqlite3_value *value = sqlite3_column_value(stmt, column);
+    if (type == db::FieldType::FixedChar || type == db::FieldType::String) { // the store drops the trailing blanks
+        // Any storage reads as its text; only a null, or a failure to make the text, has none.
+        if (const auto *chars = reinterpret_cast<const char *>(sqlite3_value_text(value))) [[likely]]
+            store.appendUtf8(chars, sqlite3_value_bytes(value));
+        else if (sqlite3_value_type(value) == SQLITE_NULL)
+            store.appendNull();
+        else
+            throw std::bad_alloc(); // SQLite had no memory for the text: no cell stands in for it
+        return;
+    }
     const int storage = sqlite3_value_type(value);
     if (storage == SQLITE_NULL) {
         store.appendNull();
@@ -310,12 +321,6 @@ namespace {
             return;
         }
         break;
-    case db::FieldType::FixedChar: // the store drops the trailing blanks
-    case db::FieldType::String: {
-        const char *chars = reinterpret_cast<const char *>(sqlite3_value_text(value));
-        store.appendUtf8(chars, sqlite3_value_bytes(value));
-        return;
-    }
     default:
         break;
     }
