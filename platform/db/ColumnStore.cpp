@@ -437,14 +437,30 @@ void ColumnStore::appendNull()
 {
     Cells &cells = next();
     pushNull(cells, true);
-    if (const size_t width = widthOf(cells.kind); width > 0)
-        std::memset(cells.data.extend(width), 0, width);
-    else if (cells.kind == Kind::Text)
+    // Each width written as a constant: a null costs no call of memset.
+    switch (cells.kind) {
+    case Kind::Int32:
+        std::memset(cells.data.extend(widthOf(Kind::Int32)), 0, widthOf(Kind::Int32));
+        break;
+    case Kind::Int64:
+    case Kind::Double:
+        std::memset(cells.data.extend(widthOf(Kind::Double)), 0, widthOf(Kind::Double));
+        break;
+    case Kind::DateTime:
+        std::memset(cells.data.extend(widthOf(Kind::DateTime)), 0, widthOf(Kind::DateTime));
+        break;
+    case Kind::Text:
         pushEnd(cells.ends, cells.chars.size());
-    else if (cells.kind == Kind::Bytes)
+        break;
+    case Kind::Bytes:
         pushEnd(cells.ends, cells.data.size());
-    else if (cells.kind == Kind::Variant)
+        break;
+    case Kind::Variant:
         cells.variants.emplace_back();
+        break;
+    case Kind::Pending:
+        break;
+    }
     advance();
 }
 

@@ -217,8 +217,12 @@ qint64 daysFromCivil(int year, int month, int day)
 bool validDay(int year, int month, int day)
 {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return year >= 1 && day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    if (year < 1)
+        return false;
+    if (day <= kDays[month - 1])
+        return true;
+    // Only the 29th of February asks for the leap year.
+    return month == 2 && day == 29 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0);
 }
 } // namespace
 
