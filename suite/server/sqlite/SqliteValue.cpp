@@ -115,8 +115,9 @@ constexpr bool digitsUnder(quint64 word, quint64 mask)
 }
 
 // "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" ('T' for the blank too), what follows the seconds
-// read as a fraction when it starts with '.' and passed over otherwise.
-bool parseMomentFields(const char *p, int length, MomentFields *f)
+// read as a fraction when it starts with '.' and passed over otherwise. Inline: the fields of
+// every moment of a large result stay in registers.
+[[gnu::always_inline]] inline bool parseMomentFields(const char *p, int length, MomentFields *f)
 {
     constexpr quint64 kDateDigits = bytesAt({0, 1, 2, 3, 5, 6}), kDayDigits = bytesAt({6, 7});
     constexpr quint64 kDashes = bytesAt({4, 7}), kDashText = bytesAt({4, 7}, '-');
@@ -204,14 +205,16 @@ void bindBytes(sqlite3_stmt *stmt, int position, const char *bytes, qsizetype si
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar (H. Hinnant's
 // days_from_civil): plain arithmetic, for every moment of a large result.
+// The year is one of QDate's from 1 on (see validDay), so the arithmetic is unsigned.
 qint64 daysFromCivil(int year, int month, int day)
 {
-    year -= month <= 2;
-    const qint64 era = (year >= 0 ? year : year - 399) / 400;
-    const qint64 yearOfEra = year - era * 400;
-    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
+    const auto y = static_cast<quint32>(year) - (month <= 2 ? 1u : 0u);
+    const quint32 era = y / 400;
+    const quint32 yearOfEra = y - era * 400;
+    const auto dayOfYear = (153u * static_cast<quint32>(month > 2 ? month - 3 : month + 9) + 2) / 5
+                           + static_cast<quint32>(day) - 1;
+    const quint32 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + qint64(dayOfEra) - 719468;
 }
 
 bool validDay(int year, int month, int day)
