@@ -136,10 +136,18 @@ qsizetype widenAscii(const char *text, qsizetype length, char16_t *out)
         widenBlock<Bytes4, Units4>(text + length - 4, out + length - 4);
         return length;
     }
-    qsizetype i = 0;
-    for (; i < length && static_cast<unsigned char>(text[i]) < 0x80; ++i)
-        out[i] = static_cast<unsigned char>(text[i]);
-    return i;
+    // One to three bytes (a code, a flag): the first, middle and last, overlapping.
+    if (length > 0) {
+        const auto first = static_cast<unsigned char>(text[0]);
+        const auto middle = static_cast<unsigned char>(text[length / 2]);
+        const auto last = static_cast<unsigned char>(text[length - 1]);
+        if (((first | middle | last) & 0x80) != 0)
+            return 0;
+        out[0] = first;
+        out[length / 2] = middle;
+        out[length - 1] = last;
+    }
+    return length;
 }
 
 // The local offset of each hour of the calendar met, kept by hour in an open-addressed table
@@ -510,6 +518,11 @@ void ColumnStore::appendUtf8To(Cells &cells, const char *text, qsizetype length)
     // ASCII and the two-byte letters of Spanish (á, ñ) in place; anything else, invalid bytes
     // included, from there on as Qt's decoder reads it.
     qsizetype i = widenAscii(text, length, out);
+    if (i == length) [[likely]] { // all ASCII: the room taken is the text's
+        pushNull(cells, false);
+        pushEnd(cells.ends, cells.chars.size());
+        return;
+    }
     char16_t *at = out + i;
     while (i < length) {
         if (quint64 eight; i + 8 <= length) { // eight ASCII bytes at a time, after an accent too
