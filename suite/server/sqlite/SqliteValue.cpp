@@ -236,7 +236,8 @@ bool parseSqliteWallClock(const char *text, int length, qint64 *wallMsecs)
     if (!parseMomentFields(text, length, &f) || !validDay(f.year, f.month, f.day))
         return false;
     const qint64 days = daysFromCivil(f.year, f.month, f.day);
-    *wallMsecs = ((days * 24 + f.hour) * 60 + f.minute) * 60000 + qint64(f.second) * 1000 + f.msec;
+    // Each part multiplied on its own, not through a chain of products (the time of day fits 32 bits).
+    *wallMsecs = days * 86400000 + (f.hour * 3600000 + f.minute * 60000 + f.second * 1000 + f.msec);
     return true;
 }
 
