@@ -5,6 +5,9 @@
 #include "platform/core/Error.h"
 
 #include <QStringDecoder>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <bit>
 #include <limits>
 
@@ -57,6 +60,27 @@ void widenBlock(const char *from, char16_t *to)
 // the one before it rather than read past the end.
 qsizetype widenAscii(const char *text, qsizetype length, char16_t *out)
 {
+#ifdef __SSE2__
+    // Sixteen at a time where the processor has the registers for it.
+    if (length >= 16) {
+        const __m128i zero = _mm_setzero_si128();
+        const auto widen16 = [zero](const char *from, char16_t *to) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+            if (_mm_movemask_epi8(bytes) != 0)
+                return false;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 8), _mm_unpackhi_epi8(bytes, zero));
+            return true;
+        };
+        qsizetype i = 0;
+        for (; i + 16 <= length; i += 16)
+            if (!widen16(text + i, out + i))
+                return i;
+        if (i < length && !widen16(text + length - 16, out + length - 16))
+            return i;
+        return length;
+    }
+#endif
     if (length >= 8) {
         constexpr quint64 kHighBits = 0x8080808080808080ull;
         qsizetype i = 0;
@@ -85,10 +109,18 @@ qsizetype widenAscii(const char *text, qsizetype length, char16_t *out)
         widenBlock<Bytes4, Units4>(text + length - 4, out + length - 4);
         return length;
     }
-    qsizetype i = 0;
-    for (; i < length && static_cast<unsigned char>(text[i]) < 0x80; ++i)
-        out[i] = static_cast<unsigned char>(text[i]);
-    return i;
+    // One to three bytes (a code, a flag): the first, middle and last, overlapping.
+    if (length > 0) {
+        const auto first = static_cast<unsigned char>(text[0]);
+        const auto middle = static_cast<unsigned char>(text[length / 2]);
+        const auto last = static_cast<unsigned char>(text[length - 1]);
+        if (((first | middle | last) & 0x80) != 0)
+            return 0;
+        out[0] = first;
+        out[length / 2] = middle;
+        out[length - 1] = last;
+    }
+    return length;
 }
 
 // The local offset of each hour of the calendar met, kept by hour in an open-addressed table
@@ -386,14 +418,30 @@ void ColumnStore::appendNull()
 {
     Cells &cells = next();
     pushNull(cells, true);
-    if (const size_t width = widthOf(cells.kind); width > 0)
-        std::memset(cells.data.extend(width), 0, width);
-    else if (cells.kind == Kind::Text)
+    // Each width written as a constant: a null costs no call of memset.
+    switch (cells.kind) {
+    case Kind::Int32:
+        std::memset(cells.data.extend(widthOf(Kind::Int32)), 0, widthOf(Kind::Int32));
+        break;
+    case Kind::Int64:
+    case Kind::Double:
+        std::memset(cells.data.extend(widthOf(Kind::Double)), 0, widthOf(Kind::Double));
+        break;
+    case Kind::DateTime:
+        std::memset(cells.data.extend(widthOf(Kind::DateTime)), 0, widthOf(Kind::DateTime));
+        break;
+    case Kind::Text:
         pushEnd(cells.ends, cells.chars.size());
-    else if (cells.kind == Kind::Bytes)
+        break;
+    case Kind::Bytes:
         pushEnd(cells.ends, cells.data.size());
-    else if (cells.kind == Kind::Variant)
+        break;
+    case Kind::Variant:
         cells.variants.emplace_back();
+        break;
+    case Kind::Pending:
+        break;
+    }
     advance();
 }
 
@@ -443,6 +491,11 @@ void ColumnStore::appendUtf8To(Cells &cells, const char *text, qsizetype length)
     // ASCII and the two-byte letters of Spanish (á, ñ) in place; anything else, invalid bytes
     // included, from there on as Qt's decoder reads it.
     qsizetype i = widenAscii(text, length, out);
+    if (i == length) [[likely]] { // all ASCII: the room taken is the text's
+        pushNull(cells, false);
+        pushEnd(cells.ends, cells.chars.size());
+        return;
+    }
     char16_t *at = out + i;
     while (i < length) {
         if (quint64 eight; i + 8 <= length) { // eight ASCII bytes at a time, after an accent too

@@ -449,9 +449,12 @@ private:
     }
     void advance()
     {
-        if (++m_nextColumn == m_cells.size()) {
+        // The last column told by its place: the size of a vector of Cells costs a division.
+        if (&m_cells[m_nextColumn] == &m_cells.back()) {
             m_nextColumn = 0;
             ++m_rows;
+        } else {
+            ++m_nextColumn;
         }
     }
     [[noreturn]] static void throwNoColumns();

@@ -82,6 +82,21 @@ TEST_P(StoredCells, ReadBackAsGivenInTheRoomOfAnotherResult)
 
 const QString kAccented = QString::fromUtf8("García Núñez € 𝄞");
 
+// Texts that put a byte beyond ASCII (a letter, an invalid byte) at each place the widening
+// reads by block: texts of one to three bytes, and the first and the overlapping last block
+// of sixteen.
+const QByteArray kBlockTexts[] = {"a", "ab", "abc", "\xC3\xB1", "a\xC3\xB1", "\xFF", "a\xFF" "b", "ab\xFF",
+                                  "0123456789abcdef", "\xC3\xB1" "23456789abcdef", "0123456789abcde\xC3\xB1",
+                                  "0123456789abcdefgh\xFF", "0123456789abcdefghijklmnopqrstuvwxyz\xC3\xA1"};
+
+std::vector<QVariant> decodedBlockTexts()
+{
+    std::vector<QVariant> decoded;
+    for (const QByteArray &text : kBlockTexts)
+        decoded.emplace_back(QString::fromUtf8(text));
+    return decoded;
+}
+
 const CellCase kCells[] = {
     // Null and the empty text are two things; fixed-length text loses its trailing blanks
     // only, and a blank cell is an empty text, not a null.
@@ -120,6 +135,12 @@ const CellCase kCells[] = {
          s.appendText(QStringView(kAccented));
      },
      {kAccented, kAccented}, FieldType::String},
+    {"TextBeyondAsciiAtEachBlock", FieldType::String,
+     [](ColumnStore &s) {
+         for (const QByteArray &text : kBlockTexts)
+             s.appendUtf8(text.constData(), text.size());
+     },
+     decodedBlockTexts(), FieldType::String},
     {"Int32Edges", FieldType::Integer,
      [](ColumnStore &s) {
          s.appendInt(std::numeric_limits<qint32>::min());

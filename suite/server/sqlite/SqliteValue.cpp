@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 
 namespace server {
 
@@ -114,8 +115,9 @@ constexpr bool digitsUnder(quint64 word, quint64 mask)
 }
 
 // "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" ('T' for the blank too), what follows the seconds
-// read as a fraction when it starts with '.' and passed over otherwise.
-bool parseMomentFields(const char *p, int length, MomentFields *f)
+// read as a fraction when it starts with '.' and passed over otherwise. Inline: the fields of
+// every moment of a large result stay in registers.
+[[gnu::always_inline]] inline bool parseMomentFields(const char *p, int length, MomentFields *f)
 {
     constexpr quint64 kDateDigits = bytesAt({0, 1, 2, 3, 5, 6}), kDayDigits = bytesAt({6, 7});
     constexpr quint64 kDashes = bytesAt({4, 7}), kDashText = bytesAt({4, 7}, '-');
@@ -203,21 +205,27 @@ void bindBytes(sqlite3_stmt *stmt, int position, const char *bytes, qsizetype si
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar (H. Hinnant's
 // days_from_civil): plain arithmetic, for every moment of a large result.
+// The year is one of QDate's from 1 on (see validDay), so the arithmetic is unsigned.
 qint64 daysFromCivil(int year, int month, int day)
 {
-    year -= month <= 2;
-    const qint64 era = (year >= 0 ? year : year - 399) / 400;
-    const qint64 yearOfEra = year - era * 400;
-    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
+    const auto y = static_cast<quint32>(year) - (month <= 2 ? 1u : 0u);
+    const quint32 era = y / 400;
+    const quint32 yearOfEra = y - era * 400;
+    const auto dayOfYear = (153u * static_cast<quint32>(month > 2 ? month - 3 : month + 9) + 2) / 5
+                           + static_cast<quint32>(day) - 1;
+    const quint32 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + qint64(dayOfEra) - 719468;
 }
 
 bool validDay(int year, int month, int day)
 {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return year >= 1 && day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    if (year < 1)
+        return false;
+    if (day <= kDays[month - 1])
+        return true;
+    // Only the 29th of February asks for the leap year.
+    return month == 2 && day == 29 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0);
 }
 } // namespace
 
@@ -228,7 +236,8 @@ bool parseSqliteWallClock(const char *text, int length, qint64 *wallMsecs)
     if (!parseMomentFields(text, length, &f) || !validDay(f.year, f.month, f.day))
         return false;
     const qint64 days = daysFromCivil(f.year, f.month, f.day);
-    *wallMsecs = ((days * 24 + f.hour) * 60 + f.minute) * 60000 + qint64(f.second) * 1000 + f.msec;
+    // Each part multiplied on its own, not through a chain of products (the time of day fits 32 bits).
+    *wallMsecs = days * 86400000 + (f.hour * 3600000 + f.minute * 60000 + f.second * 1000 + f.msec);
     return true;
 }
 
@@ -291,6 +300,16 @@ namespace {
     // One value handle per cell instead of a checked column call per question; the
     // connection is used by one thread at a time (see SqliteBackend).
     sqlite3_value *value = sqlite3_column_value(stmt, column);
+    if (type == db::FieldType::FixedChar || type == db::FieldType::String) { // the store drops the trailing blanks
+        // Any storage reads as its text; only a null, or a failure to make the text, has none.
+        if (const auto *chars = reinterpret_cast<const char *>(sqlite3_value_text(value))) [[likely]]
+            store.appendUtf8(chars, sqlite3_value_bytes(value));
+        else if (sqlite3_value_type(value) == SQLITE_NULL)
+            store.appendNull();
+        else
+            throw std::bad_alloc(); // SQLite had no memory for the text: no cell stands in for it
+        return;
+    }
     const int storage = sqlite3_value_type(value);
     if (storage == SQLITE_NULL) {
         store.appendNull();
@@ -310,12 +329,6 @@ namespace {
             return;
         }
         break;
-    case db::FieldType::FixedChar: // the store drops the trailing blanks
-    case db::FieldType::String: {
-        const char *chars = reinterpret_cast<const char *>(sqlite3_value_text(value));
-        store.appendUtf8(chars, sqlite3_value_bytes(value));
-        return;
-    }
     default:
         break;
     }
