@@ -64,8 +64,8 @@ QByteArray sqliteDateTimeText(const QDateTime &value)
         QByteArray text;
     };
     static thread_local Last last;
-    const Qt::TimeSpec spec = value.timeSpec();
-    if (!value.isValid() || (spec != Qt::UTC && spec != Qt::OffsetFromUTC))
+    const Qt::TimeSpec kind = value.timeSpec();
+    if (!value.isValid() || (kind != Qt::UTC && kind != Qt::OffsetFromUTC))
         return dateTimeText(value);
     const qint64 msecs = value.toMSecsSinceEpoch();
     const int offset = value.offsetFromUtc();
