@@ -190,11 +190,10 @@ private:
 
 } // namespace
 
-int localOffsetOfWallClock(qint64 wallMsecs)
+int localOffsetOfHour(qint64 hour)
 {
     // The offset is taken once per hour of the calendar.
     static thread_local HourOffsets offsets;
-    const qint64 hour = wallMsecs >= 0 ? wallMsecs / kMsecsPerHour : -((-wallMsecs + kMsecsPerHour - 1) / kMsecsPerHour);
     return offsets.offsetOf(hour);
 }
 
