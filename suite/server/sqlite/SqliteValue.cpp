@@ -267,6 +267,34 @@ constexpr Compared compareWithPattern(quint64 word, quint64 pattern, quint64 car
 // of two digits; a byte holds 99 at most, so none carries into another.
 constexpr quint64 digitPairs(quint64 values) { return values * 10 + (values >> 8); }
 constexpr int byteAt(quint64 word, int i) { return static_cast<int>((word >> (8 * i)) & 0xFF); }
+// Bytes of a value at places of eight bytes read by eightBytesLowFirst.
+constexpr quint64 bytesAtPlaces(std::initializer_list<int> places, std::initializer_list<int> values)
+{
+    quint64 word = 0;
+    auto value = values.begin();
+    for (const int i : places)
+        word |= quint64(*value++ & 0xFF) << (8 * i);
+    return word;
+}
+
+// Whether the fields of a moment, each of two digits (the year of four), are one of QDate's
+// calendar: a year from 1, a month and day of it, the 29th of February of a leap year only, and
+// the hours, minutes and seconds at bytes 0, 3 and 6 of timePairs each within its range.
+[[gnu::always_inline]] inline bool validFields(int year, int month, int day, quint64 timePairs)
+{
+    // The days of a month by the number read: none for a number of no month.
+    static constexpr quint8 kDaysOf[100] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    // A field of 99 at most plus what takes its first value out of range past 127: the byte's
+    // high bit tells, and no byte carries into the next.
+    constexpr quint64 kTimeFields = bytesAtPlaces({0, 3, 6}, {0xFF, 0xFF, 0xFF});
+    constexpr quint64 kPastRange = bytesAtPlaces({0, 3, 6}, {128 - 24, 128 - 60, 128 - 60});
+    const bool timeInRange = (((timePairs & kTimeFields) + kPastRange) & 0x8080808080808080ull) == 0;
+    // One test of them all: each is mostly true.
+    if (!(timeInRange & (year != 0) & (unsigned(day - 1) < kDaysOf[month]))) [[unlikely]]
+        return false;
+    // Only the 29th of February asks for the leap year.
+    return month != 2 || day != 29 || ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0);
+}
 
 // "yyyy-MM-dd HH:mm:ss", the form every moment is written in (see dateTimeText), of exactly 19
 // bytes: its wall clock and that clock's hour (see db::hourOfWallClock). Read as three blocks
@@ -286,10 +314,9 @@ constexpr int byteAt(quint64 word, int i) { return static_cast<int>((word >> (8 
     const int year = byteAt(datePairs, 0) * 100 + byteAt(datePairs, 2);
     const int month = byteAt(datePairs, 5);
     const int day = byteAt(digitPairs(dayHour.values), 0);
-    const int hours = byteAt(timePairs, 0), minutes = byteAt(timePairs, 3), seconds = byteAt(timePairs, 6);
-    if (unsigned(month - 1) >= 12 || unsigned(day - 1) >= 31 || hours >= 24 || minutes >= 60 || seconds >= 60
-        || !validDay(year, month, day))
+    if (!validFields(year, month, day, timePairs))
         return false;
+    const int hours = byteAt(timePairs, 0), minutes = byteAt(timePairs, 3), seconds = byteAt(timePairs, 6);
     const qint64 days = daysFromCivil(year, month, day);
     *hour = days * 24 + hours;
     *wallMsecs = days * 86400000 + (hours * 3600000 + minutes * 60000 + seconds * 1000);
