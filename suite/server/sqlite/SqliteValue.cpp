@@ -233,7 +233,7 @@ bool validDay(int year, int month, int day)
 quint64 eightBytesLowFirst(const char *p) { return qFromLittleEndian<quint64>(p); }
 
 // Eight bytes of a pattern as eightBytesLowFirst reads them ('0' stands for any digit), and what
-// to add to them once they are compared with it (see misfits).
+// to add to them once they are compared with it (see compareWithPattern).
 constexpr quint64 patternBytes(const char (&pattern)[9])
 {
     quint64 word = 0;
