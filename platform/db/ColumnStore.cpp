@@ -128,17 +128,24 @@ qsizetype widenAscii(const char *text, qsizetype length, char16_t *out)
 // hours than it keeps starts it again.
 class HourOffsets {
 public:
-    int offsetOf(qint64 hour)
+    // The offset kept for the hour; false when there is none.
+    bool find(qint64 hour, int *offset) const
     {
-        if (!m_slots.empty()) {
-            for (size_t i = slotOf(hour);; i = (i + 1) & (m_slots.size() - 1)) {
-                const Slot &slot = m_slots[i];
-                if (!slot.known)
-                    break;
-                if (slot.hour == hour)
-                    return slot.offset;
+        if (m_slots.empty())
+            return false;
+        for (size_t i = slotOf(hour);; i = (i + 1) & (m_slots.size() - 1)) {
+            const Slot &slot = m_slots[i];
+            if (!slot.known)
+                return false;
+            if (slot.hour == hour) {
+                *offset = slot.offset;
+                return true;
             }
         }
+    }
+    // The offset of an hour not kept, asked and kept.
+    int ask(qint64 hour)
+    {
         // Asking the C library for the local zone re-reads the zone file: far too slow for
         // every moment of a large result.
         const QDateTime wall = QDateTime::fromMSecsSinceEpoch(hour * kMsecsPerHour, Qt::UTC);
@@ -190,12 +197,31 @@ private:
 
 } // namespace
 
-int localOffsetOfWallClock(qint64 wallMsecs)
+namespace {
+// The thread's table of offsets, reached through a plain pointer: a thread-local object with a
+// destructor is reached through its guard as well, two lookups of the thread's storage a moment.
+thread_local HourOffsets *t_hourOffsets = nullptr;
+
+// The offset of an hour the thread's table does not keep (the table made on the thread's first).
+[[gnu::noinline]] int askLocalOffsetOfHour(qint64 hour)
+{
+    struct Owned {
+        HourOffsets offsets;
+        ~Owned() { t_hourOffsets = nullptr; }
+    };
+    static thread_local Owned owned;
+    t_hourOffsets = &owned.offsets;
+    return owned.offsets.ask(hour);
+}
+} // namespace
+
+int localOffsetOfHour(qint64 hour)
 {
     // The offset is taken once per hour of the calendar.
-    static thread_local HourOffsets offsets;
-    const qint64 hour = wallMsecs >= 0 ? wallMsecs / kMsecsPerHour : -((-wallMsecs + kMsecsPerHour - 1) / kMsecsPerHour);
-    return offsets.offsetOf(hour);
+    int offset = 0;
+    if (const HourOffsets *offsets = t_hourOffsets; offsets && offsets->find(hour, &offset))
+        return offset;
+    return askLocalOffsetOfHour(hour);
 }
 
 ColumnStore::ColumnStore(std::vector<Column> columns) : m_columns(std::move(columns)), m_cells(m_columns.size())

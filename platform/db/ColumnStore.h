@@ -144,10 +144,20 @@ private:
     T m_inline[Inline];
 };
 
-// The local offset from UTC, in seconds, of a moment of the local wall clock given as its date
-// and time as if they were UTC (milliseconds since 1970-01-01T00:00); asked of the system once
-// per hour of the calendar.
-DB_EXPORT int localOffsetOfWallClock(qint64 wallMsecs);
+// The hour of a moment of the wall clock given as milliseconds since 1970-01-01T00:00: the hours
+// since then, rounded down (before 1970 too).
+constexpr qint64 hourOfWallClock(qint64 wallMsecs)
+{
+    constexpr qint64 kMsecsPerHour = 3600 * 1000;
+    return wallMsecs >= 0 ? wallMsecs / kMsecsPerHour : -((kMsecsPerHour - 1 - wallMsecs) / kMsecsPerHour);
+}
+
+// The local offset from UTC, in seconds, of the moments of an hour of the local wall clock (see
+// hourOfWallClock); asked of the system once per hour of the calendar.
+DB_EXPORT int localOffsetOfHour(qint64 hour);
+// The same of a moment of the local wall clock given as its date and time as if they were UTC
+// (milliseconds since 1970-01-01T00:00).
+inline int localOffsetOfWallClock(qint64 wallMsecs) { return localOffsetOfHour(hourOfWallClock(wallMsecs)); }
 
 // The length of a text in UTF-8 without its trailing blanks. A fixed-length text is mostly
 // blanks: they are passed over 32, then eight at a time, and the blanks that end the last eight
@@ -272,13 +282,14 @@ public:
     // A moment of the local wall clock: its date and time as if they were UTC, in milliseconds
     // since 1970-01-01T00:00; the local offset of that moment is found (once per hour of the
     // calendar, not once per cell).
-    void appendWallClock(qint64 wallMsecs)
+    void appendWallClock(qint64 wallMsecs) { appendWallClockInHour(wallMsecs, hourOfWallClock(wallMsecs)); }
+    // The same, its hour (hourOfWallClock of it) known to the caller, who read it from the text.
+    void appendWallClockInHour(qint64 wallMsecs, qint64 hour)
     {
         Cells &cells = next();
         // The rows of a result often share the hour of their moments: its offset is kept.
-        const qint64 hour = wallMsecs >= 0 ? wallMsecs / kMsecsPerHour : -((kMsecsPerHour - 1 - wallMsecs) / kMsecsPerHour);
         if (hour != cells.lastHour) {
-            cells.lastOffset = localOffsetOfWallClock(wallMsecs);
+            cells.lastOffset = localOffsetOfHour(hour);
             cells.lastHour = hour;
         }
         appendDateTime(wallMsecs - qint64(cells.lastOffset) * 1000, cells.lastOffset);
@@ -320,7 +331,6 @@ public:
     }
 
 private:
-    static constexpr qint64 kMsecsPerHour = 3600 * 1000;
     // DateTime: the moments last made, by milliseconds, so that the many rows of one moment
     // share one QDateTime (each costs an allocation to make).
     struct MadeMoment {

@@ -5,6 +5,7 @@
 #include "suite/server/Backend.h"
 
 #include <gtest/gtest.h>
+#include <ctime>
 
 namespace {
 
@@ -145,6 +146,73 @@ TEST(SqliteMoments, AreReadFromTheirStoredFormsOnly)
             }
         }
     }
+}
+
+// The form every moment is written in, "yyyy-MM-dd HH:mm:ss", is read apart from the others: each
+// of its bytes replaced by every byte there is, and every field run through and past its range
+// (the days of each month of leap and common years, year 0 among them), reads as the server's
+// own reading of the same texts gives it, moment or text, at the same offset (in Madrid, whose
+// clock changes are among the hours).
+TEST(SqliteMoments, TextsOfTheWrittenFormAndItsNearMissesReadAsTheServerReadsThem)
+{
+    // Before anything reads the local clock: the process reads its zone when asked.
+    struct MadridClock {
+        MadridClock()
+        {
+            qputenv("TZ", "Europe/Madrid");
+            tzset();
+        }
+        ~MadridClock()
+        {
+            qunsetenv("TZ");
+            tzset();
+        }
+    } madrid;
+    std::vector<QByteArray> texts;
+    const QByteArray written("2024-02-29 23:59:59");
+    for (int place = 0; place < written.size(); ++place)
+        for (int byte = 0; byte < 256; ++byte) {
+            QByteArray text = written;
+            text[place] = char(byte);
+            texts.push_back(text);
+        }
+    for (const char *year : {"0000", "0001", "1900", "1969", "2000", "2023", "2024", "9999"})
+        for (int month = 0; month <= 13; ++month)
+            for (int day = 0; day <= 32; ++day)
+                texts.push_back(QByteArray(year) + QString::asprintf("-%02d-%02d 12:00:00", month, day).toLatin1());
+    for (int field = 0; field < 100; ++field) {
+        texts.push_back(QString::asprintf("2026-03-29 %02d:30:00", field).toLatin1());
+        texts.push_back(QString::asprintf("2026-10-25 02:%02d:00", field).toLatin1());
+        texts.push_back(QString::asprintf("1969-12-31 23:59:%02d", field).toLatin1());
+    }
+    const auto backend = server::openSqliteBackend(QStringLiteral(":memory:"));
+    backend->execute(QStringLiteral("CREATE TABLE T (N INTEGER, V TIMESTAMP)"), {}, {});
+    // Bound as bytes and made text by SQLite: a text of any bytes, a zero byte or broken UTF-8 too.
+    for (size_t i = 0; i < texts.size(); ++i)
+        backend->execute(QStringLiteral("INSERT INTO T VALUES (?1, CAST(?2 AS TEXT))"), {QVariant(int(i)), texts[i]},
+                         {db::FieldType::Integer, db::FieldType::Blob});
+    const QString select = QStringLiteral("SELECT V FROM T ORDER BY N");
+
+    const db::RowSet expected = backend->query(select, {});
+    const db::ColumnStore store = backend->selectForClient(select, {});
+
+    ASSERT_EQ(store.rowCount(), static_cast<int>(texts.size()));
+    int moments = 0;
+    for (int r = 0; r < store.rowCount(); ++r) {
+        const QVariant &want = expected.rows[static_cast<size_t>(r)][0];
+        const QVariant got = store.value(r, 0);
+        const std::string text = texts[static_cast<size_t>(r)].toHex(' ').toStdString();
+        ASSERT_EQ(got.typeId(), want.typeId()) << text;
+        EXPECT_EQ(got, want) << text;
+        if (want.typeId() == QMetaType::QDateTime) {
+            ++moments;
+            EXPECT_EQ(got.toDateTime().offsetFromUtc(), want.toDateTime().offsetFromUtc()) << text;
+            EXPECT_EQ(got.toDateTime().toString(Qt::ISODate), want.toDateTime().toString(Qt::ISODate)) << text;
+        }
+    }
+    // Both kinds met: the near misses that are moments (another digit, 'T') and those that are not.
+    EXPECT_GT(moments, 1000);
+    EXPECT_LT(moments, store.rowCount() - 1000);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/db/Value.h"
 
 #include <QHash>
+#include <QtEndian>
 #include <sqlite3.h>
 #include <bit>
 #include <cstring>
@@ -204,17 +205,17 @@ void bindBytes(sqlite3_stmt *stmt, int position, const char *bytes, qsizetype si
 }
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar (H. Hinnant's
-// days_from_civil): plain arithmetic, for every moment of a large result.
-// The year is one of QDate's from 1 on (see validDay), so the arithmetic is unsigned.
+// days_from_civil): plain arithmetic, for every moment of a large result. The year counts from
+// March, so that a leap day ends it; it is one of QDate's from 1 on (see validDay), so the
+// arithmetic is unsigned and needs no eras of 400 years.
 qint64 daysFromCivil(int year, int month, int day)
 {
+    // The days of the year before the 1st of each month, the year starting on 1 March.
+    static constexpr quint16 kDaysBefore[] = {306, 337, 0, 31, 61, 92, 122, 153, 184, 214, 245, 275};
     const auto y = static_cast<quint32>(year) - (month <= 2 ? 1u : 0u);
-    const quint32 era = y / 400;
-    const quint32 yearOfEra = y - era * 400;
-    const auto dayOfYear = (153u * static_cast<quint32>(month > 2 ? month - 3 : month + 9) + 2) / 5
-                           + static_cast<quint32>(day) - 1;
-    const quint32 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return qint64(era) * 146097 + qint64(dayOfEra) - 719468;
+    const quint32 centuries = y / 100;
+    const quint32 days = y * 365 + y / 4 - centuries + centuries / 4 + kDaysBefore[month - 1] + quint32(day) - 1;
+    return qint64(days) - 719468;
 }
 
 bool validDay(int year, int month, int day)
@@ -226,6 +227,100 @@ bool validDay(int year, int month, int day)
         return true;
     // Only the 29th of February asks for the leap year.
     return month == 2 && day == 29 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0);
+}
+
+// Eight bytes of a text as one number, the first of them lowest on any machine.
+quint64 eightBytesLowFirst(const char *p) { return qFromLittleEndian<quint64>(p); }
+
+// Eight bytes of a pattern as eightBytesLowFirst reads them ('0' stands for any digit), and what
+// to add to them once they are compared with it (see compareWithPattern).
+constexpr quint64 patternBytes(const char (&pattern)[9])
+{
+    quint64 word = 0;
+    for (int i = 0; i < 8; ++i)
+        word |= quint64(static_cast<unsigned char>(pattern[i])) << (8 * i);
+    return word;
+}
+constexpr quint64 patternCarries(const char (&pattern)[9])
+{
+    quint64 word = 0;
+    for (int i = 0; i < 8; ++i)
+        word |= quint64(pattern[i] == '0' ? 0x06 : 0x0F) << (8 * i);
+    return word;
+}
+
+// Eight bytes compared with a pattern: each byte becomes its digit's value where the pattern
+// has a digit, zero where it is the pattern's byte. The high half of a byte of misfits is set
+// where it is neither (a byte of 16 or more, a digit's byte of 10 to 15, any other byte of 1 to
+// 15, which adding the carries pushes past 15).
+struct Compared {
+    quint64 values;
+    quint64 misfits;
+};
+constexpr Compared compareWithPattern(quint64 word, quint64 pattern, quint64 carries)
+{
+    const quint64 values = word ^ pattern;
+    return {values, (values | (values + carries)) & 0xF0F0F0F0F0F0F0F0ull};
+}
+
+// Each byte of compared values (digits of 0-9 and zeros) followed by the next one, as a number
+// of two digits; a byte holds 99 at most, so none carries into another.
+constexpr quint64 digitPairs(quint64 values) { return values * 10 + (values >> 8); }
+constexpr int byteAt(quint64 word, int i) { return static_cast<int>((word >> (8 * i)) & 0xFF); }
+// Bytes of a value at places of eight bytes read by eightBytesLowFirst.
+constexpr quint64 bytesAtPlaces(std::initializer_list<int> places, std::initializer_list<int> values)
+{
+    quint64 word = 0;
+    auto value = values.begin();
+    for (const int i : places)
+        word |= quint64(*value++ & 0xFF) << (8 * i);
+    return word;
+}
+
+// Whether the fields of a moment, each of two digits (the year of four), are one of QDate's
+// calendar: a year from 1, a month and day of it, the 29th of February of a leap year only, and
+// the hours, minutes and seconds at bytes 0, 3 and 6 of timePairs each within its range.
+[[gnu::always_inline]] inline bool validFields(int year, int month, int day, quint64 timePairs)
+{
+    // The days of a month by the number read: none for a number of no month.
+    static constexpr quint8 kDaysOf[100] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    // A field of 99 at most plus what takes its first value out of range past 127: the byte's
+    // high bit tells, and no byte carries into the next.
+    constexpr quint64 kTimeFields = bytesAtPlaces({0, 3, 6}, {0xFF, 0xFF, 0xFF});
+    constexpr quint64 kPastRange = bytesAtPlaces({0, 3, 6}, {128 - 24, 128 - 60, 128 - 60});
+    const bool timeInRange = (((timePairs & kTimeFields) + kPastRange) & 0x8080808080808080ull) == 0;
+    // One test of them all: each is mostly true.
+    if (!(timeInRange & (year != 0) & (unsigned(day - 1) < kDaysOf[month]))) [[unlikely]]
+        return false;
+    // Only the 29th of February asks for the leap year.
+    return month != 2 || day != 29 || ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0);
+}
+
+// "yyyy-MM-dd HH:mm:ss", the form every moment is written in (see dateTimeText), of exactly 19
+// bytes: its wall clock and that clock's hour (see db::hourOfWallClock). Read as three blocks
+// of eight bytes, checked together; false for any other text, which parseSqliteWallClock
+// reads as before (another form, a near miss, a field out of its range, year 0).
+[[gnu::always_inline]] inline bool parsePlainWallClock(const char *p, qint64 *wallMsecs, qint64 *hour)
+{
+    static constexpr char kDate[] = "0000-00-", kDayHour[] = "00 00:00", kTime[] = "00:00:00";
+    // Bytes 0-7, 8-15 and 11-18: the last block overlaps the second so as not to read past the text.
+    const Compared date = compareWithPattern(eightBytesLowFirst(p), patternBytes(kDate), patternCarries(kDate));
+    const Compared dayHour =
+        compareWithPattern(eightBytesLowFirst(p + 8), patternBytes(kDayHour), patternCarries(kDayHour));
+    const Compared time = compareWithPattern(eightBytesLowFirst(p + 11), patternBytes(kTime), patternCarries(kTime));
+    if ((date.misfits | dayHour.misfits | time.misfits) != 0)
+        return false;
+    const quint64 datePairs = digitPairs(date.values), timePairs = digitPairs(time.values);
+    const int year = byteAt(datePairs, 0) * 100 + byteAt(datePairs, 2);
+    const int month = byteAt(datePairs, 5);
+    const int day = byteAt(digitPairs(dayHour.values), 0);
+    if (!validFields(year, month, day, timePairs))
+        return false;
+    const int hours = byteAt(timePairs, 0), minutes = byteAt(timePairs, 3), seconds = byteAt(timePairs, 6);
+    const qint64 days = daysFromCivil(year, month, day);
+    *hour = days * 24 + hours;
+    *wallMsecs = days * 86400000 + (hours * 3600000 + minutes * 60000 + seconds * 1000);
+    return true;
 }
 } // namespace
 
@@ -243,25 +338,13 @@ bool parseSqliteWallClock(const char *text, int length, qint64 *wallMsecs)
 
 namespace {
 
-// The cells of a moment, a blob, an untyped column, and any value stored against its column's
-// type: out of the row's loop, which keeps the common kinds to itself.
+// The cells of a blob, an untyped column, and any value stored against its column's type: out
+// of the row's loop, which keeps the common kinds to itself.
 [[gnu::noinline]] void appendOtherCell(db::ColumnStore &store, sqlite3_value *value, int storage, sqlite3_stmt *stmt,
                                        int column, db::FieldType type)
 {
     const auto text = [value] { return reinterpret_cast<const char *>(sqlite3_value_text(value)); };
     switch (type) {
-    case db::FieldType::DateTime:
-        if (storage == SQLITE_TEXT) {
-            const char *chars = text();
-            const int length = sqlite3_value_bytes(value);
-            qint64 wall = 0;
-            if (parseSqliteWallClock(chars, length, &wall))
-                store.appendWallClock(wall);
-            else
-                store.appendUtf8(chars, length); // a text that is no moment stays that text
-            return;
-        }
-        break;
     case db::FieldType::Blob: {
         const void *bytes = sqlite3_value_blob(value);
         store.appendBytes(static_cast<const char *>(bytes), sqlite3_value_bytes(value));
@@ -293,6 +376,35 @@ namespace {
         break;
     }
     store.appendValue(readSqliteValue(stmt, column, type)); // a value stored against its column's type
+}
+
+// The text of a moment's cell in a form other than the one moments are written in: a fraction,
+// 'T' for the blank, a date alone, a text that is no moment (which stays that text).
+[[gnu::noinline]] void appendOtherMomentText(db::ColumnStore &store, const char *chars, int length)
+{
+    qint64 wall = 0;
+    if (parseSqliteWallClock(chars, length, &wall))
+        store.appendWallClock(wall);
+    else
+        store.appendUtf8(chars, length);
+}
+
+// A moment's cell that is not null. Stored as the text moments are written in, it is read in the
+// row's loop; any other text, and any other storage, as readSqliteValue reads it.
+[[gnu::always_inline]] inline void appendMomentCell(db::ColumnStore &store, sqlite3_value *value, int storage,
+                                                    sqlite3_stmt *stmt, int column)
+{
+    if (storage != SQLITE_TEXT) [[unlikely]]
+        return appendOtherCell(store, value, storage, stmt, column, db::FieldType::DateTime);
+    const auto *chars = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    if (!chars) [[unlikely]]
+        throw std::bad_alloc(); // SQLite had no memory for the text: no cell stands in for it
+    const int length = sqlite3_value_bytes(value);
+    qint64 wall = 0, hour = 0;
+    if (length == 19 && parsePlainWallClock(chars, &wall, &hour)) [[likely]]
+        store.appendWallClockInHour(wall, hour);
+    else
+        appendOtherMomentText(store, chars, length);
 }
 
 [[gnu::always_inline]] inline void appendCell(db::ColumnStore &store, sqlite3_stmt *stmt, int column, db::FieldType type)
@@ -329,6 +441,9 @@ namespace {
             return;
         }
         break;
+    case db::FieldType::DateTime:
+        appendMomentCell(store, value, storage, stmt, column);
+        return;
     default:
         break;
     }
