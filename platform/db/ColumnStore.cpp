@@ -254,10 +254,12 @@ void ColumnStore::refill(const std::vector<Column> &columns)
     for (size_t c = 0; c < columns.size(); ++c) {
         const Column &column = columns[c];
         Column &mine = m_columns[c];
-        // A statement re-run describes the same columns, their names the very same text.
-        if (mine.type != column.type || mine.size != column.size || mine.name.constData() != column.name.constData()
-            || mine.name.size() != column.name.size())
-            mine = column;
+        // A statement re-run describes the same columns, their names the very same text (not
+        // copied again); an untyped column's type, which its last values settled, is put back.
+        if (mine.name.constData() != column.name.constData() || mine.name.size() != column.name.size())
+            mine.name = column.name;
+        mine.type = column.type;
+        mine.size = column.size;
         Cells &cells = m_cells[c];
         cells.clear();
         cells.kind = kindOfType(column.type);

@@ -25,6 +25,14 @@ bool isEditing(DataSetState s)
     throw core::Error(texts::notEditing());
 }
 
+// A list's block freed; one that never had a block (a query's rows, none touched) is left be.
+template <typename List>
+void freeList(List &list)
+{
+    if (list.capacity() > 0)
+        List().swap(list);
+}
+
 } // namespace
 
 DataSet::DataSet() = default;
@@ -133,14 +141,15 @@ void DataSet::adopt(ColumnStore &&packet, bool createFields)
 void DataSet::takeStoreRows()
 {
     const auto count = static_cast<size_t>(m_store.rowCount());
-    std::vector<qint32>().swap(m_slots);
+    freeList(m_slots);
     m_storeRowsOnly = true;
-    std::vector<Row>().swap(m_touched);
-    std::vector<qint32>().swap(m_freeTouched);
-    std::vector<Bookmark>().swap(m_rowIds);
+    freeList(m_touched);
+    freeList(m_freeTouched);
+    freeList(m_rowIds);
     m_firstRowId = m_nextRowId;
     m_nextRowId += count;
-    m_derived.clear();
+    if (!m_derived.empty())
+        m_derived.clear();
 }
 
 QVariant DataSet::cell(int row, int column) const
@@ -260,12 +269,13 @@ bool DataSet::fits(const Field *closed, const Column &described)
 void DataSet::releaseRows()
 {
     m_room = m_store.takeRoom();
-    std::vector<qint32>().swap(m_slots);
+    freeList(m_slots);
     m_storeRowsOnly = true;
-    std::vector<Row>().swap(m_touched);
-    std::vector<qint32>().swap(m_freeTouched);
-    std::vector<Bookmark>().swap(m_rowIds);
-    m_derived.clear();
+    freeList(m_touched);
+    freeList(m_freeTouched);
+    freeList(m_rowIds);
+    if (!m_derived.empty())
+        m_derived.clear();
     m_searchKeys.clear();
     m_editBefore.clear();
     m_cursor = -1;
@@ -830,10 +840,8 @@ void DataSet::enableControls()
         notify(std::exchange(m_closedWhileDisabled, false) ? LinkEvent::LayoutChanged : LinkEvent::DataSetChanged);
 }
 
-void DataSet::notify(LinkEvent event, Field *field)
+void DataSet::dispatchToSources(LinkEvent event, Field *field)
 {
-    if (m_disableCount > 0 || m_sources.empty())
-        return;
     const std::vector<DataSource *> sources = m_sources; // a handler may detach a source
     for (DataSource *source : sources)
         if (std::find(m_sources.begin(), m_sources.end(), source) != m_sources.end())

@@ -247,7 +247,14 @@ private:
     // (a touched row, a column of another kind).
     std::optional<QStringView> storeText(int row, const Field &field) const;
 
-    void notify(LinkEvent event, Field *field = nullptr);
+    // Tells the data sources, unless there are none to tell or they are disabled (checked here,
+    // so that a dataset without views, a query's, costs no call).
+    void notify(LinkEvent event, Field *field = nullptr)
+    {
+        if (m_disableCount == 0 && !m_sources.empty())
+            dispatchToSources(event, field);
+    }
+    void dispatchToSources(LinkEvent event, Field *field);
     void attachSource(DataSource *source);
     void detachSource(DataSource *source);
 
