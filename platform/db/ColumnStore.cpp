@@ -232,17 +232,29 @@ ColumnStore::ColumnStore(RowSet &&rows) : ColumnStore(static_cast<const RowSet &
 
 ColumnStore ColumnStore::takeRoom()
 {
+    ColumnStore room;
+    giveRoomTo(room);
+    return room;
+}
+
+void ColumnStore::giveRoomTo(ColumnStore &room)
+{
     // What a closed dataset keeps is its columns' room, not their cells: a block of a buffer
     // is freed now, the rest is emptied when filled again.
     for (Cells &cells : m_cells)
         if (cells.holdsBlocks())
             cells.clear();
-    ColumnStore room;
     room.m_columns.swap(m_columns);
     room.m_cells.swap(m_cells);
+    room.m_rows = 0;
+    room.m_nextColumn = 0;
     m_rows = 0;
     m_nextColumn = 0;
-    return room;
+    // The room was mostly handed on already (a re-run query took it): nothing to drop then.
+    if (!m_cells.empty())
+        std::vector<Cells>().swap(m_cells);
+    if (!m_columns.empty())
+        std::vector<Column>().swap(m_columns);
 }
 
 void ColumnStore::refill(const std::vector<Column> &columns)

@@ -294,6 +294,17 @@ public:
     // hold the next result of the same shape (see refill); this store is left empty, without
     // columns. A query re-run with new values so makes no store of its own.
     ColumnStore takeRoom();
+    // The same, the room handed into room in place (what room held before goes): a closed
+    // dataset keeps it without a store made and dropped on the way.
+    void giveRoomTo(ColumnStore &room);
+    // The rows and columns of the two stores exchanged.
+    void swap(ColumnStore &other) noexcept
+    {
+        m_columns.swap(other.m_columns);
+        m_cells.swap(other.m_cells);
+        std::swap(m_rows, other.m_rows);
+        std::swap(m_nextColumn, other.m_nextColumn);
+    }
     // Emptied to hold the rows of these columns, as ColumnStore(columns) would be: the room of a
     // store of as many columns is kept, any other is made anew.
     void refill(const std::vector<Column> &columns);

@@ -125,8 +125,9 @@ void DataSet::open()
 
 void DataSet::adopt(ColumnStore &&packet, bool createFields)
 {
-    // The rows are taken as they are: the columns' buffers move, no cell is copied.
-    m_store = std::move(packet);
+    // The rows are taken as they are: the columns' buffers move, no cell is copied. The store
+    // the dataset held goes with the packet.
+    m_store.swap(packet);
     try {
         if (m_store.hasPartialRow())
             throw core::Error(qualified(texts::malformedPacket()));
@@ -268,7 +269,7 @@ bool DataSet::fits(const Field *closed, const Column &described)
 
 void DataSet::releaseRows()
 {
-    m_room = m_store.takeRoom();
+    m_store.giveRoomTo(m_room);
     freeList(m_slots);
     m_storeRowsOnly = true;
     freeList(m_touched);

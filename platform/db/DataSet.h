@@ -135,7 +135,12 @@ protected:
     // one from the persistent data fields.
     virtual ColumnStore fetchRows();
     // The room of the rows the last close dropped, handed on once (then an empty store).
-    ColumnStore takeRoom() { return std::exchange(m_room, ColumnStore()); }
+    ColumnStore takeRoom()
+    {
+        ColumnStore room;
+        room.swap(m_room);
+        return room;
+    }
     virtual bool canFetchAgain() const { return false; }
     // The "row stored" step of post: the row at index, new (inserted) or edited (before:
     // its values when the edit began). A throw refuses the post; the row stays in edit.
