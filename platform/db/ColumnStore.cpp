@@ -648,11 +648,6 @@ void ColumnStore::appendValue(const QVariant &value)
 
 // ---- reading ----------------------------------------------------------------------------
 
-bool ColumnStore::isNull(int row, int column) const
-{
-    return nullAt(m_cells[static_cast<size_t>(column)], static_cast<size_t>(row));
-}
-
 QVariant ColumnStore::cellValue(const Cells &cells, qsizetype index) const
 {
     const auto i = static_cast<size_t>(index);
@@ -735,16 +730,6 @@ QString ColumnStore::text(int row, int column) const
 QVariant ColumnStore::value(int row, int column) const
 {
     return cellValue(m_cells[static_cast<size_t>(column)], row);
-}
-
-QStringView ColumnStore::textAt(int row, int column) const
-{
-    const Cells &cells = m_cells[static_cast<size_t>(column)];
-    const auto i = static_cast<size_t>(row);
-    if (cells.kind != Kind::Text || nullAt(cells, i))
-        return {};
-    const quint32 start = i == 0 ? 0 : cells.ends.data()[i - 1];
-    return QStringView(cells.chars.data() + start, qsizetype(cells.ends.data()[i] - start));
 }
 
 RowSet ColumnStore::toRowSet() const

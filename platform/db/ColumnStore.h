@@ -310,10 +310,18 @@ public:
     void refill(const std::vector<Column> &columns);
 
     // ---- reading ------------------------------------------------------------------------
-    bool isNull(int row, int column) const;
+    bool isNull(int row, int column) const { return nullAt(m_cells[static_cast<size_t>(column)], static_cast<size_t>(row)); }
     QVariant value(int row, int column) const;
     // The text of a cell of a Text column (empty for null), where it lies, and as a QString.
-    QStringView textAt(int row, int column) const;
+    QStringView textAt(int row, int column) const
+    {
+        const Cells &cells = m_cells[static_cast<size_t>(column)];
+        const auto i = static_cast<size_t>(row);
+        if (cells.kind != Kind::Text || nullAt(cells, i))
+            return {};
+        const quint32 start = i == 0 ? 0 : cells.ends.data()[i - 1];
+        return QStringView(cells.chars.data() + start, qsizetype(cells.ends.data()[i] - start));
+    }
     QString text(int row, int column) const;
     // Every row as variants: for a reader of a few rows that wants them all.
     RowSet toRowSet() const;

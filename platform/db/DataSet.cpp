@@ -261,7 +261,9 @@ void DataSet::mapFields(bool createFields)
     }
 }
 
-bool DataSet::fits(const Field *closed, const Column &described)
+// In line where it is used (mapFields), as setState: a member of an exported class defined
+// without it is called through the library's table every time.
+inline bool DataSet::fits(const Field *closed, const Column &described)
 {
     return closed && closed->m_type == described.type && closed->m_size == described.size
            && core::sameCharacters(closed->m_name, described.name);
@@ -360,7 +362,7 @@ void DataSet::refresh()
 
 // ---- states -----------------------------------------------------------------------------
 
-void DataSet::setState(DataSetState state)
+inline void DataSet::setState(DataSetState state)
 {
     const DataSetState old = m_state;
     m_state = state;
