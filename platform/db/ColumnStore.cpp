@@ -263,19 +263,20 @@ void ColumnStore::refill(const std::vector<Column> &columns)
         *this = ColumnStore(columns);
         return;
     }
-    for (size_t c = 0; c < columns.size(); ++c) {
-        const Column &column = columns[c];
-        Column &mine = m_columns[c];
+    Column *mine = m_columns.data();
+    Cells *cells = m_cells.data();
+    for (const Column &column : columns) {
         // A statement re-run describes the same columns, their names the very same text (not
         // copied again); an untyped column's type, which its last values settled, is put back.
-        if (mine.name.constData() != column.name.constData() || mine.name.size() != column.name.size())
-            mine.name = column.name;
-        mine.type = column.type;
-        mine.size = column.size;
-        Cells &cells = m_cells[c];
-        cells.clear();
-        cells.kind = kindOfType(column.type);
-        cells.trim = column.type == FieldType::FixedChar;
+        if (mine->name.constData() != column.name.constData() || mine->name.size() != column.name.size())
+            mine->name = column.name;
+        mine->type = column.type;
+        mine->size = column.size;
+        cells->clear();
+        cells->kind = kindOfType(column.type);
+        cells->trim = column.type == FieldType::FixedChar;
+        ++mine;
+        ++cells;
     }
     m_rows = 0;
     m_nextColumn = 0;

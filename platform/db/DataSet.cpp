@@ -286,11 +286,20 @@ void DataSet::releaseRows()
     m_modified = false;
     auto &items = m_fields.m_items;
     m_closedFields.clear();
-    items.erase(std::remove(items.begin(), items.end(), nullptr), items.end()); // an open that failed midway
-    const bool allMade = std::none_of(items.begin(), items.end(), [](const auto &f) { return f->m_persistent; });
-    for (auto &field : items)
-        if (!field->m_persistent)
+    // One pass over the fields: those made at open renewed, whether any is persistent seen, and
+    // places an open that failed midway left without a field found.
+    bool allMade = true;
+    bool gaps = false;
+    for (auto &field : items) {
+        if (!field)
+            gaps = true;
+        else if (field->m_persistent)
+            allMade = false;
+        else
             field->renew();
+    }
+    if (gaps)
+        items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
     if (allMade) { // the usual dataset, without fields of its own: the whole list moves aside
         items.swap(m_closedFields);
     } else {
