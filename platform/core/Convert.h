@@ -58,10 +58,11 @@ inline bool sameCharacters(QStringView a, QStringView b) noexcept
                 return false;
         return true;
     }
-    for (qsizetype i = 0; i + 4 <= n; i += 4)
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4)
         if (!sameFour(i))
             return false;
-    return sameFour(n - 4); // the last characters, overlapping the four before them
+    return i == n || sameFour(n - 4); // the last characters, overlapping the four before them
 }
 
 // The same name whatever the case of its letters, as Qt's case-insensitive comparison says;
@@ -82,7 +83,7 @@ inline bool sameNameIgnoringCase(QStringView a, QStringView b) noexcept
     for (; i + 4 <= n; i += 4) // the same spelling four characters at a time
         if (!sameFour(i))
             break;
-    if (i + 4 > n && n >= 4 && sameFour(n - 4)) // the last ones, overlapping those before
+    if (i + 4 > n && n >= 4 && (i == n || sameFour(n - 4))) // the last ones, overlapping those before
         return true;
     for (; i < n; ++i) {
         const char16_t x = a.utf16()[i];
