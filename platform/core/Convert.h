@@ -45,18 +45,24 @@ inline bool sameCharacters(QStringView a, QStringView b) noexcept
     const char16_t *y = b.utf16();
     if (x == y)
         return true;
-    qsizetype i = 0;
-    for (; i + 4 <= a.size(); i += 4) {
+    const qsizetype n = a.size();
+    const auto sameFour = [x, y](qsizetype at) {
         quint64 p, q;
-        std::memcpy(&p, x + i, sizeof p);
-        std::memcpy(&q, y + i, sizeof q);
-        if (p != q)
-            return false;
+        std::memcpy(&p, x + at, sizeof p);
+        std::memcpy(&q, y + at, sizeof q);
+        return p == q;
+    };
+    if (n < 4) {
+        for (qsizetype i = 0; i < n; ++i)
+            if (x[i] != y[i])
+                return false;
+        return true;
     }
-    for (; i < a.size(); ++i)
-        if (x[i] != y[i])
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4)
+        if (!sameFour(i))
             return false;
-    return true;
+    return i == n || sameFour(n - 4); // the last characters, overlapping the four before them
 }
 
 // The same name whatever the case of its letters, as Qt's case-insensitive comparison says;
@@ -66,15 +72,20 @@ inline bool sameNameIgnoringCase(QStringView a, QStringView b) noexcept
     if (a.size() != b.size())
         return false;
     const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
-    qsizetype i = 0;
-    for (; i + 4 <= a.size(); i += 4) { // the same spelling four characters at a time
+    const qsizetype n = a.size();
+    const auto sameFour = [&a, &b](qsizetype at) {
         quint64 p, q;
-        std::memcpy(&p, a.utf16() + i, sizeof p);
-        std::memcpy(&q, b.utf16() + i, sizeof q);
-        if (p != q)
+        std::memcpy(&p, a.utf16() + at, sizeof p);
+        std::memcpy(&q, b.utf16() + at, sizeof q);
+        return p == q;
+    };
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) // the same spelling four characters at a time
+        if (!sameFour(i))
             break;
-    }
-    for (; i < a.size(); ++i) {
+    if (i + 4 > n && n >= 4 && (i == n || sameFour(n - 4))) // the last ones, overlapping those before
+        return true;
+    for (; i < n; ++i) {
         const char16_t x = a.utf16()[i];
         const char16_t y = b.utf16()[i];
         if (x == y)

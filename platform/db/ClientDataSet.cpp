@@ -71,7 +71,7 @@ void ClientDataSet::addSqlLine(const QString &line)
     setCommandText(m_commandText + line + lineEnd);
 }
 
-void ClientDataSet::checkServer() const
+inline void ClientDataSet::checkServer() const
 {
     if (!m_server)
         throw core::Error(qualified(texts::noRemoteServer()));

@@ -258,17 +258,29 @@ ColumnStore::ColumnStore(RowSet &&rows) : ColumnStore(static_cast<const RowSet &
 
 ColumnStore ColumnStore::takeRoom()
 {
+    ColumnStore room;
+    giveRoomTo(room);
+    return room;
+}
+
+void ColumnStore::giveRoomTo(ColumnStore &room)
+{
     // What a closed dataset keeps is its columns' room, not their cells: a block of a buffer
     // is freed now, the rest is emptied when filled again.
     for (Cells &cells : m_cells)
         if (cells.holdsBlocks())
             cells.clear();
-    ColumnStore room;
     room.m_columns.swap(m_columns);
     room.m_cells.swap(m_cells);
+    room.m_rows = 0;
+    room.m_nextColumn = 0;
     m_rows = 0;
     m_nextColumn = 0;
-    return room;
+    // The room was mostly handed on already (a re-run query took it): nothing to drop then.
+    if (!m_cells.empty())
+        std::vector<Cells>().swap(m_cells);
+    if (!m_columns.empty())
+        std::vector<Column>().swap(m_columns);
 }
 
 void ColumnStore::refill(const std::vector<Column> &columns)
@@ -277,17 +289,20 @@ void ColumnStore::refill(const std::vector<Column> &columns)
         *this = ColumnStore(columns);
         return;
     }
-    for (size_t c = 0; c < columns.size(); ++c) {
-        const Column &column = columns[c];
-        Column &mine = m_columns[c];
-        // A statement re-run describes the same columns, their names the very same text.
-        if (mine.type != column.type || mine.size != column.size || mine.name.constData() != column.name.constData()
-            || mine.name.size() != column.name.size())
-            mine = column;
-        Cells &cells = m_cells[c];
-        cells.clear();
-        cells.kind = kindOfType(column.type);
-        cells.trim = column.type == FieldType::FixedChar;
+    Column *mine = m_columns.data();
+    Cells *cells = m_cells.data();
+    for (const Column &column : columns) {
+        // A statement re-run describes the same columns, their names the very same text (not
+        // copied again); an untyped column's type, which its last values settled, is put back.
+        if (mine->name.constData() != column.name.constData() || mine->name.size() != column.name.size())
+            mine->name = column.name;
+        mine->type = column.type;
+        mine->size = column.size;
+        cells->clear();
+        cells->kind = kindOfType(column.type);
+        cells->trim = column.type == FieldType::FixedChar;
+        ++mine;
+        ++cells;
     }
     m_rows = 0;
     m_nextColumn = 0;
@@ -660,11 +675,6 @@ void ColumnStore::appendValue(const QVariant &value)
 
 // ---- reading ----------------------------------------------------------------------------
 
-bool ColumnStore::isNull(int row, int column) const
-{
-    return nullAt(m_cells[static_cast<size_t>(column)], static_cast<size_t>(row));
-}
-
 QVariant ColumnStore::cellValue(const Cells &cells, qsizetype index) const
 {
     const auto i = static_cast<size_t>(index);
@@ -747,16 +757,6 @@ QString ColumnStore::text(int row, int column) const
 QVariant ColumnStore::value(int row, int column) const
 {
     return cellValue(m_cells[static_cast<size_t>(column)], row);
-}
-
-QStringView ColumnStore::textAt(int row, int column) const
-{
-    const Cells &cells = m_cells[static_cast<size_t>(column)];
-    const auto i = static_cast<size_t>(row);
-    if (cells.kind != Kind::Text || nullAt(cells, i))
-        return {};
-    const quint32 start = i == 0 ? 0 : cells.ends.data()[i - 1];
-    return QStringView(cells.chars.data() + start, qsizetype(cells.ends.data()[i] - start));
 }
 
 RowSet ColumnStore::toRowSet() const

@@ -305,15 +305,34 @@ public:
     // hold the next result of the same shape (see refill); this store is left empty, without
     // columns. A query re-run with new values so makes no store of its own.
     ColumnStore takeRoom();
+    // The same, the room handed into room in place (what room held before goes): a closed
+    // dataset keeps it without a store made and dropped on the way.
+    void giveRoomTo(ColumnStore &room);
+    // The rows and columns of the two stores exchanged.
+    void swap(ColumnStore &other) noexcept
+    {
+        m_columns.swap(other.m_columns);
+        m_cells.swap(other.m_cells);
+        std::swap(m_rows, other.m_rows);
+        std::swap(m_nextColumn, other.m_nextColumn);
+    }
     // Emptied to hold the rows of these columns, as ColumnStore(columns) would be: the room of a
     // store of as many columns is kept, any other is made anew.
     void refill(const std::vector<Column> &columns);
 
     // ---- reading ------------------------------------------------------------------------
-    bool isNull(int row, int column) const;
+    bool isNull(int row, int column) const { return nullAt(m_cells[static_cast<size_t>(column)], static_cast<size_t>(row)); }
     QVariant value(int row, int column) const;
     // The text of a cell of a Text column (empty for null), where it lies, and as a QString.
-    QStringView textAt(int row, int column) const;
+    QStringView textAt(int row, int column) const
+    {
+        const Cells &cells = m_cells[static_cast<size_t>(column)];
+        const auto i = static_cast<size_t>(row);
+        if (cells.kind != Kind::Text || nullAt(cells, i))
+            return {};
+        const quint32 start = i == 0 ? 0 : cells.ends.data()[i - 1];
+        return QStringView(cells.chars.data() + start, qsizetype(cells.ends.data()[i] - start));
+    }
     QString text(int row, int column) const;
     // Every row as variants: for a reader of a few rows that wants them all.
     RowSet toRowSet() const;

@@ -25,6 +25,14 @@ bool isEditing(DataSetState s)
     throw core::Error(texts::notEditing());
 }
 
+// A list's block freed; one that never had a block (a query's rows, none touched) is left be.
+template <typename List>
+void freeList(List &list)
+{
+    if (list.capacity() > 0)
+        List().swap(list);
+}
+
 } // namespace
 
 DataSet::DataSet() = default;
@@ -117,8 +125,9 @@ void DataSet::open()
 
 void DataSet::adopt(ColumnStore &&packet, bool createFields)
 {
-    // The rows are taken as they are: the columns' buffers move, no cell is copied.
-    m_store = std::move(packet);
+    // The rows are taken as they are: the columns' buffers move, no cell is copied. The store
+    // the dataset held goes with the packet.
+    m_store.swap(packet);
     try {
         if (m_store.hasPartialRow())
             throw core::Error(qualified(texts::malformedPacket()));
@@ -133,14 +142,15 @@ void DataSet::adopt(ColumnStore &&packet, bool createFields)
 void DataSet::takeStoreRows()
 {
     const auto count = static_cast<size_t>(m_store.rowCount());
-    std::vector<qint32>().swap(m_slots);
+    freeList(m_slots);
     m_storeRowsOnly = true;
-    std::vector<Row>().swap(m_touched);
-    std::vector<qint32>().swap(m_freeTouched);
-    std::vector<Bookmark>().swap(m_rowIds);
+    freeList(m_touched);
+    freeList(m_freeTouched);
+    freeList(m_rowIds);
     m_firstRowId = m_nextRowId;
     m_nextRowId += count;
-    m_derived.clear();
+    if (!m_derived.empty())
+        m_derived.clear();
 }
 
 QVariant DataSet::cell(int row, int column) const
@@ -251,7 +261,9 @@ void DataSet::mapFields(bool createFields)
     }
 }
 
-bool DataSet::fits(const Field *closed, const Column &described)
+// In line where it is used (mapFields), as setState: a member of an exported class defined
+// without it is called through the library's table every time.
+inline bool DataSet::fits(const Field *closed, const Column &described)
 {
     return closed && closed->m_type == described.type && closed->m_size == described.size
            && core::sameCharacters(closed->m_name, described.name);
@@ -259,13 +271,14 @@ bool DataSet::fits(const Field *closed, const Column &described)
 
 void DataSet::releaseRows()
 {
-    m_room = m_store.takeRoom();
-    std::vector<qint32>().swap(m_slots);
+    m_store.giveRoomTo(m_room);
+    freeList(m_slots);
     m_storeRowsOnly = true;
-    std::vector<Row>().swap(m_touched);
-    std::vector<qint32>().swap(m_freeTouched);
-    std::vector<Bookmark>().swap(m_rowIds);
-    m_derived.clear();
+    freeList(m_touched);
+    freeList(m_freeTouched);
+    freeList(m_rowIds);
+    if (!m_derived.empty())
+        m_derived.clear();
     m_searchKeys.clear();
     m_editBefore.clear();
     m_cursor = -1;
@@ -273,11 +286,20 @@ void DataSet::releaseRows()
     m_modified = false;
     auto &items = m_fields.m_items;
     m_closedFields.clear();
-    items.erase(std::remove(items.begin(), items.end(), nullptr), items.end()); // an open that failed midway
-    const bool allMade = std::none_of(items.begin(), items.end(), [](const auto &f) { return f->m_persistent; });
-    for (auto &field : items)
-        if (!field->m_persistent)
+    // One pass over the fields: those made at open renewed, whether any is persistent seen, and
+    // places an open that failed midway left without a field found.
+    bool allMade = true;
+    bool gaps = false;
+    for (auto &field : items) {
+        if (!field)
+            gaps = true;
+        else if (field->m_persistent)
+            allMade = false;
+        else
             field->renew();
+    }
+    if (gaps)
+        items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
     if (allMade) { // the usual dataset, without fields of its own: the whole list moves aside
         items.swap(m_closedFields);
     } else {
@@ -349,7 +371,7 @@ void DataSet::refresh()
 
 // ---- states -----------------------------------------------------------------------------
 
-void DataSet::setState(DataSetState state)
+inline void DataSet::setState(DataSetState state)
 {
     const DataSetState old = m_state;
     m_state = state;
@@ -830,10 +852,8 @@ void DataSet::enableControls()
         notify(std::exchange(m_closedWhileDisabled, false) ? LinkEvent::LayoutChanged : LinkEvent::DataSetChanged);
 }
 
-void DataSet::notify(LinkEvent event, Field *field)
+void DataSet::dispatchToSources(LinkEvent event, Field *field)
 {
-    if (m_disableCount > 0 || m_sources.empty())
-        return;
     const std::vector<DataSource *> sources = m_sources; // a handler may detach a source
     for (DataSource *source : sources)
         if (std::find(m_sources.begin(), m_sources.end(), source) != m_sources.end())

@@ -135,7 +135,12 @@ protected:
     // one from the persistent data fields.
     virtual ColumnStore fetchRows();
     // The room of the rows the last close dropped, handed on once (then an empty store).
-    ColumnStore takeRoom() { return std::exchange(m_room, ColumnStore()); }
+    ColumnStore takeRoom()
+    {
+        ColumnStore room;
+        room.swap(m_room);
+        return room;
+    }
     virtual bool canFetchAgain() const { return false; }
     // The "row stored" step of post: the row at index, new (inserted) or edited (before:
     // its values when the edit began). A throw refuses the post; the row stays in edit.
@@ -247,7 +252,14 @@ private:
     // (a touched row, a column of another kind).
     std::optional<QStringView> storeText(int row, const Field &field) const;
 
-    void notify(LinkEvent event, Field *field = nullptr);
+    // Tells the data sources, unless there are none to tell or they are disabled (checked here,
+    // so that a dataset without views, a query's, costs no call).
+    void notify(LinkEvent event, Field *field = nullptr)
+    {
+        if (m_disableCount == 0 && !m_sources.empty())
+            dispatchToSources(event, field);
+    }
+    void dispatchToSources(LinkEvent event, Field *field);
     void attachSource(DataSource *source);
     void detachSource(DataSource *source);
 

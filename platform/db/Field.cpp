@@ -18,18 +18,8 @@ Field::~Field()
     setLookupDataSet(nullptr);
 }
 
-bool Field::isAsMade() const noexcept
+void Field::remake() noexcept
 {
-    return !m_set && m_calcSlot == -1 && !m_persistent && !m_lookupDataSet && !onValidate && !onChange && !onSetText;
-}
-
-void Field::renew() noexcept
-{
-    if (isAsMade()) {
-        m_index = -1;
-        m_column = -1;
-        return;
-    }
     // Made again in place, so that no member can be missed; the name moves, it is not copied.
     DataSet &dataSet = *m_dataSet;
     QString name = std::move(m_name);

@@ -106,9 +106,21 @@ private:
     friend class DataSet;
     QVariant cell() const;
     // The field as it was made: handlers, settings and links gone, its name, type and size kept.
-    void renew() noexcept;
+    // A field nothing was set on (the usual case) only forgets its place, here in line.
+    void renew() noexcept
+    {
+        if (!isAsMade())
+            return remake();
+        m_index = -1;
+        m_column = -1;
+    }
+    void remake() noexcept;
     // Nothing set on it since it was made (a field a program only reads, the usual case).
-    bool isAsMade() const noexcept;
+    bool isAsMade() const noexcept
+    {
+        return !m_set && m_calcSlot == -1 && !m_persistent && !m_lookupDataSet && !onValidate && !onChange
+               && !onSetText;
+    }
 
     // Every setter of a setting below sets m_set, which isAsMade() reads.
     DataSet *m_dataSet;

@@ -30,29 +30,43 @@ double Param::asFloat() const { return isNull() ? 0.0 : valueToFloat(m_value); }
 QString Param::asString() const { return isNull() ? QString() : valueToText(m_value); }
 QDateTime Param::asDateTime() const { return isNull() ? QDateTime() : valueToDateTime(m_value); }
 
-Param *Params::findParam(const QString &name)
+namespace {
+
+// The first parameter of the name in any letter case, searched here in line for each of the
+// lookups below (a re-run query asks for each of its parameters by name).
+template <typename Item>
+Item *firstNamed(std::vector<Item> &items, const QString &name)
 {
-    for (Param &p : m_items)
+    for (Item &p : items)
         if (core::sameNameIgnoringCase(p.name(), name))
             return &p;
     return nullptr;
 }
 
+} // namespace
+
+Param *Params::findParam(const QString &name)
+{
+    return firstNamed(m_items, name);
+}
+
 const Param *Params::findParam(const QString &name) const
 {
-    return const_cast<Params *>(this)->findParam(name);
+    return firstNamed(const_cast<std::vector<Param> &>(m_items), name);
 }
 
 Param &Params::paramByName(const QString &name)
 {
-    if (Param *p = findParam(name))
+    if (Param *p = firstNamed(m_items, name))
         return *p;
     throw core::Error(texts::paramNotFound(name));
 }
 
 const Param &Params::paramByName(const QString &name) const
 {
-    return const_cast<Params *>(this)->paramByName(name);
+    if (const Param *p = firstNamed(const_cast<std::vector<Param> &>(m_items), name))
+        return *p;
+    throw core::Error(texts::paramNotFound(name));
 }
 
 Param &Params::add(const QString &name, FieldType type)

@@ -121,7 +121,10 @@ TEST(SameNameIgnoringCase, AnswersAsQtCompares)
         {u"CODEMPR", u"codempr"}, {u"CODEMPR", u"ARBCODI"}, {u"Cod_Empr", u"COD_EMPR"}, {u"A[", u"a{"},
         {u"", u""}, {u"A", u"AB"}, {u"NRO", u"NR0"}, {u"K1", u"\u212A1"}, {u"\u212A", u"k"},
         {u"NI\u00D1O", u"ni\u00F1o"}, {u"\u00DF", u"ss"}, {u"\u03C3\u03C2", u"\u03A3\u03A3"},
-        {u"X\U0001D11E", u"x\U0001D11E"}, {u"\u00C9A", u"\u00E9b"}};
+        {u"X\U0001D11E", u"x\U0001D11E"}, {u"\u00C9A", u"\u00E9b"},
+        // the last characters, which the blocks of four overlap
+        {u"CODEMPR", u"CODEMPr"}, {u"CODEMPR", u"CODEMPX"}, {u"ARB_NOMBRE", u"arb_nombrf"},
+        {u"ARB_NOMB", u"ARB_NOMb"}, {u"ARB_NOMB", u"ARB_NOMC"}, {u"ABCDE", u"ABCD\u212A"}};
     for (const auto &pair : pairs) {
         const QString a = QString::fromUtf16(pair[0]);
         const QString b = QString::fromUtf16(pair[1]);
@@ -137,6 +140,11 @@ TEST(SameCharacters, ComparesUnitForUnit)
     EXPECT_FALSE(core::sameCharacters(QStringLiteral("CODEMPR"), QStringLiteral("codempr")));
     EXPECT_FALSE(core::sameCharacters(QStringLiteral("AB"), QStringLiteral("ABC")));
     EXPECT_FALSE(core::sameCharacters(QString::fromUtf8("é"), QString::fromUtf8("e\u0301")));
+    // a difference in the last characters, which the blocks of four overlap
+    for (const char16_t *other : {u"CODEMPX", u"XODEMPR", u"CODXMPR", u"CODEXPR"})
+        EXPECT_FALSE(core::sameCharacters(QStringLiteral("CODEMPR"), QString::fromUtf16(other)));
+    EXPECT_FALSE(core::sameCharacters(QStringLiteral("DtsPIcArbSu"), QStringLiteral("DtsPIcArbSv")));
+    EXPECT_TRUE(core::sameCharacters(QStringLiteral("DtsPIcArbSu"), QString::fromLatin1("DtsPIcArbSu")));
 }
 
 } // namespace

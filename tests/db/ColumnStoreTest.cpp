@@ -80,6 +80,30 @@ TEST_P(StoredCells, ReadBackAsGivenInTheRoomOfAnotherResult)
     EXPECT_EQ(wider.value(0, 1), QVariant(QStringLiteral("siete")));
 }
 
+// Handed into a room that still holds another (a dataset whose last room was never taken), the
+// room is the new one: the old goes, the store is left empty, and the room fills as its own.
+TEST(ColumnStoreRoom, HandedIntoAnEarlierRoomReplacesIt)
+{
+    ColumnStore earlier({db::Column{QStringLiteral("OLD"), FieldType::String, 0}});
+    earlier.appendText(QString(300, u'x'));
+    ColumnStore room = earlier.takeRoom();
+    ColumnStore last({db::Column{QStringLiteral("A"), FieldType::Integer, 0}, db::Column{QStringLiteral("B"), FieldType::String, 0}});
+    last.appendInt(1);
+    last.appendText(QString(300, u'y'));
+    last.giveRoomTo(room);
+    EXPECT_EQ(last.columnCount(), 0);
+    EXPECT_EQ(last.rowCount(), 0);
+    ASSERT_EQ(room.columnCount(), 2);
+    EXPECT_EQ(room.columns()[0].name, QStringLiteral("A"));
+    EXPECT_EQ(room.rowCount(), 0);
+    room.refill({db::Column{QStringLiteral("A"), FieldType::Integer, 0}, db::Column{QStringLiteral("B"), FieldType::String, 0}});
+    room.appendInt(2);
+    room.appendText(QStringView(u"dos"));
+    ASSERT_EQ(room.rowCount(), 1);
+    EXPECT_EQ(room.value(0, 0), QVariant(2));
+    EXPECT_EQ(room.value(0, 1), QVariant(QStringLiteral("dos")));
+}
+
 const QString kAccented = QString::fromUtf8("García Núñez € 𝄞");
 
 // Texts that put a byte beyond ASCII (a letter, an invalid byte) at each place the widening

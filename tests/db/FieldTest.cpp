@@ -33,6 +33,37 @@ TEST_F(FieldTest, FieldsComeFromThePacketFoundInAnyCase)
     EXPECT_EQ(errorOf([&] { ds.fieldByName(QStringLiteral("NOPE")); }), QStringLiteral("No existe el campo 'NOPE'"));
 }
 
+// Two columns whose names differ only in letter case: the exact spelling finds its own, any
+// other spelling the first; asked again and again in turn, and after a reopen with the columns
+// the other way round, each answer is that of a search from the start.
+TEST(FieldNames, AlikeInCaseFoundByTheSpellingAskedEveryTime)
+{
+    const auto rows = [](const char *first, const char *second) {
+        db::RowSet packet;
+        packet.columns = {{QString::fromLatin1(first), db::FieldType::Integer, 0},
+                          {QString::fromLatin1(second), db::FieldType::Integer, 0}};
+        packet.rows = {{1, 2}};
+        return packet;
+    };
+    db::DataSet ds;
+    ds.setRowSet(rows("Cod", "COD"));
+    ds.open();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(ds.fieldByName(QStringLiteral("COD")).asInteger(), 2);
+        EXPECT_EQ(ds.fieldByName(QStringLiteral("COD")).asInteger(), 2);
+        EXPECT_EQ(ds.fieldByName(QStringLiteral("Cod")).asInteger(), 1);
+        EXPECT_EQ(ds.fieldByName(QStringLiteral("cod")).asInteger(), 1);
+    }
+    ds.close();
+    ds.setRowSet(rows("COD", "Cod"));
+    ds.open();
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("COD")).asInteger(), 1);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Cod")).asInteger(), 2);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("cod")).asInteger(), 1);
+    ds.close();
+    EXPECT_EQ(ds.findField(QStringLiteral("COD")), nullptr);
+}
+
 TEST_F(FieldTest, FixedTextReadsPaddedAndShowsWithoutPadding)
 {
     db::Field &cont = f("NRO_CONT");

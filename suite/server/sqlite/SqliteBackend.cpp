@@ -449,21 +449,19 @@ void bindPositional(sqlite3_stmt *stmt, const std::vector<QVariant> &values, con
 
 } // namespace
 
-const std::vector<db::Column> &SqliteBackend::resultColumns(SqliteStatement &statement)
+const std::vector<db::Column> &SqliteBackend::describeColumns(SqliteStatement &statement)
 {
-    if (!statement.columnsKnown) {
-        sqlite3_stmt *stmt = statement.handle;
-        const int count = sqlite3_column_count(stmt);
-        statement.columns.clear();
-        statement.columns.reserve(static_cast<size_t>(count));
-        for (int c = 0; c < count; ++c) {
-            db::Column column;
-            column.name = core::internedText(QString::fromUtf8(sqlite3_column_name(stmt, c)));
-            column.type = fieldTypeOfDeclared(sqlite3_column_decltype(stmt, c), &column.size);
-            statement.columns.push_back(std::move(column));
-        }
-        statement.columnsKnown = true;
+    sqlite3_stmt *stmt = statement.handle;
+    const int count = sqlite3_column_count(stmt);
+    statement.columns.clear();
+    statement.columns.reserve(static_cast<size_t>(count));
+    for (int c = 0; c < count; ++c) {
+        db::Column column;
+        column.name = core::internedText(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+        column.type = fieldTypeOfDeclared(sqlite3_column_decltype(stmt, c), &column.size);
+        statement.columns.push_back(std::move(column));
     }
+    statement.columnsKnown = true;
     return statement.columns;
 }
 

@@ -54,7 +54,12 @@ private:
     sqlite3_stmt *prepareRaw(const QByteArray &utf8, const char **tail);
     db::RowSet readRows(SqliteStatement &statement);
     db::ColumnStore readColumns(SqliteStatement &statement, db::ColumnStore &&room);
-    const std::vector<db::Column> &resultColumns(SqliteStatement &statement);
+    // Read once per prepared statement; every later run finds them here.
+    const std::vector<db::Column> &resultColumns(SqliteStatement &statement)
+    {
+        return statement.columnsKnown ? statement.columns : describeColumns(statement);
+    }
+    const std::vector<db::Column> &describeColumns(SqliteStatement &statement);
     [[noreturn]] void raiseEngineError() const;
 
     sqlite3 *m_db = nullptr;
