@@ -85,6 +85,15 @@ public:
         if (n > m_capacity)
             grow(n);
     }
+    // Elements left in the room already taken.
+    size_t spare() const { return m_capacity - m_size; }
+    // As extend, the room known to be there (n <= spare()).
+    T *extendWithin(size_t n)
+    {
+        T *at = data() + m_size;
+        m_size += static_cast<quint32>(n);
+        return at;
+    }
     void truncate(size_t n) { m_size = static_cast<quint32>(std::min<size_t>(m_size, n)); }
     void clear()
     {
@@ -189,6 +198,61 @@ inline qsizetype lengthWithoutTrailingBlanks(const char *text, qsizetype length)
     return length;
 }
 
+namespace detail {
+// ASCII widened to UTF-16 a block at a time: the compiler makes one unpacking instruction of
+// each block of four or eight bytes.
+template <typename Bytes, typename Units>
+void widenBlock(const char *from, char16_t *to)
+{
+    Bytes bytes;
+    std::memcpy(&bytes, from, sizeof bytes);
+    const Units units = __builtin_convertvector(bytes, Units);
+    std::memcpy(to, &units, sizeof units);
+}
+using Bytes8 = unsigned char __attribute__((vector_size(8)));
+using Units8 = quint16 __attribute__((vector_size(16)));
+using Bytes4 = unsigned char __attribute__((vector_size(4)));
+using Units4 = quint16 __attribute__((vector_size(8)));
+
+// A text of up to sixteen bytes, all ASCII, widened to out, each byte to its unit; false, out
+// left as scratch of length units, for a text with any other byte. The blocks overlap rather
+// than read past the end: two of eight, two of four, or the first, middle and last byte.
+inline bool widenShortAscii(const char *text, qsizetype length, char16_t *out)
+{
+    if (length >= 8) {
+        quint64 first, last;
+        std::memcpy(&first, text, sizeof first);
+        std::memcpy(&last, text + length - 8, sizeof last);
+        if ((first | last) & 0x8080808080808080ull)
+            return false;
+        widenBlock<Bytes8, Units8>(text, out);
+        widenBlock<Bytes8, Units8>(text + length - 8, out + length - 8);
+        return true;
+    }
+    if (length >= 4) {
+        quint32 first, last;
+        std::memcpy(&first, text, sizeof first);
+        std::memcpy(&last, text + length - 4, sizeof last);
+        if ((first | last) & 0x80808080u)
+            return false;
+        widenBlock<Bytes4, Units4>(text, out);
+        widenBlock<Bytes4, Units4>(text + length - 4, out + length - 4);
+        return true;
+    }
+    if (length > 0) { // a code, a flag
+        const auto first = static_cast<unsigned char>(text[0]);
+        const auto middle = static_cast<unsigned char>(text[length / 2]);
+        const auto last = static_cast<unsigned char>(text[length - 1]);
+        if (((first | middle | last) & 0x80) != 0)
+            return false;
+        out[0] = first;
+        out[length / 2] = middle;
+        out[length - 1] = last;
+    }
+    return true;
+}
+} // namespace detail
+
 class DB_EXPORT ColumnStore {
 public:
     // How a column keeps its cells.
@@ -288,6 +352,99 @@ public:
     void appendValue(const QVariant &value);
     // Drops what was reserved beyond the cells held.
     void squeeze();
+
+    // ---- filling a row by its columns' places ----------------------------------------------
+    // A reader that knows its columns puts each cell of a row straight into its column (in any
+    // order, each column once) and then ends the row; nothing counts the columns cell by cell.
+    // A cell its column does not hold as it is (a column's first value, a stranger) takes the
+    // way of the appends above, with the same result. A row is a row once ended: a throw
+    // before that leaves the store unfit for use.
+    void putNull(size_t column)
+    {
+        Cells &cells = m_cells[column];
+        if (hasNullRoom(cells)) [[likely]] {
+            // Each width written as a constant, as appendNull does (see widthOf).
+            const auto zeros = [&cells](auto width) {
+                if (cells.data.spare() < width)
+                    return false;
+                std::memset(cells.data.extendWithin(width), 0, width);
+                return true;
+            };
+            bool put = false;
+            switch (cells.kind) {
+            case Kind::Text:
+                put = cells.ends.spare() > 0;
+                if (put)
+                    *cells.ends.extendWithin(1) = static_cast<quint32>(cells.chars.size());
+                break;
+            case Kind::Int32:
+                put = zeros(std::integral_constant<size_t, sizeof(qint32)>());
+                break;
+            case Kind::Double:
+                put = zeros(std::integral_constant<size_t, sizeof(double)>());
+                break;
+            case Kind::DateTime:
+                put = zeros(std::integral_constant<size_t, sizeof(qint64) + sizeof(qint32)>());
+                break;
+            default:
+                break;
+            }
+            if (put) {
+                pushNullWithin(cells, true);
+                return;
+            }
+        }
+        putOther(column, [this] { appendNull(); });
+    }
+    void putInt(size_t column, qint32 value)
+    {
+        Cells &cells = m_cells[column];
+        if (cells.kind != Kind::Int32) [[unlikely]]
+            return putOther(column, [this, value] { appendInt(value); });
+        pushNull(cells, false);
+        pushRaw(cells, value);
+    }
+    void putDouble(size_t column, double value)
+    {
+        Cells &cells = m_cells[column];
+        if (cells.kind != Kind::Double) [[unlikely]]
+            return putOther(column, [this, value] { appendDouble(value); });
+        pushNull(cells, false);
+        pushRaw(cells, value);
+    }
+    // Inline whatever the compiler thinks of its size: it is the cell of most columns.
+    [[gnu::always_inline]] void putUtf8(size_t column, const char *text, qsizetype length)
+    {
+        Cells &cells = m_cells[column];
+        if (cells.kind != Kind::Text) [[unlikely]]
+            return putUtf8Other(column, text, length);
+        if (cells.trim)
+            length = lengthWithoutTrailingBlanks(text, length);
+        // A short text of ASCII with room for it, its end and its null bit: written without a
+        // check more (the room keeps every count within 32 bits).
+        if (length <= kShortText && cells.chars.spare() >= size_t(length) && cells.ends.spare() > 0 && hasNullRoom(cells)
+            && detail::widenShortAscii(text, length, cells.chars.data() + cells.chars.size())) [[likely]] {
+            cells.chars.extendWithin(size_t(length));
+            *cells.ends.extendWithin(1) = static_cast<quint32>(cells.chars.size());
+            pushNullWithin(cells, false);
+            return;
+        }
+        putUtf8Other(column, text, length);
+    }
+    // Any other cell at a column's place: append makes it with one of the appends above.
+    template <typename Append>
+    void putOther(size_t column, Append &&append)
+    {
+        m_nextColumn = column;
+        const int rows = m_rows;
+        append();
+        m_rows = rows; // the last column's append counted the row: endRow does
+    }
+    void endRow()
+    {
+        m_nextColumn = 0;
+        ++m_rows;
+    }
 
     // ---- re-running -----------------------------------------------------------------------
     // The store's rows dropped, every buffer of theirs freed, and its columns' room handed on to
@@ -413,6 +570,18 @@ private:
             cells.nulls.data()[cells.count >> 3] |= quint8(1u << (cells.count & 7));
         ++cells.count;
     }
+    // Room for the null bit of one cell more.
+    static bool hasNullRoom(const Cells &cells) { return (cells.count & 7) != 0 || cells.nulls.spare() > 0; }
+    static void pushNullWithin(Cells &cells, bool null)
+    {
+        if ((cells.count & 7) == 0)
+            *cells.nulls.extendWithin(1) = quint8(null);
+        else if (null)
+            cells.nulls.data()[cells.count >> 3] |= quint8(1u << (cells.count & 7));
+        ++cells.count;
+    }
+    // The longest text put in place without the general conversion (see widenShortAscii).
+    static constexpr qsizetype kShortText = 16;
     static bool nullAt(const Cells &cells, size_t i) { return cells.nulls.data()[i >> 3] & (1u << (i & 7)); }
     template <typename V>
     static void pushRaw(Cells &cells, V value)
@@ -522,6 +691,7 @@ private:
     // dropped in a fixed-length column.
     void appendUtf8To(Cells &cells, const char *text, qsizetype length);
     void appendUtf8Other(Cells &cells, const char *text, qsizetype length);
+    [[gnu::noinline]] void putUtf8Other(size_t column, const char *text, qsizetype length);
     void appendUtf16To(Cells &cells, const char16_t *text, qsizetype length);
     void trimEnd(Cells &cells, size_t start);
 
