@@ -63,9 +63,9 @@ public:
     ~PodBuffer() { release(); }
 
     size_t size() const { return m_size; }
-    bool onHeap() const { return m_heap != nullptr; }
-    const T *data() const { return m_heap ? m_heap : m_inline; }
-    T *data() { return m_heap ? m_heap : m_inline; }
+    bool onHeap() const { return m_data != m_inline; }
+    const T *data() const { return m_data; }
+    T *data() { return m_data; }
     // Room for n more elements, uninitialised, at the end; the size grows by n.
     T *extend(size_t n)
     {
@@ -102,10 +102,10 @@ public:
     }
     void shrinkToFit()
     {
-        if (m_heap && m_capacity > m_size && m_size > Inline) {
-            T *smaller = static_cast<T *>(std::realloc(m_heap, m_size * sizeof(T)));
+        if (onHeap() && m_capacity > m_size && m_size > Inline) {
+            T *smaller = static_cast<T *>(std::realloc(m_data, m_size * sizeof(T)));
             if (smaller) {
-                m_heap = smaller;
+                m_data = smaller;
                 m_capacity = m_size;
             }
         }
@@ -119,27 +119,28 @@ private:
             throw std::bad_alloc();
         const size_t capacity = std::min<size_t>(std::max<size_t>(needed, size_t(m_capacity) * 2),
                                                  std::numeric_limits<quint32>::max());
-        T *heap = static_cast<T *>(m_heap ? std::realloc(m_heap, capacity * sizeof(T)) : std::malloc(capacity * sizeof(T)));
+        const bool onHeap = this->onHeap();
+        T *heap = static_cast<T *>(onHeap ? std::realloc(m_data, capacity * sizeof(T)) : std::malloc(capacity * sizeof(T)));
         if (!heap)
             throw std::bad_alloc();
-        if (!m_heap)
+        if (!onHeap)
             std::memcpy(heap, m_inline, m_size * sizeof(T));
-        m_heap = heap;
+        m_data = heap;
         m_capacity = static_cast<quint32>(capacity);
     }
     void release()
     {
-        if (m_heap) { // most buffers of a small result never leave their room inside
-            std::free(m_heap);
-            m_heap = nullptr;
+        if (onHeap()) { // most buffers of a small result never leave their room inside
+            std::free(m_data);
+            m_data = m_inline;
             m_capacity = Inline;
         }
     }
     void take(PodBuffer &o)
     {
         m_size = o.m_size;
-        if (o.m_heap) {
-            m_heap = std::exchange(o.m_heap, nullptr);
+        if (o.onHeap()) {
+            m_data = std::exchange(o.m_data, o.m_inline);
             m_capacity = std::exchange(o.m_capacity, Inline);
         } else {
             std::memcpy(m_inline, o.m_inline, m_size * sizeof(T));
@@ -147,7 +148,9 @@ private:
         o.m_size = 0;
     }
 
-    T *m_heap = nullptr;
+    // The elements: the room inside or a block of the heap. Kept, not chosen on each access,
+    // since every cell's write asks for it.
+    T *m_data = m_inline;
     quint32 m_size = 0;
     quint32 m_capacity = Inline;
     T m_inline[Inline];
