@@ -39,21 +39,9 @@ ColumnStore::Kind kindOfType(FieldType type)
 
 constexpr qint64 kMsecsPerHour = 3600 * 1000;
 
-// ASCII widened to UTF-16 a block at a time: the compiler makes one unpacking instruction of
-// each block of four or eight bytes.
-using Bytes8 = unsigned char __attribute__((vector_size(8)));
-using Units8 = quint16 __attribute__((vector_size(16)));
-using Bytes4 = unsigned char __attribute__((vector_size(4)));
-using Units4 = quint16 __attribute__((vector_size(8)));
-
-template <typename Bytes, typename Units>
-void widenBlock(const char *from, char16_t *to)
-{
-    Bytes bytes;
-    std::memcpy(&bytes, from, sizeof bytes);
-    const Units units = __builtin_convertvector(bytes, Units);
-    std::memcpy(to, &units, sizeof units);
-}
+using detail::Bytes8;
+using detail::Units8;
+using detail::widenBlock;
 
 // How many bytes at the start of text are ASCII, each written to out as its unit; the rest, from
 // the first block holding a byte that is not, is the caller's. The last block of a text overlaps
@@ -99,28 +87,8 @@ qsizetype widenAscii(const char *text, qsizetype length, char16_t *out)
         }
         return length;
     }
-    if (length >= 4) {
-        quint32 first, last;
-        std::memcpy(&first, text, sizeof first);
-        std::memcpy(&last, text + length - 4, sizeof last);
-        if ((first | last) & 0x80808080u)
-            return 0;
-        widenBlock<Bytes4, Units4>(text, out);
-        widenBlock<Bytes4, Units4>(text + length - 4, out + length - 4);
-        return length;
-    }
-    // One to three bytes (a code, a flag): the first, middle and last, overlapping.
-    if (length > 0) {
-        const auto first = static_cast<unsigned char>(text[0]);
-        const auto middle = static_cast<unsigned char>(text[length / 2]);
-        const auto last = static_cast<unsigned char>(text[length - 1]);
-        if (((first | middle | last) & 0x80) != 0)
-            return 0;
-        out[0] = first;
-        out[length / 2] = middle;
-        out[length - 1] = last;
-    }
-    return length;
+    // Fewer than eight bytes: ASCII all or none of them.
+    return detail::widenShortAscii(text, length, out) ? length : 0;
 }
 
 // The local offset of each hour of the calendar met, kept by hour in an open-addressed table
@@ -597,6 +565,11 @@ void ColumnStore::appendUtf8Other(Cells &cells, const char *text, qsizetype leng
     if (cells.trim)
         value = core::trimRight(value);
     admit(cells, Kind::Text, QVariant(value));
+}
+
+void ColumnStore::putUtf8Other(size_t column, const char *text, qsizetype length)
+{
+    putOther(column, [this, text, length] { appendUtf8(text, length); });
 }
 
 template <typename V>

@@ -63,9 +63,9 @@ public:
     ~PodBuffer() { release(); }
 
     size_t size() const { return m_size; }
-    bool onHeap() const { return m_heap != nullptr; }
-    const T *data() const { return m_heap ? m_heap : m_inline; }
-    T *data() { return m_heap ? m_heap : m_inline; }
+    bool onHeap() const { return m_data != m_inline; }
+    const T *data() const { return m_data; }
+    T *data() { return m_data; }
     // Room for n more elements, uninitialised, at the end; the size grows by n.
     T *extend(size_t n)
     {
@@ -85,6 +85,15 @@ public:
         if (n > m_capacity)
             grow(n);
     }
+    // Elements left in the room already taken.
+    size_t spare() const { return m_capacity - m_size; }
+    // As extend, the room known to be there (n <= spare()).
+    T *extendWithin(size_t n)
+    {
+        T *at = data() + m_size;
+        m_size += static_cast<quint32>(n);
+        return at;
+    }
     void truncate(size_t n) { m_size = static_cast<quint32>(std::min<size_t>(m_size, n)); }
     void clear()
     {
@@ -93,10 +102,10 @@ public:
     }
     void shrinkToFit()
     {
-        if (m_heap && m_capacity > m_size && m_size > Inline) {
-            T *smaller = static_cast<T *>(std::realloc(m_heap, m_size * sizeof(T)));
+        if (onHeap() && m_capacity > m_size && m_size > Inline) {
+            T *smaller = static_cast<T *>(std::realloc(m_data, m_size * sizeof(T)));
             if (smaller) {
-                m_heap = smaller;
+                m_data = smaller;
                 m_capacity = m_size;
             }
         }
@@ -110,27 +119,28 @@ private:
             throw std::bad_alloc();
         const size_t capacity = std::min<size_t>(std::max<size_t>(needed, size_t(m_capacity) * 2),
                                                  std::numeric_limits<quint32>::max());
-        T *heap = static_cast<T *>(m_heap ? std::realloc(m_heap, capacity * sizeof(T)) : std::malloc(capacity * sizeof(T)));
+        const bool onHeap = this->onHeap();
+        T *heap = static_cast<T *>(onHeap ? std::realloc(m_data, capacity * sizeof(T)) : std::malloc(capacity * sizeof(T)));
         if (!heap)
             throw std::bad_alloc();
-        if (!m_heap)
+        if (!onHeap)
             std::memcpy(heap, m_inline, m_size * sizeof(T));
-        m_heap = heap;
+        m_data = heap;
         m_capacity = static_cast<quint32>(capacity);
     }
     void release()
     {
-        if (m_heap) { // most buffers of a small result never leave their room inside
-            std::free(m_heap);
-            m_heap = nullptr;
+        if (onHeap()) { // most buffers of a small result never leave their room inside
+            std::free(m_data);
+            m_data = m_inline;
             m_capacity = Inline;
         }
     }
     void take(PodBuffer &o)
     {
         m_size = o.m_size;
-        if (o.m_heap) {
-            m_heap = std::exchange(o.m_heap, nullptr);
+        if (o.onHeap()) {
+            m_data = std::exchange(o.m_data, o.m_inline);
             m_capacity = std::exchange(o.m_capacity, Inline);
         } else {
             std::memcpy(m_inline, o.m_inline, m_size * sizeof(T));
@@ -138,7 +148,9 @@ private:
         o.m_size = 0;
     }
 
-    T *m_heap = nullptr;
+    // The elements: the room inside or a block of the heap. Kept, not chosen on each access,
+    // since every cell's write asks for it.
+    T *m_data = m_inline;
     quint32 m_size = 0;
     quint32 m_capacity = Inline;
     T m_inline[Inline];
@@ -198,6 +210,61 @@ inline qsizetype lengthWithoutTrailingBlanks(const char *text, qsizetype length)
         --length;
     return length;
 }
+
+namespace detail {
+// ASCII widened to UTF-16 a block at a time: the compiler makes one unpacking instruction of
+// each block of four or eight bytes.
+template <typename Bytes, typename Units>
+void widenBlock(const char *from, char16_t *to)
+{
+    Bytes bytes;
+    std::memcpy(&bytes, from, sizeof bytes);
+    const Units units = __builtin_convertvector(bytes, Units);
+    std::memcpy(to, &units, sizeof units);
+}
+using Bytes8 = unsigned char __attribute__((vector_size(8)));
+using Units8 = quint16 __attribute__((vector_size(16)));
+using Bytes4 = unsigned char __attribute__((vector_size(4)));
+using Units4 = quint16 __attribute__((vector_size(8)));
+
+// A text of up to sixteen bytes, all ASCII, widened to out, each byte to its unit; false, out
+// left as scratch of length units, for a text with any other byte. The blocks overlap rather
+// than read past the end: two of eight, two of four, or the first, middle and last byte.
+inline bool widenShortAscii(const char *text, qsizetype length, char16_t *out)
+{
+    if (length >= 8) {
+        quint64 first, last;
+        std::memcpy(&first, text, sizeof first);
+        std::memcpy(&last, text + length - 8, sizeof last);
+        if ((first | last) & 0x8080808080808080ull)
+            return false;
+        widenBlock<Bytes8, Units8>(text, out);
+        widenBlock<Bytes8, Units8>(text + length - 8, out + length - 8);
+        return true;
+    }
+    if (length >= 4) {
+        quint32 first, last;
+        std::memcpy(&first, text, sizeof first);
+        std::memcpy(&last, text + length - 4, sizeof last);
+        if ((first | last) & 0x80808080u)
+            return false;
+        widenBlock<Bytes4, Units4>(text, out);
+        widenBlock<Bytes4, Units4>(text + length - 4, out + length - 4);
+        return true;
+    }
+    if (length > 0) { // a code, a flag
+        const auto first = static_cast<unsigned char>(text[0]);
+        const auto middle = static_cast<unsigned char>(text[length / 2]);
+        const auto last = static_cast<unsigned char>(text[length - 1]);
+        if (((first | middle | last) & 0x80) != 0)
+            return false;
+        out[0] = first;
+        out[length / 2] = middle;
+        out[length - 1] = last;
+    }
+    return true;
+}
+} // namespace detail
 
 class DB_EXPORT ColumnStore {
 public:
@@ -286,19 +353,120 @@ public:
     // The same, its hour (hourOfWallClock of it) known to the caller, who read it from the text.
     void appendWallClockInHour(qint64 wallMsecs, qint64 hour)
     {
-        Cells &cells = next();
-        // The rows of a result often share the hour of their moments: its offset is kept.
-        if (hour != cells.lastHour) {
-            cells.lastOffset = localOffsetOfHour(hour);
-            cells.lastHour = hour;
-        }
-        appendDateTime(wallMsecs - qint64(cells.lastOffset) * 1000, cells.lastOffset);
+        const int offset = offsetOfHour(next(), hour);
+        appendDateTime(wallMsecs - qint64(offset) * 1000, offset);
     }
     void appendBytes(const char *bytes, qsizetype length);
     // Any cell, by its variant type; null for an invalid or null variant.
     void appendValue(const QVariant &value);
     // Drops what was reserved beyond the cells held.
     void squeeze();
+
+    // ---- filling a row by its columns' places ----------------------------------------------
+    // A reader that knows its columns puts each cell of a row straight into its column (in any
+    // order, each column once) and then ends the row; nothing counts the columns cell by cell.
+    // A cell its column does not hold as it is (a column's first value, a stranger) takes the
+    // way of the appends above, with the same result. A row is a row once ended: a throw
+    // before that leaves the store unfit for use.
+    void putNull(size_t column)
+    {
+        Cells &cells = m_cells[column];
+        if (hasNullRoom(cells)) [[likely]] {
+            // Each width written as a constant, as appendNull does (see widthOf).
+            const auto zeros = [&cells](auto width) {
+                if (cells.data.spare() < width)
+                    return false;
+                std::memset(cells.data.extendWithin(width), 0, width);
+                return true;
+            };
+            bool put = false;
+            switch (cells.kind) {
+            case Kind::Text:
+                put = cells.ends.spare() > 0;
+                if (put)
+                    *cells.ends.extendWithin(1) = static_cast<quint32>(cells.chars.size());
+                break;
+            case Kind::Int32:
+                put = zeros(std::integral_constant<size_t, sizeof(qint32)>());
+                break;
+            case Kind::Double:
+                put = zeros(std::integral_constant<size_t, sizeof(double)>());
+                break;
+            case Kind::DateTime:
+                put = zeros(std::integral_constant<size_t, sizeof(qint64) + sizeof(qint32)>());
+                break;
+            default:
+                break;
+            }
+            if (put) {
+                pushNullWithin(cells, true);
+                return;
+            }
+        }
+        putOther(column, [this] { appendNull(); });
+    }
+    void putInt(size_t column, qint32 value)
+    {
+        Cells &cells = m_cells[column];
+        if (cells.kind != Kind::Int32) [[unlikely]]
+            return putOther(column, [this, value] { appendInt(value); });
+        pushNull(cells, false);
+        pushRaw(cells, value);
+    }
+    void putDouble(size_t column, double value)
+    {
+        Cells &cells = m_cells[column];
+        if (cells.kind != Kind::Double) [[unlikely]]
+            return putOther(column, [this, value] { appendDouble(value); });
+        pushNull(cells, false);
+        pushRaw(cells, value);
+    }
+    // A moment of the local wall clock and its hour, as appendWallClockInHour takes them.
+    void putWallClockInHour(size_t column, qint64 wallMsecs, qint64 hour)
+    {
+        Cells &cells = m_cells[column];
+        if (cells.kind != Kind::DateTime) [[unlikely]]
+            return putOther(column, [this, wallMsecs, hour] { appendWallClockInHour(wallMsecs, hour); });
+        const auto offset = static_cast<qint32>(offsetOfHour(cells, hour));
+        const qint64 utcMsecs = wallMsecs - qint64(offset) * 1000;
+        pushNull(cells, false);
+        char *at = cells.data.extend(widthOf(Kind::DateTime));
+        std::memcpy(at, &utcMsecs, sizeof utcMsecs);
+        std::memcpy(at + sizeof utcMsecs, &offset, sizeof offset);
+    }
+    // Inline whatever the compiler thinks of its size: it is the cell of most columns.
+    [[gnu::always_inline]] void putUtf8(size_t column, const char *text, qsizetype length)
+    {
+        Cells &cells = m_cells[column];
+        if (cells.kind != Kind::Text) [[unlikely]]
+            return putUtf8Other(column, text, length);
+        if (cells.trim)
+            length = lengthWithoutTrailingBlanks(text, length);
+        // A short text of ASCII with room for it, its end and its null bit: written without a
+        // check more (the room keeps every count within 32 bits).
+        if (length <= kShortText && cells.chars.spare() >= size_t(length) && cells.ends.spare() > 0 && hasNullRoom(cells)
+            && detail::widenShortAscii(text, length, cells.chars.data() + cells.chars.size())) [[likely]] {
+            cells.chars.extendWithin(size_t(length));
+            *cells.ends.extendWithin(1) = static_cast<quint32>(cells.chars.size());
+            pushNullWithin(cells, false);
+            return;
+        }
+        putUtf8Other(column, text, length);
+    }
+    // Any other cell at a column's place: append makes it with one of the appends above.
+    template <typename Append>
+    void putOther(size_t column, Append &&append)
+    {
+        m_nextColumn = column;
+        const int rows = m_rows;
+        append();
+        m_rows = rows; // the last column's append counted the row: endRow does
+    }
+    void endRow()
+    {
+        m_nextColumn = 0;
+        ++m_rows;
+    }
 
     // ---- re-running -----------------------------------------------------------------------
     // The store's rows dropped, every buffer of theirs freed, and its columns' room handed on to
@@ -442,6 +610,28 @@ private:
             cells.nulls.data()[cells.count >> 3] |= quint8(1u << (cells.count & 7));
         ++cells.count;
     }
+    // Room for the null bit of one cell more.
+    static bool hasNullRoom(const Cells &cells) { return (cells.count & 7) != 0 || cells.nulls.spare() > 0; }
+    static void pushNullWithin(Cells &cells, bool null)
+    {
+        if ((cells.count & 7) == 0)
+            *cells.nulls.extendWithin(1) = quint8(null);
+        else if (null)
+            cells.nulls.data()[cells.count >> 3] |= quint8(1u << (cells.count & 7));
+        ++cells.count;
+    }
+    // The longest text put in place without the general conversion (see widenShortAscii).
+    static constexpr qsizetype kShortText = 16;
+    // The local offset of an hour of a column's wall clocks: the rows of a result often share the
+    // hour of their moments, so the last one is kept.
+    static int offsetOfHour(Cells &cells, qint64 hour)
+    {
+        if (hour != cells.lastHour) {
+            cells.lastOffset = localOffsetOfHour(hour);
+            cells.lastHour = hour;
+        }
+        return cells.lastOffset;
+    }
     static bool nullAt(const Cells &cells, size_t i) { return cells.nulls.data()[i >> 3] & (1u << (i & 7)); }
     template <typename V>
     static void pushRaw(Cells &cells, V value)
@@ -551,6 +741,7 @@ private:
     // dropped in a fixed-length column.
     void appendUtf8To(Cells &cells, const char *text, qsizetype length);
     void appendUtf8Other(Cells &cells, const char *text, qsizetype length);
+    [[gnu::noinline]] void putUtf8Other(size_t column, const char *text, qsizetype length);
     void appendUtf16To(Cells &cells, const char16_t *text, qsizetype length);
     void trimEnd(Cells &cells, size_t start);
 

@@ -241,6 +241,21 @@ const CellCase &caseBefore(const CellCase &c)
 INSTANTIATE_TEST_SUITE_P(Cases, StoredCells, ::testing::ValuesIn(kCells),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A text cell of a one-column row, appended or put at its column's place (as a reader that
+// knows its columns does): both ways read back the same.
+enum class Way { Append, Put };
+const Way kWays[] = {Way::Append, Way::Put};
+
+void addUtf8(ColumnStore &store, Way way, const char *text, qsizetype length)
+{
+    if (way == Way::Append) {
+        store.appendUtf8(text, length);
+        return;
+    }
+    store.putUtf8(0, text, length);
+    store.endRow();
+}
+
 // Every byte sequence, valid or not, reads as Qt's decoder reads it, in a plain and in a
 // fixed-length column.
 TEST(ColumnStoreText, Utf8ReadsAsQtDecodesIt)
@@ -249,43 +264,47 @@ TEST(ColumnStoreText, Utf8ReadsAsQtDecodesIt)
         "Bogot\xC3\xA1 - Sede", "\xC3\xB1" "and\xC3\xBA", "\xC3", "a\xC3", "\xC3" "A", "\xC0\x80", "\xC1\xBF",
         "\xDF\xBF", "\xE2\x82\xAC 5", "\xF0\x9D\x84\x9E", "\xED\xA0\x80", "\x80 suelto", "\xC3\xA1\xFF\xC3\xA9",
         "\xC3\xA1\xE2\x82\xAC\xC3\xA9", "\xC3\xA1   ", "\xF4\x90\x80\x80"};
-    for (const FieldType type : {FieldType::String, FieldType::FixedChar}) {
-        ColumnStore store({db::Column{QStringLiteral("C"), type, 0}});
-        for (const QByteArray &text : texts)
-            store.appendUtf8(text.constData(), text.size());
-        for (int r = 0; r < store.rowCount(); ++r) {
-            const QString qt = QString::fromUtf8(texts[r]);
-            EXPECT_EQ(store.text(r, 0), type == FieldType::FixedChar ? core::trimRight(qt) : qt) << "row " << r;
+    for (const Way way : kWays)
+        for (const FieldType type : {FieldType::String, FieldType::FixedChar}) {
+            ColumnStore store({db::Column{QStringLiteral("C"), type, 0}});
+            store.reserveRows(std::size(texts)); // room enough: every text is put in place
+            for (const QByteArray &text : texts)
+                addUtf8(store, way, text.constData(), text.size());
+            ASSERT_EQ(store.rowCount(), static_cast<int>(std::size(texts)));
+            for (int r = 0; r < store.rowCount(); ++r) {
+                const QString qt = QString::fromUtf8(texts[r]);
+                EXPECT_EQ(store.text(r, 0), type == FieldType::FixedChar ? core::trimRight(qt) : qt) << "row " << r;
+            }
         }
-    }
 }
 
 // ASCII is widened a block at a time, the last block overlapping the one before: every length
 // around the blocks' edges, with a letter beyond ASCII at each place in turn.
 TEST(ColumnStoreText, EveryLengthAndEveryPlaceOfAnAccentReadsWhole)
 {
-    for (const FieldType type : {FieldType::String, FieldType::FixedChar}) {
-        ColumnStore store({db::Column{QStringLiteral("C"), type, 0}});
-        std::vector<QString> expected;
-        for (int length = 0; length <= 19; ++length) {
-            QString plain;
-            for (int i = 0; i < length; ++i)
-                plain += QChar(u'a' + i);
-            expected.push_back(plain);
-            for (int at = 0; at < length; ++at) {
-                QString accented = plain;
-                accented[at] = u'ñ';
-                expected.push_back(accented);
+    for (const Way way : kWays)
+        for (const FieldType type : {FieldType::String, FieldType::FixedChar}) {
+            ColumnStore store({db::Column{QStringLiteral("C"), type, 0}});
+            std::vector<QString> expected;
+            for (int length = 0; length <= 19; ++length) {
+                QString plain;
+                for (int i = 0; i < length; ++i)
+                    plain += QChar(u'a' + i);
+                expected.push_back(plain);
+                for (int at = 0; at < length; ++at) {
+                    QString accented = plain;
+                    accented[at] = u'ñ';
+                    expected.push_back(accented);
+                }
             }
+            for (const QString &text : expected) {
+                const QByteArray utf8 = text.toUtf8();
+                addUtf8(store, way, utf8.constData(), utf8.size());
+            }
+            ASSERT_EQ(store.rowCount(), static_cast<int>(expected.size()));
+            for (int r = 0; r < store.rowCount(); ++r)
+                EXPECT_EQ(store.text(r, 0), expected[static_cast<size_t>(r)]) << "row " << r;
         }
-        for (const QString &text : expected) {
-            const QByteArray utf8 = text.toUtf8();
-            store.appendUtf8(utf8.constData(), utf8.size());
-        }
-        ASSERT_EQ(store.rowCount(), static_cast<int>(expected.size()));
-        for (int r = 0; r < store.rowCount(); ++r)
-            EXPECT_EQ(store.text(r, 0), expected[static_cast<size_t>(r)]) << "row " << r;
-    }
 }
 
 // A fixed-length text loses its trailing blanks and nothing else, whatever its length and the
@@ -294,18 +313,21 @@ TEST(ColumnStoreText, EveryLengthAndEveryPlaceOfAnAccentReadsWhole)
 TEST(ColumnStoreText, FixedTextLosesExactlyItsTrailingBlanks)
 {
     const std::string letters = "a b\xC3\xB1" "cd  e fgh ij  klmn o pq rst uvw xyz 0123 456 789 AB";
-    ColumnStore store({db::Column{QStringLiteral("C"), FieldType::FixedChar, 0}});
-    std::vector<std::string> bodies;
-    for (size_t length = 0; length <= 44; ++length)
-        for (size_t blanks = 0; blanks <= 44; ++blanks) {
-            // The body ends in a character that is no blank; "  x" starts with blanks.
-            std::string body = length == 0 ? std::string() : (length % 5 == 0 ? "  " : "") + letters.substr(0, length - 1) + 'z';
-            const std::string text = body + std::string(blanks, ' ');
-            store.appendUtf8(text.data(), static_cast<qsizetype>(text.size()));
-            bodies.push_back(std::move(body));
-        }
-    for (int r = 0; r < store.rowCount(); ++r)
-        EXPECT_EQ(store.text(r, 0), QString::fromUtf8(bodies[size_t(r)])) << "row " << r;
+    for (const Way way : kWays) {
+        ColumnStore store({db::Column{QStringLiteral("C"), FieldType::FixedChar, 0}});
+        std::vector<std::string> bodies;
+        for (size_t length = 0; length <= 44; ++length)
+            for (size_t blanks = 0; blanks <= 44; ++blanks) {
+                // The body ends in a character that is no blank; "  x" starts with blanks.
+                std::string body = length == 0 ? std::string() : (length % 5 == 0 ? "  " : "") + letters.substr(0, length - 1) + 'z';
+                const std::string text = body + std::string(blanks, ' ');
+                addUtf8(store, way, text.data(), static_cast<qsizetype>(text.size()));
+                bodies.push_back(std::move(body));
+            }
+        ASSERT_EQ(store.rowCount(), static_cast<int>(bodies.size()));
+        for (int r = 0; r < store.rowCount(); ++r)
+            EXPECT_EQ(store.text(r, 0), QString::fromUtf8(bodies[size_t(r)])) << "row " << r;
+    }
 }
 
 TEST(ColumnStoreMoments, KeepTheInstantAndTheOffsetOfTheirWallClock)

@@ -51,6 +51,46 @@ TEST_P(SqliteCells, ColumnByColumnAsTheServerReadsThem)
     }
 }
 
+// The same cells in a row of several columns, the column at each place (a cell its column
+// does not hold as it is, a column's first value, among cells that are), every row read twice:
+// the second run fills the room the first one took.
+TEST_P(SqliteCells, AtEachPlaceOfARowAsTheServerReadsThem)
+{
+    const CellsCase &c = GetParam();
+    const auto backend = server::openSqliteBackend(QStringLiteral(":memory:"));
+    const bool untyped = QByteArray(c.declared).isEmpty();
+    backend->execute(QStringLiteral("CREATE TABLE T (N INTEGER, A CHAR(6), V %1, B DOUBLE PRECISION)")
+                         .arg(QString::fromLatin1(c.declared)),
+                     {}, {});
+    for (size_t i = 0; i < c.values.size(); ++i)
+        backend->execute(QStringLiteral("INSERT INTO T VALUES (%1, %2, %3, %4)")
+                             .arg(i)
+                             .arg(i % 3 == 0 ? QStringLiteral("NULL") : QStringLiteral("'c%1  '").arg(i))
+                             .arg(QString::fromUtf8(c.values[i]))
+                             .arg(i % 2 == 0 ? QStringLiteral("NULL") : QString::number(i * 0.5)),
+                         {}, {});
+    const QString v = untyped ? QStringLiteral("CASE WHEN 1 THEN V END AS V") : QStringLiteral("V");
+    for (const QString &columns : {QStringLiteral("%1, A, N, B"), QStringLiteral("A, N, %1, B"), QStringLiteral("N, A, B, %1")}) {
+        const QString select = QStringLiteral("SELECT %1 FROM T ORDER BY N").arg(columns.arg(v));
+        const db::RowSet expected = backend->query(select, {});
+        for (int run = 0; run < 2; ++run) {
+            const db::ColumnStore store = backend->selectForClient(select, {});
+            ASSERT_EQ(store.rowCount(), static_cast<int>(expected.rows.size())) << select.toStdString();
+            ASSERT_FALSE(store.hasPartialRow());
+            for (int col = 0; col < store.columnCount(); ++col) {
+                EXPECT_EQ(store.columns()[size_t(col)].type, expected.columns[size_t(col)].type) << select.toStdString();
+                for (int r = 0; r < store.rowCount(); ++r) {
+                    const QVariant &want = expected.rows[static_cast<size_t>(r)][static_cast<size_t>(col)];
+                    const QVariant got = store.value(r, col);
+                    EXPECT_EQ(got.typeId(), want.typeId()) << select.toStdString() << " row " << r << " column " << col;
+                    EXPECT_EQ(got, want) << select.toStdString() << " row " << r << " column " << col;
+                    EXPECT_EQ(store.isNull(r, col), !want.isValid()) << select.toStdString() << " row " << r;
+                }
+            }
+        }
+    }
+}
+
 const CellsCase kCells[] = {
     {"Integer", "INTEGER", {"1", "NULL", "-2147483648", "2147483647", "2.75", "'siete'", "x'00ff'", "''"}},
     {"SmallInt", "SMALLINT", {"5", "NULL", "'5'", "1e3"}},

@@ -461,6 +461,7 @@ const std::vector<db::Column> &SqliteBackend::describeColumns(SqliteStatement &s
         column.type = fieldTypeOfDeclared(sqlite3_column_decltype(stmt, c), &column.size);
         statement.columns.push_back(std::move(column));
     }
+    statement.rowReader = SqliteRowReader(statement.columns);
     statement.columnsKnown = true;
     return statement.columns;
 }
@@ -503,10 +504,10 @@ db::ColumnStore SqliteBackend::readColumns(SqliteStatement &statement, db::Colum
         result.reserveText(statement.lastTextRoom);
     }
     // By the declared types; an untyped column is typed by the store from its values.
-    const std::vector<db::Column> &columns = statement.columns;
+    const SqliteRowReader &reader = statement.rowReader;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        appendSqliteRow(result, stmt, columns);
+        reader.append(result, stmt);
     if (rc != SQLITE_DONE)
         raiseEngineError();
     statement.lastRowCount = static_cast<size_t>(result.rowCount());

@@ -27,6 +27,7 @@ struct SqliteStatement {
     // Names and declared types of the result columns, read once: they do not change for a
     // prepared statement (untyped columns are settled again on every result).
     std::vector<db::Column> columns;
+    SqliteRowReader rowReader; // of those columns
     bool columnsKnown = false;
     // The texts of a client's run, bound in place. They stay bound after the run, until the
     // next run binds its own over them before it steps (a client's run binds every parameter

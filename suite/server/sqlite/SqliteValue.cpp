@@ -389,76 +389,114 @@ namespace {
         store.appendUtf8(chars, length);
 }
 
-// A moment's cell that is not null. Stored as the text moments are written in, it is read in the
-// row's loop; any other text, and any other storage, as readSqliteValue reads it.
-[[gnu::always_inline]] inline void appendMomentCell(db::ColumnStore &store, sqlite3_value *value, int storage,
-                                                    sqlite3_stmt *stmt, int column)
+// A moment's cell. Stored as the text moments are written in, it is put in the row's loop; a null,
+// any other text and any other storage as readSqliteValue reads them.
+[[gnu::always_inline]] inline void putMoment(db::ColumnStore &store, sqlite3_value *value, sqlite3_stmt *stmt,
+                                             int column)
 {
-    if (storage != SQLITE_TEXT) [[unlikely]]
-        return appendOtherCell(store, value, storage, stmt, column, db::FieldType::DateTime);
-    const auto *chars = reinterpret_cast<const char *>(sqlite3_value_text(value));
-    if (!chars) [[unlikely]]
-        throw std::bad_alloc(); // SQLite had no memory for the text: no cell stands in for it
-    const int length = sqlite3_value_bytes(value);
-    qint64 wall = 0, hour = 0;
-    if (length == 19 && parsePlainWallClock(chars, &wall, &hour)) [[likely]]
-        store.appendWallClockInHour(wall, hour);
+    const int storage = sqlite3_value_type(value);
+    if (storage == SQLITE_TEXT) [[likely]] {
+        const auto *chars = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        if (!chars) [[unlikely]]
+            throw std::bad_alloc(); // SQLite had no memory for the text: no cell stands in for it
+        const int length = sqlite3_value_bytes(value);
+        qint64 wall = 0, hour = 0;
+        if (length == 19 && parsePlainWallClock(chars, &wall, &hour)) [[likely]]
+            store.putWallClockInHour(static_cast<size_t>(column), wall, hour);
+        else
+            store.putOther(static_cast<size_t>(column), [&] { appendOtherMomentText(store, chars, length); });
+        return;
+    }
+    if (storage == SQLITE_NULL)
+        store.putNull(static_cast<size_t>(column));
     else
-        appendOtherMomentText(store, chars, length);
+        store.putOther(static_cast<size_t>(column),
+                       [&] { appendOtherCell(store, value, storage, stmt, column, db::FieldType::DateTime); });
 }
 
-[[gnu::always_inline]] inline void appendCell(db::ColumnStore &store, sqlite3_stmt *stmt, int column, db::FieldType type)
+// The text of a cell of a text column: any storage reads as its text; only a null, or a
+// failure to make the text, has none. The store drops the trailing blanks.
+[[gnu::always_inline]] inline void putText(db::ColumnStore &store, sqlite3_value *value, int column)
 {
-    // One value handle per cell instead of a checked column call per question; the
-    // connection is used by one thread at a time (see SqliteBackend).
-    sqlite3_value *value = sqlite3_column_value(stmt, column);
-    if (type == db::FieldType::FixedChar || type == db::FieldType::String) { // the store drops the trailing blanks
-        // Any storage reads as its text; only a null, or a failure to make the text, has none.
-        if (const auto *chars = reinterpret_cast<const char *>(sqlite3_value_text(value))) [[likely]]
-            store.appendUtf8(chars, sqlite3_value_bytes(value));
-        else if (sqlite3_value_type(value) == SQLITE_NULL)
-            store.appendNull();
-        else
-            throw std::bad_alloc(); // SQLite had no memory for the text: no cell stands in for it
-        return;
-    }
+    if (const auto *chars = reinterpret_cast<const char *>(sqlite3_value_text(value))) [[likely]]
+        store.putUtf8(static_cast<size_t>(column), chars, sqlite3_value_bytes(value));
+    else if (sqlite3_value_type(value) == SQLITE_NULL)
+        store.putNull(static_cast<size_t>(column));
+    else
+        throw std::bad_alloc(); // SQLite had no memory for the text: no cell stands in for it
+}
+
+// Any cell that is not a number of its numeric column, out of the row's loop.
+[[gnu::noinline]] void putOtherCell(db::ColumnStore &store, sqlite3_value *value, sqlite3_stmt *stmt, int column,
+                                    db::FieldType type)
+{
     const int storage = sqlite3_value_type(value);
-    if (storage == SQLITE_NULL) {
-        store.appendNull();
-        return;
-    }
-    switch (type) {
-    case db::FieldType::SmallInt:
-    case db::FieldType::Integer:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
-            store.appendInt(sqlite3_value_int(value));
-            return;
-        }
-        break;
-    case db::FieldType::Float:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
-            store.appendDouble(sqlite3_value_double(value));
-            return;
-        }
-        break;
-    case db::FieldType::DateTime:
-        appendMomentCell(store, value, storage, stmt, column);
-        return;
-    default:
-        break;
-    }
-    appendOtherCell(store, value, storage, stmt, column, type);
+    if (storage == SQLITE_NULL)
+        store.putNull(static_cast<size_t>(column));
+    else
+        store.putOther(static_cast<size_t>(column),
+                       [&] { appendOtherCell(store, value, storage, stmt, column, type); });
 }
 
 } // namespace
 
-void appendSqliteRow(db::ColumnStore &store, sqlite3_stmt *stmt, const std::vector<db::Column> &columns)
+SqliteRowReader::SqliteRowReader(const std::vector<db::Column> &columns)
 {
-    const int count = static_cast<int>(columns.size());
-    for (int c = 0; c < count; ++c)
-        appendCell(store, stmt, c, columns[static_cast<size_t>(c)].type);
+    m_types.reserve(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int c = static_cast<int>(i);
+        m_types.push_back(columns[i].type);
+        switch (columns[i].type) {
+        case db::FieldType::FixedChar:
+        case db::FieldType::String:
+            m_texts.push_back(c);
+            break;
+        case db::FieldType::SmallInt:
+        case db::FieldType::Integer:
+            m_integers.push_back(c);
+            break;
+        case db::FieldType::Float:
+            m_floats.push_back(c);
+            break;
+        case db::FieldType::DateTime:
+            m_moments.push_back(c);
+            break;
+        default:
+            m_others.push_back(c);
+            break;
+        }
+    }
 }
 
+void SqliteRowReader::append(db::ColumnStore &store, sqlite3_stmt *stmt) const
+{
+    // One value handle per cell instead of a checked column call per question; the
+    // connection is used by one thread at a time (see SqliteBackend).
+    for (const int c : m_texts)
+        putText(store, sqlite3_column_value(stmt, c), c);
+    for (const int c : m_integers) {
+        sqlite3_value *value = sqlite3_column_value(stmt, c);
+        const int storage = sqlite3_value_type(value);
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) [[likely]]
+            store.putInt(static_cast<size_t>(c), sqlite3_value_int(value));
+        else
+            putOtherCell(store, value, stmt, c, m_types[static_cast<size_t>(c)]);
+    }
+    for (const int c : m_floats) {
+        sqlite3_value *value = sqlite3_column_value(stmt, c);
+        const int storage = sqlite3_value_type(value);
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) [[likely]]
+            store.putDouble(static_cast<size_t>(c), sqlite3_value_double(value));
+        else
+            putOtherCell(store, value, stmt, c, m_types[static_cast<size_t>(c)]);
+    }
+    for (const int c : m_moments)
+        putMoment(store, sqlite3_column_value(stmt, c), stmt, c);
+    for (const int c : m_others)
+        putOtherCell(store, sqlite3_column_value(stmt, c), stmt, c, m_types[static_cast<size_t>(c)]);
+    if (!m_types.empty())
+        store.endRow(); // a result without columns has no rows to count
+}
 
 void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value, db::FieldType type,
                      SqliteBoundTexts *texts)

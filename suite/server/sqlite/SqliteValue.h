@@ -87,10 +87,23 @@ void bindSqliteValue(sqlite3_stmt *stmt, int position, const QVariant &value,
 // value by its storage class.
 QVariant readSqliteValue(sqlite3_stmt *stmt, int column, db::FieldType type);
 
-// Appends every column of the current row to the store, each typed as given (one column each,
-// in order) and read as readSqliteValue reads it, without a variant for a cell of the column's
-// own type.
-void appendSqliteRow(db::ColumnStore &store, sqlite3_stmt *stmt, const std::vector<db::Column> &columns);
+// Reads the rows of a result into a store of its columns, each cell read as readSqliteValue
+// reads it, without a variant for a cell of the column's own type. How each column is read is
+// worked out once, from the columns' types, not once a cell.
+// Threading: that of its statement. Ownership: holds the columns' places only.
+class SqliteRowReader {
+public:
+    SqliteRowReader() = default;
+    explicit SqliteRowReader(const std::vector<db::Column> &columns);
+    // Appends the current row of stmt, whose columns are those given, to a store of them.
+    void append(db::ColumnStore &store, sqlite3_stmt *stmt) const;
+
+private:
+    // The columns by how they are read, text first: the row's cells are put at their places,
+    // a kind at a time, without a question of type per cell.
+    std::vector<int> m_texts, m_integers, m_floats, m_moments, m_others; // others: blobs, untyped
+    std::vector<db::FieldType> m_types; // by column
+};
 
 // The field type and size that a declared column type ("CHAR(8)", "DOUBLE PRECISION", ...)
 // stands for; Unknown for an expression without a declared type.
