@@ -302,12 +302,14 @@ constexpr quint64 bytesAtPlaces(std::initializer_list<int> places, std::initiali
 // reads as before (another form, a near miss, a field out of its range, year 0).
 [[gnu::always_inline]] inline bool parsePlainWallClock(const char *p, qint64 *wallMsecs, qint64 *hour)
 {
-    static constexpr char kDate[] = "0000-00-", kDayHour[] = "00 00:00", kTime[] = "00:00:00";
+    // The patterns worked out by the compiler, in every build.
+    constexpr quint64 kDate = patternBytes("0000-00-"), kDateCarries = patternCarries("0000-00-");
+    constexpr quint64 kDayHour = patternBytes("00 00:00"), kDayHourCarries = patternCarries("00 00:00");
+    constexpr quint64 kTime = patternBytes("00:00:00"), kTimeCarries = patternCarries("00:00:00");
     // Bytes 0-7, 8-15 and 11-18: the last block overlaps the second so as not to read past the text.
-    const Compared date = compareWithPattern(eightBytesLowFirst(p), patternBytes(kDate), patternCarries(kDate));
-    const Compared dayHour =
-        compareWithPattern(eightBytesLowFirst(p + 8), patternBytes(kDayHour), patternCarries(kDayHour));
-    const Compared time = compareWithPattern(eightBytesLowFirst(p + 11), patternBytes(kTime), patternCarries(kTime));
+    const Compared date = compareWithPattern(eightBytesLowFirst(p), kDate, kDateCarries);
+    const Compared dayHour = compareWithPattern(eightBytesLowFirst(p + 8), kDayHour, kDayHourCarries);
+    const Compared time = compareWithPattern(eightBytesLowFirst(p + 11), kTime, kTimeCarries);
     if ((date.misfits | dayHour.misfits | time.misfits) != 0)
         return false;
     const quint64 datePairs = digitPairs(date.values), timePairs = digitPairs(time.values);
