@@ -440,7 +440,9 @@ public:
         Cells &cells = m_cells[column];
         if (cells.kind != Kind::Text) [[unlikely]]
             return putUtf8Other(column, text, length);
-        if (cells.trim)
+        // What the database keeps of a fixed-length text has mostly lost its blanks already (a
+        // save drops them): one byte tells, before the blanks are looked for.
+        if (cells.trim && length > 0 && text[length - 1] == ' ')
             length = lengthWithoutTrailingBlanks(text, length);
         // A short text of ASCII with room for it, its end and its null bit: written without a
         // check more (the room keeps every count within 32 bits).
