@@ -572,6 +572,11 @@ void ColumnStore::putUtf8Other(size_t column, const char *text, qsizetype length
     putOther(column, [this, text, length] { appendUtf8(text, length); });
 }
 
+void ColumnStore::putNullOther(size_t column)
+{
+    putOther(column, [this] { appendNull(); });
+}
+
 template <typename V>
 void ColumnStore::appendOther(Cells &cells, Kind kind, V value)
 {

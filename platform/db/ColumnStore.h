@@ -368,42 +368,12 @@ public:
     // A cell its column does not hold as it is (a column's first value, a stranger) takes the
     // way of the appends above, with the same result. A row is a row once ended: a throw
     // before that leaves the store unfit for use.
+    // The null of a column with room for it written in line; the call out of line keeps the
+    // registers the rest needs from being saved on every null.
     void putNull(size_t column)
     {
-        Cells &cells = m_cells[column];
-        if (hasNullRoom(cells)) [[likely]] {
-            // Each width written as a constant, as appendNull does (see widthOf).
-            const auto zeros = [&cells](auto width) {
-                if (cells.data.spare() < width)
-                    return false;
-                std::memset(cells.data.extendWithin(width), 0, width);
-                return true;
-            };
-            bool put = false;
-            switch (cells.kind) {
-            case Kind::Text:
-                put = cells.ends.spare() > 0;
-                if (put)
-                    *cells.ends.extendWithin(1) = static_cast<quint32>(cells.chars.size());
-                break;
-            case Kind::Int32:
-                put = zeros(std::integral_constant<size_t, sizeof(qint32)>());
-                break;
-            case Kind::Double:
-                put = zeros(std::integral_constant<size_t, sizeof(double)>());
-                break;
-            case Kind::DateTime:
-                put = zeros(std::integral_constant<size_t, sizeof(qint64) + sizeof(qint32)>());
-                break;
-            default:
-                break;
-            }
-            if (put) {
-                pushNullWithin(cells, true);
-                return;
-            }
-        }
-        putOther(column, [this] { appendNull(); });
+        if (!putNullWithin(m_cells[column])) [[unlikely]]
+            putNullOther(column);
     }
     void putInt(size_t column, qint32 value)
     {
@@ -604,6 +574,44 @@ private:
         std::vector<QVariant> variants;    // Variant
         MadeValues made;                   // made by the reads, kept for the next ones
     };
+    // A null written within the room of its column's cells; false, nothing written, when there is
+    // no room or the column holds no cells of its own kind yet.
+    static bool putNullWithin(Cells &cells)
+    {
+        if (hasNullRoom(cells)) [[likely]] {
+            // Each width written as a constant, as appendNull does (see widthOf).
+            const auto zeros = [&cells](auto width) {
+                if (cells.data.spare() < width)
+                    return false;
+                std::memset(cells.data.extendWithin(width), 0, width);
+                return true;
+            };
+            bool put = false;
+            switch (cells.kind) {
+            case Kind::Text:
+                put = cells.ends.spare() > 0;
+                if (put)
+                    *cells.ends.extendWithin(1) = static_cast<quint32>(cells.chars.size());
+                break;
+            case Kind::Int32:
+                put = zeros(std::integral_constant<size_t, sizeof(qint32)>());
+                break;
+            case Kind::Double:
+                put = zeros(std::integral_constant<size_t, sizeof(double)>());
+                break;
+            case Kind::DateTime:
+                put = zeros(std::integral_constant<size_t, sizeof(qint64) + sizeof(qint32)>());
+                break;
+            default:
+                break;
+            }
+            if (put) {
+                pushNullWithin(cells, true);
+                return true;
+            }
+        }
+        return false;
+    }
     static void pushNull(Cells &cells, bool null)
     {
         if ((cells.count & 7) == 0)
@@ -744,6 +752,7 @@ private:
     void appendUtf8To(Cells &cells, const char *text, qsizetype length);
     void appendUtf8Other(Cells &cells, const char *text, qsizetype length);
     [[gnu::noinline]] void putUtf8Other(size_t column, const char *text, qsizetype length);
+    [[gnu::noinline]] void putNullOther(size_t column);
     void appendUtf16To(Cells &cells, const char16_t *text, qsizetype length);
     void trimEnd(Cells &cells, size_t start);
 
