@@ -469,6 +469,12 @@ void ColumnStore::admitDateTime(Cells &cells, qint64 utcMsecs, int offsetSeconds
     admit(cells, Kind::DateTime, QVariant(QDateTime::fromMSecsSinceEpoch(utcMsecs, Qt::OffsetFromUTC, offsetSeconds)));
 }
 
+void ColumnStore::admitWallClock(Cells &cells, qint64 wallMsecs)
+{
+    const int offset = localOffsetOfWallClock(wallMsecs);
+    admitDateTime(cells, wallMsecs - qint64(offset) * 1000, offset);
+}
+
 void ColumnStore::trimEnd(Cells &cells, size_t start)
 {
     if (!cells.trim)
@@ -690,8 +696,14 @@ QVariant ColumnStore::momentValue(const Cells &cells, qint64 msecs, qint32 offse
     if (made.empty())
         made.resize(kMade);
     MadeMoment &slot = made[(quint64(msecs) * 0x9E3779B97F4A7C15ull) >> 58];
-    if (!slot.value.isValid() || slot.msecs != msecs || slot.offset != offset)
-        slot = {msecs, offset, QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, offset)};
+    if (!slot.value.isValid() || slot.msecs != msecs || slot.offset != offset) {
+        if (offset == kOffsetNotAsked) {
+            const int local = localOffsetOfWallClock(msecs);
+            slot = {msecs, offset, QDateTime::fromMSecsSinceEpoch(msecs - qint64(local) * 1000, Qt::OffsetFromUTC, local)};
+        } else {
+            slot = {msecs, offset, QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, offset)};
+        }
+    }
     return slot.value;
 }
 

@@ -333,28 +333,28 @@ public:
         appendUtf8To(cells, text, length);
         advance();
     }
-    // A moment: milliseconds since 1970-01-01T00:00Z and the offset of its wall clock from UTC.
+    // A moment: milliseconds since 1970-01-01T00:00Z and the offset of its wall clock from UTC
+    // (within a day of it, as every zone's is).
     void appendDateTime(qint64 utcMsecs, int offsetSeconds)
     {
         Cells &cells = next();
         if (cells.kind != Kind::DateTime)
             return admitDateTime(cells, utcMsecs, offsetSeconds);
         pushNull(cells, false);
-        char *at = cells.data.extend(widthOf(Kind::DateTime));
-        const auto offset = static_cast<qint32>(offsetSeconds);
-        std::memcpy(at, &utcMsecs, sizeof utcMsecs);
-        std::memcpy(at + sizeof utcMsecs, &offset, sizeof offset);
+        pushMoment(cells, utcMsecs, static_cast<qint32>(offsetSeconds));
         advance();
     }
     // A moment of the local wall clock: its date and time as if they were UTC, in milliseconds
-    // since 1970-01-01T00:00; the local offset of that moment is found (once per hour of the
-    // calendar, not once per cell).
-    void appendWallClock(qint64 wallMsecs) { appendWallClockInHour(wallMsecs, hourOfWallClock(wallMsecs)); }
-    // The same, its hour (hourOfWallClock of it) known to the caller, who read it from the text.
-    void appendWallClockInHour(qint64 wallMsecs, qint64 hour)
+    // since 1970-01-01T00:00. Its local offset is asked when the cell is read (once per hour of
+    // the calendar): most cells of a large result are never read one by one.
+    void appendWallClock(qint64 wallMsecs)
     {
-        const int offset = offsetOfHour(next(), hour);
-        appendDateTime(wallMsecs - qint64(offset) * 1000, offset);
+        Cells &cells = next();
+        if (cells.kind != Kind::DateTime) [[unlikely]]
+            return admitWallClock(cells, wallMsecs);
+        pushNull(cells, false);
+        pushMoment(cells, wallMsecs, kOffsetNotAsked);
+        advance();
     }
     void appendBytes(const char *bytes, qsizetype length);
     // Any cell, by its variant type; null for an invalid or null variant.
@@ -391,18 +391,14 @@ public:
         pushNull(cells, false);
         pushRaw(cells, value);
     }
-    // A moment of the local wall clock and its hour, as appendWallClockInHour takes them.
-    void putWallClockInHour(size_t column, qint64 wallMsecs, qint64 hour)
+    // A moment of the local wall clock, as appendWallClock takes it.
+    void putWallClock(size_t column, qint64 wallMsecs)
     {
         Cells &cells = m_cells[column];
         if (cells.kind != Kind::DateTime) [[unlikely]]
-            return putOther(column, [this, wallMsecs, hour] { appendWallClockInHour(wallMsecs, hour); });
-        const auto offset = static_cast<qint32>(offsetOfHour(cells, hour));
-        const qint64 utcMsecs = wallMsecs - qint64(offset) * 1000;
+            return putOther(column, [this, wallMsecs] { appendWallClock(wallMsecs); });
         pushNull(cells, false);
-        char *at = cells.data.extend(widthOf(Kind::DateTime));
-        std::memcpy(at, &utcMsecs, sizeof utcMsecs);
-        std::memcpy(at + sizeof utcMsecs, &offset, sizeof offset);
+        pushMoment(cells, wallMsecs, kOffsetNotAsked);
     }
     // Inline whatever the compiler thinks of its size: it is the cell of most columns.
     [[gnu::always_inline]] void putUtf8(size_t column, const char *text, qsizetype length)
@@ -490,8 +486,9 @@ public:
     }
 
 private:
-    // DateTime: the moments last made, by milliseconds, so that the many rows of one moment
-    // share one QDateTime (each costs an allocation to make).
+    // DateTime: the moments last made, by the cell's milliseconds and offset (kOffsetNotAsked for
+    // a wall clock), so that the many rows of one moment share one QDateTime (each costs an
+    // allocation to make) and one wall clock asks for its offset once.
     struct MadeMoment {
         qint64 msecs = 0;
         qint32 offset = 0;
@@ -538,8 +535,6 @@ private:
         {
             kind = Kind::Pending;
             trim = untyped = false;
-            lastOffset = 0;
-            lastHour = std::numeric_limits<qint64>::min();
             count = 0;
             textsLooked = textsFound = 0;
             nulls.clear();
@@ -558,8 +553,6 @@ private:
         Kind kind = Kind::Pending;
         bool trim = false;                 // fixed-length text: trailing blanks dropped
         bool untyped = false;              // typed by its values (see the rule above)
-        int lastOffset = 0;                // the local offset of the hour of the last wall clock
-        qint64 lastHour = std::numeric_limits<qint64>::min();
         quint32 count = 0;                 // cells held
         mutable quint16 textsLooked = 0;   // see MadeValues::Kept::texts
         mutable quint16 textsFound = 0;
@@ -632,15 +625,14 @@ private:
     }
     // The longest text put in place without the general conversion (see widenShortAscii).
     static constexpr qsizetype kShortText = 16;
-    // The local offset of an hour of a column's wall clocks: the rows of a result often share the
-    // hour of their moments, so the last one is kept.
-    static int offsetOfHour(Cells &cells, qint64 hour)
+    // DateTime: the offset of a cell of the local wall clock, whose milliseconds are that clock's
+    // until the cell is read (no zone is this far from UTC).
+    static constexpr qint32 kOffsetNotAsked = std::numeric_limits<qint32>::min();
+    static void pushMoment(Cells &cells, qint64 msecs, qint32 offset)
     {
-        if (hour != cells.lastHour) {
-            cells.lastOffset = localOffsetOfHour(hour);
-            cells.lastHour = hour;
-        }
-        return cells.lastOffset;
+        char *at = cells.data.extend(widthOf(Kind::DateTime));
+        std::memcpy(at, &msecs, sizeof msecs);
+        std::memcpy(at + sizeof msecs, &offset, sizeof offset);
     }
     static bool nullAt(const Cells &cells, size_t i) { return cells.nulls.data()[i >> 3] & (1u << (i & 7)); }
     template <typename V>
@@ -722,6 +714,7 @@ private:
     // A cell of another kind than its column's: the column settles or becomes one of variants.
     void admit(Cells &cells, Kind kind, const QVariant &value);
     void admitDateTime(Cells &cells, qint64 utcMsecs, int offsetSeconds);
+    void admitWallClock(Cells &cells, qint64 wallMsecs);
     // A number for a column not (yet) of its kind.
     template <typename V>
     void appendOther(Cells &cells, Kind kind, V value);

@@ -350,6 +350,38 @@ TEST(ColumnStoreMoments, KeepTheInstantAndTheOffsetOfTheirWallClock)
     EXPECT_TRUE(store.value(2, 0).isNull());
 }
 
+// A wall clock's offset is asked when its cell is read: the same milliseconds as a moment of UTC
+// and as a local wall clock are two moments, read again the same, and a wall clock read on a
+// thread of its own keeps the offset of its own hour.
+TEST(ColumnStoreMoments, AWallClockReadsAsTheLocalMomentOfItsOwnHour)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Madrid");
+    tzset();
+    const qint64 winter = QDateTime(QDate(2026, 1, 5), QTime(9, 30), Qt::UTC).toMSecsSinceEpoch();
+    const qint64 summer = QDateTime(QDate(2026, 7, 5), QTime(9, 30), Qt::UTC).toMSecsSinceEpoch();
+    ColumnStore store({db::Column{QStringLiteral("ACT_HORA"), FieldType::DateTime, 0}});
+    store.appendDateTime(winter, 0);
+    store.appendWallClock(winter);
+    store.appendWallClock(summer);
+    store.appendWallClock(winter);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(store.value(0, 0).toDateTime(), QDateTime(QDate(2026, 1, 5), QTime(9, 30), Qt::UTC));
+        EXPECT_EQ(store.value(1, 0).toDateTime(), QDateTime(QDate(2026, 1, 5), QTime(8, 30), Qt::UTC));
+        EXPECT_EQ(store.value(1, 0).toDateTime().offsetFromUtc(), 3600);
+        EXPECT_EQ(store.value(2, 0).toDateTime().offsetFromUtc(), 7200);
+        EXPECT_EQ(store.value(3, 0).toDateTime(), store.value(1, 0).toDateTime());
+    }
+    QDateTime onThread;
+    std::thread([&] { onThread = ColumnStore(store).value(2, 0).toDateTime(); }).join();
+    EXPECT_EQ(onThread, QDateTime(QDate(2026, 7, 5), QTime(7, 30), Qt::UTC));
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+}
+
 // The local offset of each hour is kept once asked: over more distinct hours than are kept at a
 // time, in a zone whose clock changes twice a year, every moment keeps the offset of its own hour.
 // On a thread of its own, whose offsets no other test has asked for.

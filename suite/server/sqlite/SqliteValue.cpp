@@ -297,10 +297,10 @@ constexpr quint64 bytesAtPlaces(std::initializer_list<int> places, std::initiali
 }
 
 // "yyyy-MM-dd HH:mm:ss", the form every moment is written in (see dateTimeText), of exactly 19
-// bytes: its wall clock and that clock's hour (see db::hourOfWallClock). Read as three blocks
+// bytes: its wall clock. Read as three blocks
 // of eight bytes, checked together; false for any other text, which parseSqliteWallClock
 // reads as before (another form, a near miss, a field out of its range, year 0).
-[[gnu::always_inline]] inline bool parsePlainWallClock(const char *p, qint64 *wallMsecs, qint64 *hour)
+[[gnu::always_inline]] inline bool parsePlainWallClock(const char *p, qint64 *wallMsecs)
 {
     // The patterns worked out by the compiler, in every build.
     constexpr quint64 kDate = patternBytes("0000-00-"), kDateCarries = patternCarries("0000-00-");
@@ -320,7 +320,6 @@ constexpr quint64 bytesAtPlaces(std::initializer_list<int> places, std::initiali
         return false;
     const int hours = byteAt(timePairs, 0), minutes = byteAt(timePairs, 3), seconds = byteAt(timePairs, 6);
     const qint64 days = daysFromCivil(year, month, day);
-    *hour = days * 24 + hours;
     *wallMsecs = days * 86400000 + (hours * 3600000 + minutes * 60000 + seconds * 1000);
     return true;
 }
@@ -402,9 +401,9 @@ namespace {
         if (!chars) [[unlikely]]
             throw std::bad_alloc(); // SQLite had no memory for the text: no cell stands in for it
         const int length = sqlite3_value_bytes(value);
-        qint64 wall = 0, hour = 0;
-        if (length == 19 && parsePlainWallClock(chars, &wall, &hour)) [[likely]]
-            store.putWallClockInHour(static_cast<size_t>(column), wall, hour);
+        qint64 wall = 0;
+        if (length == 19 && parsePlainWallClock(chars, &wall)) [[likely]]
+            store.putWallClock(static_cast<size_t>(column), wall);
         else
             store.putOther(static_cast<size_t>(column), [&] { appendOtherMomentText(store, chars, length); });
         return;
