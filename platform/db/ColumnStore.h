@@ -391,6 +391,19 @@ public:
         pushNull(cells, false);
         pushRaw(cells, value);
     }
+    // A whole number of an untyped column (an expression, a cast): its first cell settles the
+    // column as whole numbers here in line, as the append would; a re-run query's row of one such
+    // cell so costs no call.
+    void putUntypedInt(size_t column, qint32 value)
+    {
+        Cells &cells = m_cells[column];
+        if (cells.kind == Kind::Pending && cells.count == 0) {
+            cells.kind = Kind::Int32;
+            cells.untyped = true;
+            m_columns[column].type = typeOfKind(Kind::Int32);
+        }
+        putInt(column, value);
+    }
     // A moment of the local wall clock and its hour, as appendWallClockInHour takes them.
     void putWallClockInHour(size_t column, qint64 wallMsecs, qint64 hour)
     {
