@@ -3,6 +3,7 @@
 #include "platform/db/Value.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
+#include "platform/core/InternedText.h"
 
 namespace db {
 
@@ -86,7 +87,7 @@ void Params::parseCommand(const QString &commandText)
         if (const Param *old = findParam(name))
             rebuilt.push_back(*old);
         else
-            rebuilt.emplace_back(name);
+            rebuilt.emplace_back(core::internedText(name)); // the server's names of the command share it
     }
     m_items = std::move(rebuilt);
 }
