@@ -467,6 +467,7 @@ public:
         m_columns.swap(other.m_columns);
         m_cells.swap(other.m_cells);
         std::swap(m_rows, other.m_rows);
+        std::swap(m_roomEmptied, other.m_roomEmptied);
         std::swap(m_nextColumn, other.m_nextColumn);
     }
     // Emptied to hold the rows of these columns, as ColumnStore(columns) would be: the room of a
@@ -772,6 +773,9 @@ private:
     std::vector<Column> m_columns;
     std::vector<Cells> m_cells;
     int m_rows = 0;
+    // Every cell emptied by giveRoomTo, as made but for its kind: refill need not empty a cell
+    // nothing was put in since.
+    bool m_roomEmptied = false;
     size_t m_nextColumn = 0;
 };
 
