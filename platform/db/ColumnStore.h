@@ -401,8 +401,11 @@ public:
             cells.kind = Kind::Int32;
             cells.untyped = true;
             m_columns[column].type = typeOfKind(Kind::Int32);
+        } else if (cells.kind != Kind::Int32) [[unlikely]] {
+            return putOther(column, [this, value] { appendInt(value); });
         }
-        putInt(column, value);
+        pushNull(cells, false);
+        pushRaw(cells, value);
     }
     // A moment of the local wall clock and its hour, as appendWallClockInHour takes them.
     void putWallClockInHour(size_t column, qint64 wallMsecs, qint64 hour)
