@@ -71,6 +71,8 @@ inline bool sameNameIgnoringCase(QStringView a, QStringView b) noexcept
 {
     if (a.size() != b.size())
         return false;
+    if (a.utf16() == b.utf16()) // copies of one text (an interned name)
+        return true;
     const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
     const qsizetype n = a.size();
     const auto sameFour = [&a, &b](qsizetype at) {

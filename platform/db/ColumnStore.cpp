@@ -233,17 +233,19 @@ ColumnStore ColumnStore::takeRoom()
 
 void ColumnStore::giveRoomTo(ColumnStore &room)
 {
-    // What a closed dataset keeps is its columns' room, not their cells: a block of a buffer
-    // is freed now, the rest is emptied when filled again.
+    // What a closed dataset keeps is its columns' room, not their cells: each emptied now, its
+    // buffers' blocks freed, so that the next result of the same shape is put straight in (see
+    // refill).
     for (Cells &cells : m_cells)
-        if (cells.holdsBlocks())
-            cells.clear();
+        cells.clear();
     room.m_columns.swap(m_columns);
     room.m_cells.swap(m_cells);
     room.m_rows = 0;
     room.m_nextColumn = 0;
+    room.m_roomEmptied = true;
     m_rows = 0;
     m_nextColumn = 0;
+    m_roomEmptied = false;
     // The room was mostly handed on already (a re-run query took it): nothing to drop then.
     if (!m_cells.empty())
         std::vector<Cells>().swap(m_cells);
@@ -257,6 +259,10 @@ void ColumnStore::refill(const std::vector<Column> &columns)
         *this = ColumnStore(columns);
         return;
     }
+    // The room giveRoomTo emptied, without a row begun since: only a cell something was put in
+    // (through the room itself) is emptied again.
+    const bool emptied = m_roomEmptied && m_rows == 0 && m_nextColumn == 0;
+    m_roomEmptied = false;
     Column *mine = m_columns.data();
     Cells *cells = m_cells.data();
     for (const Column &column : columns) {
@@ -266,7 +272,8 @@ void ColumnStore::refill(const std::vector<Column> &columns)
             mine->name = column.name;
         mine->type = column.type;
         mine->size = column.size;
-        cells->clear();
+        if (!emptied || cells->count != 0)
+            cells->clear();
         cells->kind = kindOfType(column.type);
         cells->trim = column.type == FieldType::FixedChar;
         ++mine;

@@ -391,6 +391,22 @@ public:
         pushNull(cells, false);
         pushRaw(cells, value);
     }
+    // A whole number of an untyped column (an expression, a cast): its first cell settles the
+    // column as whole numbers here in line, as the append would; a re-run query's row of one such
+    // cell so costs no call.
+    void putUntypedInt(size_t column, qint32 value)
+    {
+        Cells &cells = m_cells[column];
+        if (cells.kind == Kind::Pending && cells.count == 0) {
+            cells.kind = Kind::Int32;
+            cells.untyped = true;
+            m_columns[column].type = typeOfKind(Kind::Int32);
+        } else if (cells.kind != Kind::Int32) [[unlikely]] {
+            return putOther(column, [this, value] { appendInt(value); });
+        }
+        pushNull(cells, false);
+        pushRaw(cells, value);
+    }
     // A moment of the local wall clock, as appendWallClock takes it.
     void putWallClock(size_t column, qint64 wallMsecs)
     {
@@ -450,6 +466,7 @@ public:
         m_columns.swap(other.m_columns);
         m_cells.swap(other.m_cells);
         std::swap(m_rows, other.m_rows);
+        std::swap(m_roomEmptied, other.m_roomEmptied);
         std::swap(m_nextColumn, other.m_nextColumn);
     }
     // Emptied to hold the rows of these columns, as ColumnStore(columns) would be: the room of a
@@ -752,6 +769,9 @@ private:
     std::vector<Column> m_columns;
     std::vector<Cells> m_cells;
     int m_rows = 0;
+    // Every cell emptied by giveRoomTo, as made but for its kind: refill need not empty a cell
+    // nothing was put in since.
+    bool m_roomEmptied = false;
     size_t m_nextColumn = 0;
 };
 

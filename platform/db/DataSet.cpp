@@ -228,12 +228,18 @@ void DataSet::mapFields(bool createFields)
         const std::vector<Column> &columns = m_store.columns();
         auto &items = m_fields.m_items;
         items.swap(m_closedFields); // each closed field stays in its place if it fits its column
-        items.resize(columns.size());
-        for (size_t c = 0; c < columns.size(); ++c) {
-            if (!fits(items[c].get(), columns[c]))
-                items[c] = std::make_unique<Field>(*this, columns[c].name, columns[c].type, columns[c].size, FieldKind::Data);
-            items[c]->m_index = static_cast<int>(c);
-            items[c]->m_column = static_cast<int>(c);
+        const size_t count = columns.size();
+        items.resize(count);
+        // Walked by pointers held here: through the lists themselves, each write to a field would
+        // have them read again.
+        std::unique_ptr<Field> *place = items.data();
+        const Column *column = columns.data();
+        for (size_t c = 0; c < count; ++c, ++place, ++column) {
+            if (!fits(place->get(), *column))
+                *place = std::make_unique<Field>(*this, column->name, column->type, column->size, FieldKind::Data);
+            Field &field = **place;
+            field.m_index = static_cast<int>(c);
+            field.m_column = static_cast<int>(c);
         }
         m_closedFields.clear();
         m_fields.changed();

@@ -3,6 +3,7 @@
 #include "platform/db/Value.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Error.h"
+#include "platform/core/InternedText.h"
 
 namespace db {
 
@@ -19,11 +20,15 @@ void Param::setValue(const QVariant &value)
     m_value = convertValue(value, m_type);
 }
 
-void Param::setAsSmallInt(int value) { m_type = FieldType::SmallInt; m_value = value; }
-void Param::setAsInteger(int value) { m_type = FieldType::Integer; m_value = value; }
-void Param::setAsFloat(double value) { m_type = FieldType::Float; m_value = value; }
-void Param::setAsString(const QString &value) { m_type = FieldType::String; m_value = value; }
-void Param::setAsDateTime(const QDateTime &value) { m_type = FieldType::DateTime; m_value = value; }
+// A query re-run with new values sets each parameter again to a value of the same type: the
+// value is written over the one held (QVariant::setValue), without a variant made and one
+// dropped. The value held is never a null of a type (setValue and clear hold an invalid one),
+// which that write would leave null.
+void Param::setAsSmallInt(int value) { m_type = FieldType::SmallInt; m_value.setValue(value); }
+void Param::setAsInteger(int value) { m_type = FieldType::Integer; m_value.setValue(value); }
+void Param::setAsFloat(double value) { m_type = FieldType::Float; m_value.setValue(value); }
+void Param::setAsString(const QString &value) { m_type = FieldType::String; m_value.setValue(value); }
+void Param::setAsDateTime(const QDateTime &value) { m_type = FieldType::DateTime; m_value.setValue(value); }
 
 int Param::asInteger() const { return isNull() ? 0 : static_cast<int>(valueToInteger(m_value)); }
 double Param::asFloat() const { return isNull() ? 0.0 : valueToFloat(m_value); }
@@ -82,7 +87,7 @@ void Params::parseCommand(const QString &commandText)
         if (const Param *old = findParam(name))
             rebuilt.push_back(*old);
         else
-            rebuilt.emplace_back(name);
+            rebuilt.emplace_back(core::internedText(name)); // the server's names of the command share it
     }
     m_items = std::move(rebuilt);
 }

@@ -89,16 +89,7 @@ public:
         if (!m_entries.empty() && m_entries.front().text.constData() == text.constData()
             && m_entries.front().text.size() == text.size())
             return Lease(this, m_entries.begin());
-        if (const auto found = m_byText.constFind(text); found != m_byText.constEnd()) {
-            m_entries.splice(m_entries.begin(), m_entries, found.value());
-            return Lease(this, m_entries.begin());
-        }
-        Statement statement = prepare();
-        while (m_entries.size() >= m_capacity)
-            drop(std::prev(m_entries.end()));
-        m_entries.push_front(Entry{text, std::move(statement)});
-        m_byText.insert(text, m_entries.begin());
-        return Lease(this, m_entries.begin());
+        return obtainAnother(text, std::forward<Prepare>(prepare));
     }
 
     // Releases every statement now, those in use when their lease ends.
@@ -123,6 +114,23 @@ public:
     size_t size() const { return m_entries.size(); }
 
 private:
+    // Any other text than the last one's: found by its text or prepared. Out of line, so that the
+    // statement run again (a re-run query) saves none of the registers preparing needs.
+    template <typename Prepare>
+    [[gnu::noinline]] Lease obtainAnother(const QString &text, Prepare &&prepare)
+    {
+        if (const auto found = m_byText.constFind(text); found != m_byText.constEnd()) {
+            m_entries.splice(m_entries.begin(), m_entries, found.value());
+            return Lease(this, m_entries.begin());
+        }
+        Statement statement = prepare();
+        while (m_entries.size() >= m_capacity)
+            drop(std::prev(m_entries.end()));
+        m_entries.push_front(Entry{text, std::move(statement)});
+        m_byText.insert(text, m_entries.begin());
+        return Lease(this, m_entries.begin());
+    }
+
     void drop(typename Entries::iterator entry) noexcept
     {
         m_byText.remove(entry->text);

@@ -43,6 +43,32 @@ TEST(ClientDataSetCommand, ParamsAreFoundInAnyCaseAndKeepTheirTypes)
     EXPECT_EQ(ds.params()[1].value(), QVariant(12));
 }
 
+// A re-run query sets its parameters again: each holds the last value and type it was given,
+// and a copy taken before (reQuery converts on one) keeps what it held.
+TEST(ClientDataSetCommand, ParamsSetAgainHoldTheLastValueAndCopiesKeepTheirs)
+{
+    ClientDataSet ds;
+    ds.setCommandText(QStringLiteral("select * from ic_arbol where emp_codi = :codempr and arb_codi = :arbcodi"));
+    db::Param &code = ds.paramByName(QStringLiteral("ARBCODI"));
+    code.setAsString(QStringLiteral("01"));
+    const db::Params before = ds.params();
+    code.setAsString(QStringLiteral("02"));
+    EXPECT_EQ(code.value(), QVariant(QStringLiteral("02")));
+    EXPECT_EQ(before[1].value(), QVariant(QStringLiteral("01")));
+
+    code.setAsSmallInt(3); // another type: the value held is replaced whole
+    EXPECT_EQ(code.type(), FieldType::SmallInt);
+    EXPECT_EQ(code.value(), QVariant(3));
+    code.setAsSmallInt(4);
+    EXPECT_EQ(code.value(), QVariant(4));
+    code.clear();
+    EXPECT_TRUE(code.isNull());
+    code.setAsString(QString()); // a null text is a text, not a null
+    EXPECT_EQ(code.value().typeId(), QMetaType::QString);
+    EXPECT_FALSE(code.isNull());
+    EXPECT_EQ(before[1].value(), QVariant(QStringLiteral("01")));
+}
+
 class ClientDataSetTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -104,6 +104,34 @@ TEST(ColumnStoreRoom, HandedIntoAnEarlierRoomReplacesIt)
     EXPECT_EQ(room.value(0, 1), QVariant(QStringLiteral("dos")));
 }
 
+// Cells put into a room itself before it is refilled (a whole row, or a row's first cell put by
+// its place and never ended) are gone after the refill: the room reads as a store of its own.
+TEST(ColumnStoreRoom, CellsPutIntoTheRoomItselfGoWithTheRefill)
+{
+    const std::vector<db::Column> columns{db::Column{QStringLiteral("A"), FieldType::Integer, 0},
+                                          db::Column{QStringLiteral("B"), FieldType::String, 0}};
+    for (const bool wholeRow : {true, false}) {
+        ColumnStore last(columns);
+        last.appendInt(1);
+        last.appendText(QStringView(u"uno"));
+        ColumnStore room = last.takeRoom();
+        if (wholeRow) {
+            room.appendInt(9);
+            room.appendText(QString(40, u'z'));
+        } else {
+            room.putUtf8(1, "nueve", 5); // the last column's cell of a row never ended
+        }
+        room.refill(columns);
+        EXPECT_EQ(room.rowCount(), 0) << wholeRow;
+        room.appendInt(2);
+        room.appendText(QStringView(u"dos"));
+        ASSERT_EQ(room.rowCount(), 1) << wholeRow;
+        EXPECT_EQ(room.value(0, 0), QVariant(2)) << wholeRow;
+        EXPECT_EQ(room.value(0, 1), QVariant(QStringLiteral("dos"))) << wholeRow;
+        EXPECT_FALSE(room.isNull(0, 0)) << wholeRow;
+    }
+}
+
 const QString kAccented = QString::fromUtf8("García Núñez € 𝄞");
 
 // Texts that put a byte beyond ASCII (a letter, an invalid byte) at each place the widening

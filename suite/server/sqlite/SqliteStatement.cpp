@@ -1,4 +1,5 @@
 #include "suite/server/sqlite/SqliteStatement.h"
+#include "platform/core/InternedText.h"
 
 #include <sqlite3.h>
 
@@ -12,8 +13,10 @@ SqliteStatement sqliteStatement(sqlite3_stmt *handle)
     statement.parameterNames.reserve(static_cast<size_t>(count));
     for (int position = 1; position <= count; ++position) {
         const char *name = sqlite3_bind_parameter_name(handle, position);
-        // ":NAME", "@NAME", "$NAME" name a parameter; "?NNN" and "?" are positional.
-        statement.parameterNames.push_back(name && *name != '?' ? QString::fromUtf8(name + 1) : QString());
+        // ":NAME", "@NAME", "$NAME" name a parameter; "?NNN" and "?" are positional. Interned, as
+        // a client's parameters name themselves: each run finds its values without comparing names.
+        statement.parameterNames.push_back(name && *name != '?' ? core::internedText(QString::fromUtf8(name + 1))
+                                                                : QString());
     }
     return statement;
 }

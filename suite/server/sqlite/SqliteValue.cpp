@@ -432,11 +432,20 @@ namespace {
                                     db::FieldType type)
 {
     const int storage = sqlite3_value_type(value);
-    if (storage == SQLITE_NULL)
+    if (storage == SQLITE_NULL) {
         store.putNull(static_cast<size_t>(column));
-    else
-        store.putOther(static_cast<size_t>(column),
-                       [&] { appendOtherCell(store, value, storage, stmt, column, type); });
+        return;
+    }
+    // An untyped column's whole number of 32 bits (a cast to integer) at its place; the rest
+    // as appendOtherCell reads it.
+    if (type == db::FieldType::Unknown && storage == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_value_int64(value);
+        if (v >= INT32_MIN && v <= INT32_MAX) {
+            store.putUntypedInt(static_cast<size_t>(column), static_cast<qint32>(v));
+            return;
+        }
+    }
+    store.putOther(static_cast<size_t>(column), [&] { appendOtherCell(store, value, storage, stmt, column, type); });
 }
 
 } // namespace
