@@ -286,8 +286,8 @@ void ColumnStore::refill(const std::vector<Column> &columns)
 void ColumnStore::reserveRows(qsizetype rows)
 {
     const auto n = static_cast<size_t>(rows);
+    // No room for null bits: most columns have no nulls, and so write none.
     for (Cells &cells : m_cells) {
-        cells.nulls.reserve((n + 7) / 8);
         cells.data.reserve(n * widthOf(cells.kind));
         if (cells.kind == Kind::Text || cells.kind == Kind::Bytes)
             cells.ends.reserve(n);

@@ -1,9 +1,10 @@
 #pragma once
 // The rows of a result held column by column, as a dataset keeps them: whole numbers and
 // floating point as numbers, a moment as its milliseconds and offset, the text of a column in
-// one UTF-16 buffer with the end of each cell, blobs likewise, a null bit per cell. A cell
-// becomes a QVariant (see Packet.h for what each type gives) only when one is asked for, and
-// closing frees a few blocks per column whatever the number of rows.
+// one UTF-16 buffer with the end of each cell, blobs likewise, a null bit per cell (none
+// written after a column's last null). A cell becomes a QVariant (see Packet.h for what each
+// type gives) only when one is asked for, and closing frees a few blocks per column whatever
+// the number of rows.
 //
 // Filling: the cells of a row are appended in column order, one call per cell, row after row.
 // A column holds cells of its own type only: a cell of another type (a text stored in an
@@ -426,13 +427,13 @@ public:
         // save drops them): one byte tells, before the blanks are looked for.
         if (cells.trim && length > 0 && text[length - 1] == ' ')
             length = lengthWithoutTrailingBlanks(text, length);
-        // A short text of ASCII with room for it, its end and its null bit: written without a
-        // check more (the room keeps every count within 32 bits).
-        if (length <= kShortText && cells.chars.spare() >= size_t(length) && cells.ends.spare() > 0 && hasNullRoom(cells)
+        // A short text of ASCII with room for it and its end: written without a check more (the
+        // room keeps every count within 32 bits).
+        if (length <= kShortText && cells.chars.spare() >= size_t(length) && cells.ends.spare() > 0
             && detail::widenShortAscii(text, length, cells.chars.data() + cells.chars.size())) [[likely]] {
             cells.chars.extendWithin(size_t(length));
             *cells.ends.extendWithin(1) = static_cast<quint32>(cells.chars.size());
-            pushNullWithin(cells, false);
+            ++cells.count; // not null
             return;
         }
         putUtf8Other(column, text, length);
@@ -573,7 +574,7 @@ private:
         quint32 count = 0;                 // cells held
         mutable quint16 textsLooked = 0;   // see MadeValues::Kept::texts
         mutable quint16 textsFound = 0;
-        PodBuffer<quint8, 8> nulls;        // a bit per cell
+        PodBuffer<quint8, 8> nulls;        // a bit per cell, up to the last null (see pushNull)
         // Int32: 4 bytes a cell; Int64, Double: 8; DateTime: 12 (milliseconds, then offset);
         // Bytes: the bytes of every cell, one after the other.
         // The room inside each buffer is small: a column holds one of them, and the columns of a
@@ -616,29 +617,46 @@ private:
                 break;
             }
             if (put) {
-                pushNullWithin(cells, true);
+                pushNullWithin(cells);
                 return true;
             }
         }
         return false;
     }
+    // The null bits of a column reach only as far as its last null: a column without nulls writes
+    // none, and a cell past them is not null.
     static void pushNull(Cells &cells, bool null)
     {
-        if ((cells.count & 7) == 0)
-            *cells.nulls.extend(1) = 0;
         if (null)
-            cells.nulls.data()[cells.count >> 3] |= quint8(1u << (cells.count & 7));
+            markNull<false>(cells);
         ++cells.count;
     }
-    // Room for the null bit of one cell more.
-    static bool hasNullRoom(const Cells &cells) { return (cells.count & 7) != 0 || cells.nulls.spare() > 0; }
-    static void pushNullWithin(Cells &cells, bool null)
+    // Room for the null bit of the next cell.
+    static bool hasNullRoom(const Cells &cells) { return size_t(cells.count >> 3) < cells.nulls.size() + cells.nulls.spare(); }
+    // A null within the room of its bit (hasNullRoom).
+    static void pushNullWithin(Cells &cells)
     {
-        if ((cells.count & 7) == 0)
-            *cells.nulls.extendWithin(1) = quint8(null);
-        else if (null)
-            cells.nulls.data()[cells.count >> 3] |= quint8(1u << (cells.count & 7));
+        markNull<true>(cells);
         ++cells.count;
+    }
+    // The bit of the next cell set. Past the bits held, the bytes up to its own are taken and
+    // written whole, zeros and then the bit, not read back: a byte a library's memset has just
+    // written is slow to read again.
+    template <bool Within>
+    static void markNull(Cells &cells)
+    {
+        const size_t byte = cells.count >> 3;
+        const auto bit = quint8(1u << (cells.count & 7));
+        const size_t held = cells.nulls.size();
+        if (byte < held) {
+            cells.nulls.data()[byte] |= bit;
+            return;
+        }
+        const size_t more = byte + 1 - held;
+        quint8 *at = Within ? cells.nulls.extendWithin(more) : cells.nulls.extend(more);
+        if (more > 1)
+            std::memset(at, 0, more - 1);
+        at[more - 1] = bit;
     }
     // The longest text put in place without the general conversion (see widenShortAscii).
     static constexpr qsizetype kShortText = 16;
@@ -651,7 +669,11 @@ private:
         std::memcpy(at, &msecs, sizeof msecs);
         std::memcpy(at + sizeof msecs, &offset, sizeof offset);
     }
-    static bool nullAt(const Cells &cells, size_t i) { return cells.nulls.data()[i >> 3] & (1u << (i & 7)); }
+    static bool nullAt(const Cells &cells, size_t i)
+    {
+        const size_t byte = i >> 3;
+        return byte < cells.nulls.size() && (cells.nulls.data()[byte] & (1u << (i & 7))) != 0;
+    }
     template <typename V>
     static void pushRaw(Cells &cells, V value)
     {

@@ -6,6 +6,7 @@
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <ctime>
@@ -356,6 +357,71 @@ TEST(ColumnStoreText, FixedTextLosesExactlyItsTrailingBlanks)
         for (int r = 0; r < store.rowCount(); ++r)
             EXPECT_EQ(store.text(r, 0), QString::fromUtf8(bodies[size_t(r)])) << "row " << r;
     }
+}
+
+// One cell of a one-column row of the type, its value told by the row, appended or put.
+void addCell(ColumnStore &store, Way way, FieldType type, int row, bool null)
+{
+    if (way == Way::Append) {
+        if (null)
+            store.appendNull();
+        else if (type == FieldType::Integer)
+            store.appendInt(row);
+        else if (type == FieldType::Float)
+            store.appendDouble(row / 4.0);
+        else if (type == FieldType::DateTime)
+            store.appendDateTime(qint64(row) * 1000, 3600);
+        else
+            store.appendUtf8("ab", 2);
+        return;
+    }
+    if (null)
+        store.putNull(0);
+    else if (type == FieldType::Integer)
+        store.putInt(0, row);
+    else if (type == FieldType::Float)
+        store.putDouble(0, row / 4.0);
+    else if (type == FieldType::DateTime)
+        store.putWallClockInHour(0, qint64(row) * 1000, 0);
+    else
+        store.putUtf8(0, "ab", 2);
+    store.endRow();
+}
+
+// A column keeps null bits only as far as its last null: nulls first, last, around each byte of
+// bits, one far after the others and none at all read back at their rows only, appended or put,
+// in the room a large result reserves and in none, and again in the room the rows leave.
+TEST(ColumnStoreNulls, EveryPlaceOfANullReadsBackAtItsRowOnly)
+{
+    constexpr int kRows = 100;
+    const std::vector<std::vector<int>> places = {
+        {}, {0}, {kRows - 1}, {7, 8, 9}, {15, 16, 63, 64, 65}, {3, 90}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
+    const FieldType types[] = {FieldType::Integer, FieldType::Float, FieldType::String, FieldType::FixedChar,
+                               FieldType::DateTime};
+    for (const Way way : kWays)
+        for (const bool reserved : {false, true})
+            for (const FieldType type : types)
+                for (const std::vector<int> &nulls : places) {
+                    const std::vector<db::Column> columns{db::Column{QStringLiteral("C"), type, 0}};
+                    ColumnStore store(columns);
+                    for (int pass = 0; pass < 2; ++pass) {
+                        if (pass == 1) { // the room of the rows just read, as a query re-run takes it
+                            ColumnStore room = store.takeRoom();
+                            room.refill(columns);
+                            store = std::move(room);
+                        }
+                        if (reserved)
+                            store.reserveRows(kRows);
+                        const auto isNullRow = [&nulls](int r) { return std::find(nulls.begin(), nulls.end(), r) != nulls.end(); };
+                        for (int r = 0; r < kRows; ++r)
+                            addCell(store, way, type, r, isNullRow(r));
+                        ASSERT_EQ(store.rowCount(), kRows);
+                        for (int r = 0; r < kRows; ++r) {
+                            EXPECT_EQ(store.isNull(r, 0), isNullRow(r)) << "row " << r << ", pass " << pass;
+                            EXPECT_EQ(store.value(r, 0).isNull(), isNullRow(r)) << "row " << r << ", pass " << pass;
+                        }
+                    }
+                }
 }
 
 TEST(ColumnStoreMoments, KeepTheInstantAndTheOffsetOfTheirWallClock)
