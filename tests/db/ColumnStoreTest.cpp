@@ -382,7 +382,7 @@ void addCell(ColumnStore &store, Way way, FieldType type, int row, bool null)
     else if (type == FieldType::Float)
         store.putDouble(0, row / 4.0);
     else if (type == FieldType::DateTime)
-        store.putWallClockInHour(0, qint64(row) * 1000, 0);
+        store.putWallClock(0, qint64(row) * 1000);
     else
         store.putUtf8(0, "ab", 2);
     store.endRow();
