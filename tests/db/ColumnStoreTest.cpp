@@ -11,6 +11,7 @@
 #include <iterator>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -357,6 +358,90 @@ TEST(ColumnStoreText, FixedTextLosesExactlyItsTrailingBlanks)
         for (int r = 0; r < store.rowCount(); ++r)
             EXPECT_EQ(store.text(r, 0), QString::fromUtf8(bodies[size_t(r)])) << "row " << r;
     }
+}
+
+// A column of texts of one length keeps no ends until a cell of another length comes (or a null
+// that would cost more than an end); every change of length, at every row it can come, reads
+// back each cell as it was given: appended, put, in reserved room and in a re-run's room, through
+// every read, and as text of UTF-16 given through a packet.
+TEST(ColumnStoreText, TextsOfOneLengthReadBackThroughEveryChangeOfLength)
+{
+    using Cell = std::optional<std::string>;
+    const Cell null;
+    const std::string longText(300, 'x');
+    const std::string accent = "\xC3\xB1u"; // two characters, as "ab"
+    const struct {
+        const char *name;
+        std::vector<Cell> cells;
+    } cases[] = {
+        {"codes", {"G001", "G002", "G003", "G004"}},
+        {"flags with nulls", {"S", null, "N", null, null, "S"}},
+        {"nulls then flags", {null, null, "S", "N", null}},
+        {"nulls then codes", {null, null, "G001", "G002"}},
+        {"all null", {null, null, null}},
+        {"codes then a null", {"G001", "G002", null, "G003"}},
+        {"another length second", {"01", "1", "02"}},
+        {"another length last", {"01", "02", "03", "1"}},
+        {"empties, a null, a text", {"", "", null, "ab", "ab"}},
+        {"a null, an empty, a text", {null, "", "ab"}},
+        {"empties only", {"", "", ""}},
+        {"an accent of the same length", {"ab", accent, "cd", accent}},
+        {"long texts", {longText, longText, "ab"}},
+        {"blanks trimmed to one length", {"ab  ", "cd", "ef "}},
+    };
+    const auto expectedOf = [](const Cell &cell, FieldType type) {
+        if (!cell)
+            return QString();
+        const QString text = QString::fromStdString(*cell);
+        return type == FieldType::FixedChar ? core::trimRight(text) : text;
+    };
+    for (const auto &c : cases)
+        for (const Way way : kWays)
+            for (const FieldType type : {FieldType::String, FieldType::FixedChar})
+                for (const bool reserved : {false, true}) {
+                    const std::vector<db::Column> columns{db::Column{QStringLiteral("C"), type, 0}};
+                    ColumnStore store(columns);
+                    for (int pass = 0; pass < 2; ++pass) {
+                        if (pass == 1) {
+                            ColumnStore room = store.takeRoom();
+                            room.refill(columns);
+                            store = std::move(room);
+                        }
+                        if (reserved)
+                            store.reserveRows(static_cast<qsizetype>(c.cells.size()));
+                        for (const Cell &cell : c.cells) {
+                            if (!cell && way == Way::Append)
+                                store.appendNull();
+                            else if (!cell) {
+                                store.putNull(0);
+                                store.endRow();
+                            } else
+                                addUtf8(store, way, cell->data(), qsizetype(cell->size()));
+                        }
+                        ASSERT_EQ(store.rowCount(), static_cast<int>(c.cells.size())) << c.name;
+                        for (int r = 0; r < store.rowCount(); ++r) {
+                            const Cell &cell = c.cells[size_t(r)];
+                            const QString want = expectedOf(cell, type);
+                            const auto where = [&] { return std::string(c.name) + ", row " + std::to_string(r); };
+                            EXPECT_EQ(store.isNull(r, 0), !cell) << where();
+                            EXPECT_EQ(store.textAt(r, 0), want) << where();
+                            EXPECT_EQ(store.text(r, 0), want) << where();
+                            EXPECT_EQ(store.value(r, 0), cell ? QVariant(want) : QVariant()) << where();
+                        }
+                        // The same cells as a packet of variants, and a copy of the store.
+                        db::RowSet packet;
+                        packet.columns = columns;
+                        for (const Cell &cell : c.cells)
+                            packet.rows.push_back({cell ? QVariant(QString::fromStdString(*cell)) : QVariant()});
+                        const ColumnStore fromPacket(packet);
+                        const ColumnStore copy = store;
+                        for (int r = 0; r < store.rowCount(); ++r) {
+                            const QString want = expectedOf(c.cells[size_t(r)], type);
+                            EXPECT_EQ(fromPacket.text(r, 0), want) << c.name << ", packet row " << r;
+                            EXPECT_EQ(copy.textAt(r, 0), want) << c.name << ", copy row " << r;
+                        }
+                    }
+                }
 }
 
 // One cell of a one-column row of the type, its value told by the row, appended or put.
