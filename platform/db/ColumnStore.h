@@ -442,6 +442,12 @@ public:
                 ++cells.count;
                 return;
             }
+            if (cells.count == 0) { // the column's first cell gives its length (a point query's row)
+                cells.sameLength = static_cast<qint16>(length);
+                cells.chars.extendWithin(size_t(length));
+                ++cells.count;
+                return;
+            }
         }
         putUtf8Other(column, text, length);
     }
