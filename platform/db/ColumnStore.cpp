@@ -293,7 +293,7 @@ void ColumnStore::reserveRows(qsizetype rows)
     // No room for null bits: most columns have no nulls, and so write none. A text column keeps
     // no ends while its texts are of one length (see keepEnds).
     for (Cells &cells : m_cells) {
-        cells.data.reserve(n * widthOf(cells.kind));
+        cells.data.reserve(n * (cells.kind == Kind::DateTime ? momentWidth(cells) : widthOf(cells.kind)));
         if (cells.kind == Kind::Bytes || (cells.kind == Kind::Text && cells.sameLength == kEndsKept))
             cells.ends.reserve(n);
         if (cells.kind == Kind::Variant)
@@ -450,7 +450,10 @@ void ColumnStore::appendNull()
         std::memset(cells.data.extend(widthOf(Kind::Double)), 0, widthOf(Kind::Double));
         break;
     case Kind::DateTime:
-        std::memset(cells.data.extend(widthOf(Kind::DateTime)), 0, widthOf(Kind::DateTime));
+        if (cells.offsetsKept)
+            std::memset(cells.data.extend(kKeptMomentWidth), 0, kKeptMomentWidth);
+        else
+            std::memset(cells.data.extend(sizeof(qint64)), 0, sizeof(qint64));
         break;
     case Kind::Text:
         nullText(cells);
@@ -491,16 +494,19 @@ void ColumnStore::keepEnds(Cells &cells) const
     cells.sameLength = kEndsKept;
 }
 
+bool ColumnStore::allNull(const Cells &cells, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (!nullAt(cells, i))
+            return false;
+    return true;
+}
+
 void ColumnStore::endOtherLength(Cells &cells, size_t start)
 {
     const size_t n = cells.count, length = cells.chars.size() - start;
-    const auto allNull = [&cells, n] {
-        for (size_t i = 0; i < n; ++i)
-            if (!nullAt(cells, i))
-                return false;
-        return true;
-    };
-    if (length <= size_t(kLongestSame) && (n == 0 || (length <= size_t(kLongestSameNull) && cells.sameLength == 0 && allNull()))) {
+    if (length <= size_t(kLongestSame)
+        && (n == 0 || (length <= size_t(kLongestSameNull) && cells.sameLength == 0 && allNull(cells, n)))) {
         // The column's first text, or its first after nulls: they take its length, as
         // characters of zero before it.
         if (n > 0) {
@@ -525,6 +531,30 @@ void ColumnStore::appendInt64(qint64 value)
     pushNull(cells, false);
     pushRaw(cells, value);
     advance();
+}
+
+void ColumnStore::pushMomentOther(Cells &cells, qint64 msecs, qint32 offset)
+{
+    const size_t n = cells.data.size() / sizeof(qint64); // the cells held, this one not yet
+    if (!cells.offsetsKept && allNull(cells, n)) { // the column's first moment gives its offset
+        cells.sameOffset = offset;
+        pushRaw(cells, msecs);
+        return;
+    }
+    if (!cells.offsetsKept) {
+        // Each cell held (nulls too) moved to its place of kKeptMomentWidth, the last first, and
+        // given the offset they all had.
+        cells.data.extend(n * (kKeptMomentWidth - sizeof(qint64)));
+        char *data = cells.data.data();
+        for (size_t i = n; i-- > 0;) {
+            std::memmove(data + i * kKeptMomentWidth, data + i * sizeof(qint64), sizeof(qint64));
+            std::memcpy(data + i * kKeptMomentWidth + sizeof(qint64), &cells.sameOffset, sizeof(qint32));
+        }
+        cells.offsetsKept = true;
+    }
+    char *at = cells.data.extend(kKeptMomentWidth);
+    std::memcpy(at, &msecs, sizeof msecs);
+    std::memcpy(at + sizeof msecs, &offset, sizeof offset);
 }
 
 void ColumnStore::admitDateTime(Cells &cells, qint64 utcMsecs, int offsetSeconds)
@@ -736,7 +766,9 @@ QVariant ColumnStore::cellValue(const Cells &cells, qsizetype index) const
     case Kind::Double:
         return rawAt<double>(cells, i * sizeof(double));
     case Kind::DateTime: {
-        const size_t at = i * widthOf(Kind::DateTime);
+        if (!cells.offsetsKept)
+            return momentValue(cells, rawAt<qint64>(cells, i * sizeof(qint64)), cells.sameOffset);
+        const size_t at = i * kKeptMomentWidth;
         return momentValue(cells, rawAt<qint64>(cells, at), rawAt<qint32>(cells, at + sizeof(qint64)));
     }
     case Kind::Text:

@@ -567,6 +567,8 @@ private:
             kind = Kind::Pending;
             trim = untyped = false;
             sameLength = 0;
+            offsetsKept = false;
+            sameOffset = kOffsetNotAsked;
             count = 0;
             textsLooked = textsFound = 0;
             nulls.clear();
@@ -588,11 +590,16 @@ private:
         // Text: while every cell has this many characters, cell i is the characters from i times
         // it, and no ends are kept (a column of codes or flags); kEndsKept once they differ.
         qint16 sameLength = 0;
+        // DateTime: while every moment has the offset sameOffset (a wall clock's kOffsetNotAsked,
+        // mostly), a cell is its milliseconds alone; once one differs, its offset follows each.
+        bool offsetsKept = false;
+        qint32 sameOffset = kOffsetNotAsked;
         quint32 count = 0;                 // cells held
         mutable quint16 textsLooked = 0;   // see MadeValues::Kept::texts
         mutable quint16 textsFound = 0;
         PodBuffer<quint8, 8> nulls;        // a bit per cell, up to the last null (see pushNull)
-        // Int32: 4 bytes a cell; Int64, Double: 8; DateTime: 12 (milliseconds, then offset);
+        // Int32: 4 bytes a cell; Int64, Double: 8; DateTime: 8, the milliseconds, and 12 with the
+        // offset after them once offsetsKept;
         // Bytes: the bytes of every cell, one after the other.
         // The room inside each buffer is small: a column holds one of them, and the columns of a
         // point query's row fit in a block the allocator hands out fastest.
@@ -635,7 +642,8 @@ private:
                 put = zeros(std::integral_constant<size_t, sizeof(double)>());
                 break;
             case Kind::DateTime:
-                put = zeros(std::integral_constant<size_t, sizeof(qint64) + sizeof(qint32)>());
+                put = cells.offsetsKept ? zeros(std::integral_constant<size_t, kKeptMomentWidth>())
+                                        : zeros(std::integral_constant<size_t, sizeof(qint64)>());
                 break;
             default:
                 break;
@@ -720,12 +728,20 @@ private:
     // DateTime: the offset of a cell of the local wall clock, whose milliseconds are that clock's
     // until the cell is read (no zone is this far from UTC).
     static constexpr qint32 kOffsetNotAsked = std::numeric_limits<qint32>::min();
+    // A moment's cell with its offset kept after its milliseconds (Cells::offsetsKept).
+    static constexpr size_t kKeptMomentWidth = sizeof(qint64) + sizeof(qint32);
+    static size_t momentWidth(const Cells &cells) { return cells.offsetsKept ? kKeptMomentWidth : sizeof(qint64); }
     static void pushMoment(Cells &cells, qint64 msecs, qint32 offset)
     {
-        char *at = cells.data.extend(widthOf(Kind::DateTime));
-        std::memcpy(at, &msecs, sizeof msecs);
-        std::memcpy(at + sizeof msecs, &offset, sizeof offset);
+        if (!cells.offsetsKept && offset == cells.sameOffset) [[likely]] {
+            pushRaw(cells, msecs);
+            return;
+        }
+        pushMomentOther(cells, msecs, offset);
     }
+    [[gnu::noinline]] static void pushMomentOther(Cells &cells, qint64 msecs, qint32 offset);
+    // Whether the first n cells are all null (none held is too).
+    static bool allNull(const Cells &cells, size_t n);
     static bool nullAt(const Cells &cells, size_t i)
     {
         const size_t byte = i >> 3;
@@ -752,7 +768,7 @@ private:
         case Kind::Double:
             return sizeof(qint64);
         case Kind::DateTime:
-            return sizeof(qint64) + sizeof(qint32);
+            return sizeof(qint64); // without its offset (see Cells::offsetsKept)
         default:
             return 0;
         }
