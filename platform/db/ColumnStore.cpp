@@ -243,9 +243,11 @@ void ColumnStore::giveRoomTo(ColumnStore &room)
     room.m_rows = 0;
     room.m_nextColumn = 0;
     room.m_roomEmptied = true;
+    room.m_reservedRows = 0;
     m_rows = 0;
     m_nextColumn = 0;
     m_roomEmptied = false;
+    m_reservedRows = 0;
     // The room was mostly handed on already (a re-run query took it): nothing to drop then.
     if (!m_cells.empty())
         std::vector<Cells>().swap(m_cells);
@@ -281,15 +283,18 @@ void ColumnStore::refill(const std::vector<Column> &columns)
     }
     m_rows = 0;
     m_nextColumn = 0;
+    m_reservedRows = 0;
 }
 
 void ColumnStore::reserveRows(qsizetype rows)
 {
     const auto n = static_cast<size_t>(rows);
-    // No room for null bits: most columns have no nulls, and so write none.
+    m_reservedRows = n;
+    // No room for null bits: most columns have no nulls, and so write none. A text column keeps
+    // no ends while its texts are of one length (see keepEnds).
     for (Cells &cells : m_cells) {
-        cells.data.reserve(n * widthOf(cells.kind));
-        if (cells.kind == Kind::Text || cells.kind == Kind::Bytes)
+        cells.data.reserve(n * (cells.kind == Kind::DateTime ? momentWidth(cells) : widthOf(cells.kind)));
+        if (cells.kind == Kind::Bytes || (cells.kind == Kind::Text && cells.sameLength == kEndsKept))
             cells.ends.reserve(n);
         if (cells.kind == Kind::Variant)
             cells.variants.reserve(n);
@@ -352,7 +357,8 @@ void ColumnStore::startKind(Cells &cells, Kind kind)
     cells.kind = kind;
     if (const size_t width = widthOf(kind); width > 0)
         std::memset(cells.data.extend(n * width), 0, n * width);
-    if (kind == Kind::Text || kind == Kind::Bytes)
+    // A text column's nulls so far are texts of one length, none.
+    if (kind == Kind::Bytes)
         std::memset(cells.ends.extend(n), 0, n * sizeof(quint32));
     if (kind == Kind::Variant)
         cells.variants.assign(n, QVariant());
@@ -392,6 +398,7 @@ void ColumnStore::toDoubles(Cells &cells)
 void ColumnStore::toTexts(Cells &cells)
 {
     Cells other = emptiedLike(cells, Kind::Text);
+    other.sameLength = kEndsKept; // its cells counted already: each end written here
     for (size_t i = 0; i < cells.count; ++i) {
         if (!nullAt(cells, i)) {
             const QString text = valueToText(cellValue(cells, static_cast<qsizetype>(i)));
@@ -433,7 +440,6 @@ void ColumnStore::admit(Cells &cells, Kind kind, const QVariant &value)
 void ColumnStore::appendNull()
 {
     Cells &cells = next();
-    pushNull(cells, true);
     // Each width written as a constant: a null costs no call of memset.
     switch (cells.kind) {
     case Kind::Int32:
@@ -444,10 +450,13 @@ void ColumnStore::appendNull()
         std::memset(cells.data.extend(widthOf(Kind::Double)), 0, widthOf(Kind::Double));
         break;
     case Kind::DateTime:
-        std::memset(cells.data.extend(widthOf(Kind::DateTime)), 0, widthOf(Kind::DateTime));
+        if (cells.offsetsKept)
+            std::memset(cells.data.extend(kKeptMomentWidth), 0, kKeptMomentWidth);
+        else
+            std::memset(cells.data.extend(sizeof(qint64)), 0, sizeof(qint64));
         break;
     case Kind::Text:
-        pushEnd(cells.ends, cells.chars.size());
+        nullText(cells);
         break;
     case Kind::Bytes:
         pushEnd(cells.ends, cells.data.size());
@@ -458,7 +467,60 @@ void ColumnStore::appendNull()
     case Kind::Pending:
         break;
     }
+    pushNull(cells, true);
     advance();
+}
+
+void ColumnStore::nullText(Cells &cells)
+{
+    if (cells.sameLength > kLongestSameNull)
+        keepEnds(cells);
+    if (cells.sameLength == kEndsKept) {
+        pushEnd(cells.ends, cells.chars.size());
+        return;
+    }
+    const auto length = size_t(cells.sameLength);
+    checkRoom(cells.chars.size(), qsizetype(length));
+    std::memset(cells.chars.extend(length), 0, length * sizeof(char16_t));
+}
+
+void ColumnStore::keepEnds(Cells &cells) const
+{
+    const size_t n = cells.count, length = size_t(cells.sameLength);
+    cells.ends.reserve(std::max(n + 1, m_reservedRows));
+    quint32 *ends = cells.ends.extend(n);
+    for (size_t i = 0; i < n; ++i)
+        ends[i] = static_cast<quint32>((i + 1) * length);
+    cells.sameLength = kEndsKept;
+}
+
+bool ColumnStore::allNull(const Cells &cells, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (!nullAt(cells, i))
+            return false;
+    return true;
+}
+
+void ColumnStore::endOtherLength(Cells &cells, size_t start)
+{
+    const size_t n = cells.count, length = cells.chars.size() - start;
+    if (length <= size_t(kLongestSame)
+        && (n == 0 || (length <= size_t(kLongestSameNull) && cells.sameLength == 0 && allNull(cells, n)))) {
+        // The column's first text, or its first after nulls: they take its length, as
+        // characters of zero before it.
+        if (n > 0) {
+            checkRoom(cells.chars.size(), qsizetype(n * length));
+            cells.chars.extend(n * length);
+            char16_t *chars = cells.chars.data();
+            std::memmove(chars + n * length, chars, length * sizeof(char16_t));
+            std::memset(chars, 0, n * length * sizeof(char16_t));
+        }
+        cells.sameLength = static_cast<qint16>(length);
+        return;
+    }
+    keepEnds(cells);
+    pushEnd(cells.ends, cells.chars.size());
 }
 
 void ColumnStore::appendInt64(qint64 value)
@@ -469,6 +531,30 @@ void ColumnStore::appendInt64(qint64 value)
     pushNull(cells, false);
     pushRaw(cells, value);
     advance();
+}
+
+void ColumnStore::pushMomentOther(Cells &cells, qint64 msecs, qint32 offset)
+{
+    const size_t n = cells.data.size() / sizeof(qint64); // the cells held, this one not yet
+    if (!cells.offsetsKept && allNull(cells, n)) { // the column's first moment gives its offset
+        cells.sameOffset = offset;
+        pushRaw(cells, msecs);
+        return;
+    }
+    if (!cells.offsetsKept) {
+        // Each cell held (nulls too) moved to its place of kKeptMomentWidth, the last first, and
+        // given the offset they all had.
+        cells.data.extend(n * (kKeptMomentWidth - sizeof(qint64)));
+        char *data = cells.data.data();
+        for (size_t i = n; i-- > 0;) {
+            std::memmove(data + i * kKeptMomentWidth, data + i * sizeof(qint64), sizeof(qint64));
+            std::memcpy(data + i * kKeptMomentWidth + sizeof(qint64), &cells.sameOffset, sizeof(qint32));
+        }
+        cells.offsetsKept = true;
+    }
+    char *at = cells.data.extend(kKeptMomentWidth);
+    std::memcpy(at, &msecs, sizeof msecs);
+    std::memcpy(at + sizeof msecs, &offset, sizeof offset);
 }
 
 void ColumnStore::admitDateTime(Cells &cells, qint64 utcMsecs, int offsetSeconds)
@@ -498,8 +584,8 @@ void ColumnStore::appendUtf16To(Cells &cells, const char16_t *text, qsizetype le
     checkRoom(cells.chars.size(), length);
     cells.chars.append(text, static_cast<size_t>(length));
     trimEnd(cells, start);
+    endText(cells, start);
     pushNull(cells, false);
-    pushEnd(cells.ends, cells.chars.size());
 }
 
 void ColumnStore::appendUtf8To(Cells &cells, const char *text, qsizetype length)
@@ -509,13 +595,14 @@ void ColumnStore::appendUtf8To(Cells &cells, const char *text, qsizetype length)
         length = lengthWithoutTrailingBlanks(text, length);
     // UTF-16 never needs more units than UTF-8 has bytes.
     checkRoom(cells.chars.size(), length);
+    const size_t start = cells.chars.size();
     char16_t *out = cells.chars.extend(static_cast<size_t>(length));
     // ASCII and the two-byte letters of Spanish (á, ñ) in place; anything else, invalid bytes
     // included, from there on as Qt's decoder reads it.
     qsizetype i = widenAscii(text, length, out);
     if (i == length) [[likely]] { // all ASCII: the room taken is the text's
+        endText(cells, start);
         pushNull(cells, false);
-        pushEnd(cells.ends, cells.chars.size());
         return;
     }
     char16_t *at = out + i;
@@ -548,8 +635,8 @@ void ColumnStore::appendUtf8To(Cells &cells, const char *text, qsizetype length)
             decoder.appendToBuffer(reinterpret_cast<QChar *>(at), QByteArrayView(text + i, length - i)));
     }
     cells.chars.truncate(static_cast<size_t>(at - cells.chars.data()));
+    endText(cells, start);
     pushNull(cells, false);
-    pushEnd(cells.ends, cells.chars.size());
 }
 
 void ColumnStore::appendText(const char16_t *text, qsizetype length)
@@ -679,7 +766,9 @@ QVariant ColumnStore::cellValue(const Cells &cells, qsizetype index) const
     case Kind::Double:
         return rawAt<double>(cells, i * sizeof(double));
     case Kind::DateTime: {
-        const size_t at = i * widthOf(Kind::DateTime);
+        if (!cells.offsetsKept)
+            return momentValue(cells, rawAt<qint64>(cells, i * sizeof(qint64)), cells.sameOffset);
+        const size_t at = i * kKeptMomentWidth;
         return momentValue(cells, rawAt<qint64>(cells, at), rawAt<qint32>(cells, at + sizeof(qint64)));
     }
     case Kind::Text:
@@ -716,8 +805,7 @@ QVariant ColumnStore::momentValue(const Cells &cells, qint64 msecs, qint32 offse
 
 QString ColumnStore::textValue(const Cells &cells, size_t i)
 {
-    const quint32 start = i == 0 ? 0 : cells.ends.data()[i - 1];
-    const QStringView text(cells.chars.data() + start, qsizetype(cells.ends.data()[i] - start));
+    const QStringView text = textOf(cells, i);
     constexpr qsizetype kLongestShared = 24;
     constexpr size_t kMade = 64;
     constexpr quint16 kTrial = 4096; // texts looked up before a column that finds few stops

@@ -427,14 +427,27 @@ public:
         // save drops them): one byte tells, before the blanks are looked for.
         if (cells.trim && length > 0 && text[length - 1] == ' ')
             length = lengthWithoutTrailingBlanks(text, length);
-        // A short text of ASCII with room for it and its end: written without a check more (the
-        // room keeps every count within 32 bits).
-        if (length <= kShortText && cells.chars.spare() >= size_t(length) && cells.ends.spare() > 0
+        // A short text of ASCII with room for it (and its end, when the column keeps ends):
+        // written without a check more (the room keeps every count within 32 bits).
+        if (length <= kShortText && cells.chars.spare() >= size_t(length)
             && detail::widenShortAscii(text, length, cells.chars.data() + cells.chars.size())) [[likely]] {
-            cells.chars.extendWithin(size_t(length));
-            *cells.ends.extendWithin(1) = static_cast<quint32>(cells.chars.size());
-            ++cells.count; // not null
-            return;
+            if (cells.sameLength == length) {
+                cells.chars.extendWithin(size_t(length));
+                ++cells.count; // not null
+                return;
+            }
+            if (cells.sameLength == kEndsKept && cells.ends.spare() > 0) {
+                cells.chars.extendWithin(size_t(length));
+                *cells.ends.extendWithin(1) = static_cast<quint32>(cells.chars.size());
+                ++cells.count;
+                return;
+            }
+            if (cells.count == 0) { // the column's first cell gives its length (a point query's row)
+                cells.sameLength = static_cast<qint16>(length);
+                cells.chars.extendWithin(size_t(length));
+                ++cells.count;
+                return;
+            }
         }
         putUtf8Other(column, text, length);
     }
@@ -469,6 +482,7 @@ public:
         std::swap(m_rows, other.m_rows);
         std::swap(m_roomEmptied, other.m_roomEmptied);
         std::swap(m_nextColumn, other.m_nextColumn);
+        std::swap(m_reservedRows, other.m_reservedRows);
     }
     // Emptied to hold the rows of these columns, as ColumnStore(columns) would be: the room of a
     // store of as many columns is kept, any other is made anew.
@@ -484,8 +498,7 @@ public:
         const auto i = static_cast<size_t>(row);
         if (cells.kind != Kind::Text || nullAt(cells, i))
             return {};
-        const quint32 start = i == 0 ? 0 : cells.ends.data()[i - 1];
-        return QStringView(cells.chars.data() + start, qsizetype(cells.ends.data()[i] - start));
+        return textOf(cells, i);
     }
     QString text(int row, int column) const;
     // Every row as variants: for a reader of a few rows that wants them all.
@@ -553,6 +566,9 @@ private:
         {
             kind = Kind::Pending;
             trim = untyped = false;
+            sameLength = 0;
+            offsetsKept = false;
+            sameOffset = kOffsetNotAsked;
             count = 0;
             textsLooked = textsFound = 0;
             nulls.clear();
@@ -571,17 +587,25 @@ private:
         Kind kind = Kind::Pending;
         bool trim = false;                 // fixed-length text: trailing blanks dropped
         bool untyped = false;              // typed by its values (see the rule above)
+        // Text: while every cell has this many characters, cell i is the characters from i times
+        // it, and no ends are kept (a column of codes or flags); kEndsKept once they differ.
+        qint16 sameLength = 0;
+        // DateTime: while every moment has the offset sameOffset (a wall clock's kOffsetNotAsked,
+        // mostly), a cell is its milliseconds alone; once one differs, its offset follows each.
+        bool offsetsKept = false;
+        qint32 sameOffset = kOffsetNotAsked;
         quint32 count = 0;                 // cells held
         mutable quint16 textsLooked = 0;   // see MadeValues::Kept::texts
         mutable quint16 textsFound = 0;
         PodBuffer<quint8, 8> nulls;        // a bit per cell, up to the last null (see pushNull)
-        // Int32: 4 bytes a cell; Int64, Double: 8; DateTime: 12 (milliseconds, then offset);
+        // Int32: 4 bytes a cell; Int64, Double: 8; DateTime: 8, the milliseconds, and 12 with the
+        // offset after them once offsetsKept;
         // Bytes: the bytes of every cell, one after the other.
         // The room inside each buffer is small: a column holds one of them, and the columns of a
         // point query's row fit in a block the allocator hands out fastest.
         PodBuffer<char, 8> data;
         PodBuffer<char16_t, 24> chars;     // Text: the characters of every cell (a name fits inside)
-        PodBuffer<quint32, 2> ends;        // Text, Bytes: where each cell ends
+        PodBuffer<quint32, 2> ends;        // Bytes, Text of kEndsKept: where each cell ends
         std::vector<QVariant> variants;    // Variant
         MadeValues made;                   // made by the reads, kept for the next ones
     };
@@ -600,9 +624,16 @@ private:
             bool put = false;
             switch (cells.kind) {
             case Kind::Text:
-                put = cells.ends.spare() > 0;
-                if (put)
-                    *cells.ends.extendWithin(1) = static_cast<quint32>(cells.chars.size());
+                if (cells.sameLength == kEndsKept) {
+                    put = cells.ends.spare() > 0;
+                    if (put)
+                        *cells.ends.extendWithin(1) = static_cast<quint32>(cells.chars.size());
+                } else if (cells.sameLength <= kLongestSameNull) {
+                    const auto length = size_t(cells.sameLength);
+                    put = cells.chars.spare() >= length;
+                    if (put && length > 0)
+                        std::memset(cells.chars.extendWithin(length), 0, length * sizeof(char16_t));
+                }
                 break;
             case Kind::Int32:
                 put = zeros(std::integral_constant<size_t, sizeof(qint32)>());
@@ -611,7 +642,8 @@ private:
                 put = zeros(std::integral_constant<size_t, sizeof(double)>());
                 break;
             case Kind::DateTime:
-                put = zeros(std::integral_constant<size_t, sizeof(qint64) + sizeof(qint32)>());
+                put = cells.offsetsKept ? zeros(std::integral_constant<size_t, kKeptMomentWidth>())
+                                        : zeros(std::integral_constant<size_t, sizeof(qint64)>());
                 break;
             default:
                 break;
@@ -660,15 +692,56 @@ private:
     }
     // The longest text put in place without the general conversion (see widenShortAscii).
     static constexpr qsizetype kShortText = 16;
+    // Text: the cells of a column keep their ends (Cells::sameLength).
+    static constexpr qint16 kEndsKept = -1;
+    // The longest length a column of texts of one length keeps without ends: beyond it an end
+    // costs little beside the characters.
+    static constexpr qint16 kLongestSame = 255;
+    // The longest length whose null (as many characters of zero) costs no more than an end
+    // would: a null of a column of longer texts gives the column its ends.
+    static constexpr qint16 kLongestSameNull = 2;
+    // The characters of a cell of a Text column.
+    static QStringView textOf(const Cells &cells, size_t i)
+    {
+        if (cells.sameLength != kEndsKept) {
+            const auto length = size_t(cells.sameLength);
+            return QStringView(cells.chars.data() + i * length, qsizetype(length));
+        }
+        const quint32 start = i == 0 ? 0 : cells.ends.data()[i - 1];
+        return QStringView(cells.chars.data() + start, qsizetype(cells.ends.data()[i] - start));
+    }
+    // The end of the text cell being written (the next one; its characters from start to the end
+    // of chars), before it is counted.
+    void endText(Cells &cells, size_t start)
+    {
+        const size_t length = cells.chars.size() - start;
+        if (cells.sameLength == kEndsKept)
+            pushEnd(cells.ends, cells.chars.size());
+        else if (size_t(cells.sameLength) != length)
+            endOtherLength(cells, start);
+    }
+    [[gnu::noinline]] void endOtherLength(Cells &cells, size_t start);
+    // The ends of the cells held, each of the column's one length, written: the column keeps ends from now on.
+    void keepEnds(Cells &cells) const;
+    // The null of a Text column's next cell, before it is counted.
+    void nullText(Cells &cells);
     // DateTime: the offset of a cell of the local wall clock, whose milliseconds are that clock's
     // until the cell is read (no zone is this far from UTC).
     static constexpr qint32 kOffsetNotAsked = std::numeric_limits<qint32>::min();
+    // A moment's cell with its offset kept after its milliseconds (Cells::offsetsKept).
+    static constexpr size_t kKeptMomentWidth = sizeof(qint64) + sizeof(qint32);
+    static size_t momentWidth(const Cells &cells) { return cells.offsetsKept ? kKeptMomentWidth : sizeof(qint64); }
     static void pushMoment(Cells &cells, qint64 msecs, qint32 offset)
     {
-        char *at = cells.data.extend(widthOf(Kind::DateTime));
-        std::memcpy(at, &msecs, sizeof msecs);
-        std::memcpy(at + sizeof msecs, &offset, sizeof offset);
+        if (!cells.offsetsKept && offset == cells.sameOffset) [[likely]] {
+            pushRaw(cells, msecs);
+            return;
+        }
+        pushMomentOther(cells, msecs, offset);
     }
+    [[gnu::noinline]] static void pushMomentOther(Cells &cells, qint64 msecs, qint32 offset);
+    // Whether the first n cells are all null (none held is too).
+    static bool allNull(const Cells &cells, size_t n);
     static bool nullAt(const Cells &cells, size_t i)
     {
         const size_t byte = i >> 3;
@@ -695,7 +768,7 @@ private:
         case Kind::Double:
             return sizeof(qint64);
         case Kind::DateTime:
-            return sizeof(qint64) + sizeof(qint32);
+            return sizeof(qint64); // without its offset (see Cells::offsetsKept)
         default:
             return 0;
         }
@@ -795,6 +868,8 @@ private:
     // nothing was put in since.
     bool m_roomEmptied = false;
     size_t m_nextColumn = 0;
+    // The rows reserveRows made room for: a column that comes to keep ends takes as many.
+    size_t m_reservedRows = 0;
 };
 
 } // namespace db

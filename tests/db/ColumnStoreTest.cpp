@@ -11,6 +11,7 @@
 #include <iterator>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -359,6 +360,90 @@ TEST(ColumnStoreText, FixedTextLosesExactlyItsTrailingBlanks)
     }
 }
 
+// A column of texts of one length keeps no ends until a cell of another length comes (or a null
+// that would cost more than an end); every change of length, at every row it can come, reads
+// back each cell as it was given: appended, put, in reserved room and in a re-run's room, through
+// every read, and as text of UTF-16 given through a packet.
+TEST(ColumnStoreText, TextsOfOneLengthReadBackThroughEveryChangeOfLength)
+{
+    using Cell = std::optional<std::string>;
+    const Cell null;
+    const std::string longText(300, 'x');
+    const std::string accent = "\xC3\xB1u"; // two characters, as "ab"
+    const struct {
+        const char *name;
+        std::vector<Cell> cells;
+    } cases[] = {
+        {"codes", {"G001", "G002", "G003", "G004"}},
+        {"flags with nulls", {"S", null, "N", null, null, "S"}},
+        {"nulls then flags", {null, null, "S", "N", null}},
+        {"nulls then codes", {null, null, "G001", "G002"}},
+        {"all null", {null, null, null}},
+        {"codes then a null", {"G001", "G002", null, "G003"}},
+        {"another length second", {"01", "1", "02"}},
+        {"another length last", {"01", "02", "03", "1"}},
+        {"empties, a null, a text", {"", "", null, "ab", "ab"}},
+        {"a null, an empty, a text", {null, "", "ab"}},
+        {"empties only", {"", "", ""}},
+        {"an accent of the same length", {"ab", accent, "cd", accent}},
+        {"long texts", {longText, longText, "ab"}},
+        {"blanks trimmed to one length", {"ab  ", "cd", "ef "}},
+    };
+    const auto expectedOf = [](const Cell &cell, FieldType type) {
+        if (!cell)
+            return QString();
+        const QString text = QString::fromStdString(*cell);
+        return type == FieldType::FixedChar ? core::trimRight(text) : text;
+    };
+    for (const auto &c : cases)
+        for (const Way way : kWays)
+            for (const FieldType type : {FieldType::String, FieldType::FixedChar})
+                for (const bool reserved : {false, true}) {
+                    const std::vector<db::Column> columns{db::Column{QStringLiteral("C"), type, 0}};
+                    ColumnStore store(columns);
+                    for (int pass = 0; pass < 2; ++pass) {
+                        if (pass == 1) {
+                            ColumnStore room = store.takeRoom();
+                            room.refill(columns);
+                            store = std::move(room);
+                        }
+                        if (reserved)
+                            store.reserveRows(static_cast<qsizetype>(c.cells.size()));
+                        for (const Cell &cell : c.cells) {
+                            if (!cell && way == Way::Append)
+                                store.appendNull();
+                            else if (!cell) {
+                                store.putNull(0);
+                                store.endRow();
+                            } else
+                                addUtf8(store, way, cell->data(), qsizetype(cell->size()));
+                        }
+                        ASSERT_EQ(store.rowCount(), static_cast<int>(c.cells.size())) << c.name;
+                        for (int r = 0; r < store.rowCount(); ++r) {
+                            const Cell &cell = c.cells[size_t(r)];
+                            const QString want = expectedOf(cell, type);
+                            const auto where = [&] { return std::string(c.name) + ", row " + std::to_string(r); };
+                            EXPECT_EQ(store.isNull(r, 0), !cell) << where();
+                            EXPECT_EQ(store.textAt(r, 0), want) << where();
+                            EXPECT_EQ(store.text(r, 0), want) << where();
+                            EXPECT_EQ(store.value(r, 0), cell ? QVariant(want) : QVariant()) << where();
+                        }
+                        // The same cells as a packet of variants, and a copy of the store.
+                        db::RowSet packet;
+                        packet.columns = columns;
+                        for (const Cell &cell : c.cells)
+                            packet.rows.push_back({cell ? QVariant(QString::fromStdString(*cell)) : QVariant()});
+                        const ColumnStore fromPacket(packet);
+                        const ColumnStore copy = store;
+                        for (int r = 0; r < store.rowCount(); ++r) {
+                            const QString want = expectedOf(c.cells[size_t(r)], type);
+                            EXPECT_EQ(fromPacket.text(r, 0), want) << c.name << ", packet row " << r;
+                            EXPECT_EQ(copy.textAt(r, 0), want) << c.name << ", copy row " << r;
+                        }
+                    }
+                }
+}
+
 // One cell of a one-column row of the type, its value told by the row, appended or put.
 void addCell(ColumnStore &store, Way way, FieldType type, int row, bool null)
 {
@@ -479,6 +564,86 @@ TEST(ColumnStoreMoments, AWallClockReadsAsTheLocalMomentOfItsOwnHour)
 // The local offset of each hour is kept once asked: over more distinct hours than are kept at a
 // time, in a zone whose clock changes twice a year, every moment keeps the offset of its own hour.
 // On a thread of its own, whose offsets no other test has asked for.
+// A column of moments of one offset keeps it once; a moment of another offset, at any row, gives
+// every cell its own from then on: each reads back as given, appended or put, in reserved room and
+// in a re-run's room, and in a copy.
+TEST(ColumnStoreMoments, EachReadsWithItsOwnOffsetThroughEveryChangeOfOffset)
+{
+    struct Cell {
+        enum { Null, Wall, Fixed } kind;
+        qint64 msecs = 0;
+        int offset = 0;
+    };
+    const Cell null{Cell::Null};
+    const auto wall = [](qint64 msecs) { return Cell{Cell::Wall, msecs}; };
+    const auto fixed = [](qint64 msecs, int offset) { return Cell{Cell::Fixed, msecs, offset}; };
+    constexpr qint64 kDay = 86400000;
+    const qint64 jan = QDateTime(QDate(2024, 1, 15), QTime(9, 30), Qt::UTC).toMSecsSinceEpoch();
+    const struct {
+        const char *name;
+        std::vector<Cell> cells;
+    } cases[] = {
+        {"wall clocks", {wall(jan), wall(jan + kDay), null, wall(jan + 2 * kDay)}},
+        {"one offset", {fixed(jan, 3600), fixed(jan + kDay, 3600), null}},
+        {"nulls then one offset", {null, null, fixed(jan, -5 * 3600), fixed(jan + 1, -5 * 3600)}},
+        {"another offset second", {fixed(jan, 3600), fixed(jan + kDay, 7200), fixed(jan + 2 * kDay, 3600)}},
+        {"a fixed moment after wall clocks", {wall(jan), null, wall(jan + kDay), fixed(jan + kDay, 0)}},
+        {"a wall clock after fixed moments", {fixed(jan, 0), fixed(jan, 0), wall(jan)}},
+        {"every change", {null, fixed(jan, 3600), null, fixed(jan, -3600), wall(jan), null, fixed(jan, 3600)}},
+    };
+    const auto expectedOf = [](const Cell &cell) {
+        switch (cell.kind) {
+        case Cell::Null:
+            return QVariant();
+        case Cell::Wall: {
+            const QDateTime clock = QDateTime::fromMSecsSinceEpoch(cell.msecs, Qt::UTC);
+            return QVariant(QDateTime(clock.date(), clock.time()));
+        }
+        case Cell::Fixed:
+            break;
+        }
+        return QVariant(QDateTime::fromMSecsSinceEpoch(cell.msecs, Qt::OffsetFromUTC, cell.offset));
+    };
+    const std::vector<db::Column> columns{db::Column{QStringLiteral("C"), FieldType::DateTime, 0}};
+    for (const auto &c : cases)
+        for (const Way way : kWays)
+            for (const bool reserved : {false, true}) {
+                ColumnStore store(columns);
+                for (int pass = 0; pass < 2; ++pass) {
+                    if (pass == 1) {
+                        ColumnStore room = store.takeRoom();
+                        room.refill(columns);
+                        store = std::move(room);
+                    }
+                    if (reserved)
+                        store.reserveRows(static_cast<qsizetype>(c.cells.size()));
+                    for (const Cell &cell : c.cells) {
+                        // A fixed moment has no put of its own: appended in both ways.
+                        if (cell.kind == Cell::Fixed)
+                            store.appendDateTime(cell.msecs, cell.offset);
+                        else if (way == Way::Append)
+                            cell.kind == Cell::Null ? store.appendNull() : store.appendWallClock(cell.msecs);
+                        else {
+                            cell.kind == Cell::Null ? store.putNull(0) : store.putWallClock(0, cell.msecs);
+                            store.endRow();
+                        }
+                    }
+                    const ColumnStore copy = store;
+                    ASSERT_EQ(store.rowCount(), static_cast<int>(c.cells.size())) << c.name;
+                    for (int r = 0; r < store.rowCount(); ++r) {
+                        const QVariant want = expectedOf(c.cells[size_t(r)]);
+                        for (const ColumnStore *read : {static_cast<const ColumnStore *>(&store), &copy}) {
+                            const QVariant got = read->value(r, 0);
+                            EXPECT_EQ(got.isNull(), want.isNull()) << c.name << ", row " << r;
+                            EXPECT_EQ(got.toDateTime(), want.toDateTime()) << c.name << ", row " << r;
+                            EXPECT_EQ(got.toDateTime().offsetFromUtc(), want.toDateTime().offsetFromUtc())
+                                << c.name << ", row " << r;
+                        }
+                    }
+                }
+            }
+}
+
 TEST(ColumnStoreMoments, EveryHourOfYearsOfClockChangesKeepsItsOwnOffset)
 {
     const QByteArray zone = qgetenv("TZ");
