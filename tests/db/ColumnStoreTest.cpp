@@ -561,9 +561,6 @@ TEST(ColumnStoreMoments, AWallClockReadsAsTheLocalMomentOfItsOwnHour)
     tzset();
 }
 
-// The local offset of each hour is kept once asked: over more distinct hours than are kept at a
-// time, in a zone whose clock changes twice a year, every moment keeps the offset of its own hour.
-// On a thread of its own, whose offsets no other test has asked for.
 // A column of moments of one offset keeps it once; a moment of another offset, at any row, gives
 // every cell its own from then on: each reads back as given, appended or put, in reserved room and
 // in a re-run's room, and in a copy.
@@ -644,6 +641,9 @@ TEST(ColumnStoreMoments, EachReadsWithItsOwnOffsetThroughEveryChangeOfOffset)
             }
 }
 
+// The local offset of each hour is kept once asked: over more distinct hours than are kept at a
+// time, in a zone whose clock changes twice a year, every moment keeps the offset of its own hour.
+// On a thread of its own, whose offsets no other test has asked for.
 TEST(ColumnStoreMoments, EveryHourOfYearsOfClockChangesKeepsItsOwnOffset)
 {
     const QByteArray zone = qgetenv("TZ");
