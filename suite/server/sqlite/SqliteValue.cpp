@@ -436,15 +436,6 @@ namespace {
         store.putNull(static_cast<size_t>(column));
         return;
     }
-    // An untyped column's whole number of 32 bits (a cast to integer) at its place; the rest
-    // as appendOtherCell reads it.
-    if (type == db::FieldType::Unknown && storage == SQLITE_INTEGER) {
-        const sqlite3_int64 v = sqlite3_value_int64(value);
-        if (v >= INT32_MIN && v <= INT32_MAX) {
-            store.putUntypedInt(static_cast<size_t>(column), static_cast<qint32>(v));
-            return;
-        }
-    }
     store.putOther(static_cast<size_t>(column), [&] { appendOtherCell(store, value, storage, stmt, column, type); });
 }
 
@@ -470,6 +461,9 @@ SqliteRowReader::SqliteRowReader(const std::vector<db::Column> &columns)
             break;
         case db::FieldType::DateTime:
             m_moments.push_back(c);
+            break;
+        case db::FieldType::Unknown:
+            m_untyped.push_back(c);
             break;
         default:
             m_others.push_back(c);
@@ -502,6 +496,19 @@ void SqliteRowReader::append(db::ColumnStore &store, sqlite3_stmt *stmt) const
     }
     for (const int c : m_moments)
         putMoment(store, sqlite3_column_value(stmt, c), stmt, c);
+    // An expression's whole number of 32 bits (a cast to integer, a count) in line; the rest as
+    // putOtherCell reads it.
+    for (const int c : m_untyped) {
+        sqlite3_value *value = sqlite3_column_value(stmt, c);
+        if (sqlite3_value_type(value) == SQLITE_INTEGER) [[likely]] {
+            const sqlite3_int64 v = sqlite3_value_int64(value);
+            if (v >= INT32_MIN && v <= INT32_MAX) [[likely]] {
+                store.putUntypedInt(static_cast<size_t>(c), static_cast<qint32>(v));
+                continue;
+            }
+        }
+        putOtherCell(store, value, stmt, c, db::FieldType::Unknown);
+    }
     for (const int c : m_others)
         putOtherCell(store, sqlite3_column_value(stmt, c), stmt, c, m_types[static_cast<size_t>(c)]);
     if (!m_types.empty())

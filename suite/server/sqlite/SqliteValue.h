@@ -101,7 +101,7 @@ public:
 private:
     // The columns by how they are read, text first: the row's cells are put at their places,
     // a kind at a time, without a question of type per cell.
-    std::vector<int> m_texts, m_integers, m_floats, m_moments, m_others; // others: blobs, untyped
+    std::vector<int> m_texts, m_integers, m_floats, m_moments, m_untyped, m_others; // others: blobs
     std::vector<db::FieldType> m_types; // by column
 };
 
