@@ -396,12 +396,14 @@ TEST(ServerConnection, AWrongPostgresPasswordIsRefusedWithoutRepeatingIt)
     SKIP_WITHOUT_ENGINE(Engine::PostgreSQL);
     enginetest::PostgresDatabase database;
     server::ConnectionParams params = database.connectionParams();
-    params.password = QStringLiteral("not-the-password-4711");
+    // Mixed-case letters, never digits: the message names the database, whose name holds
+    // the test process's id, so a mark of digits would turn up in it now and then.
+    params.password = QStringLiteral("not-the-password-QxWv");
 
     const QString message = serverErrorOf([&] { server::connectServer(params); });
 
     EXPECT_TRUE(message.contains(QStringLiteral("password authentication failed"))) << message.toStdString();
-    EXPECT_FALSE(message.contains(QStringLiteral("4711"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("QxWv"))) << message.toStdString();
 }
 
 TEST(ServerConnection, AnUnknownProtocolIsNamed)
