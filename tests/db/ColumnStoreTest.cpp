@@ -276,6 +276,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoredCells, ::testing::ValuesIn(kCells),
 enum class Way { Append, Put };
 const Way kWays[] = {Way::Append, Way::Put};
 
+// The store ready for a pass of `rows` rows: the second pass fills the room the first one's
+// rows left, as a query re-run takes it.
+void startPass(ColumnStore &store, const std::vector<db::Column> &columns, int pass, bool reserved, qsizetype rows)
+{
+    if (pass == 1) {
+        ColumnStore room = store.takeRoom();
+        room.refill(columns);
+        store = std::move(room);
+    }
+    if (reserved)
+        store.reserveRows(rows);
+}
+
 void addUtf8(ColumnStore &store, Way way, const char *text, qsizetype length)
 {
     if (way == Way::Append) {
@@ -402,13 +415,7 @@ TEST(ColumnStoreText, TextsOfOneLengthReadBackThroughEveryChangeOfLength)
                     const std::vector<db::Column> columns{db::Column{QStringLiteral("C"), type, 0}};
                     ColumnStore store(columns);
                     for (int pass = 0; pass < 2; ++pass) {
-                        if (pass == 1) {
-                            ColumnStore room = store.takeRoom();
-                            room.refill(columns);
-                            store = std::move(room);
-                        }
-                        if (reserved)
-                            store.reserveRows(static_cast<qsizetype>(c.cells.size()));
+                        startPass(store, columns, pass, reserved, static_cast<qsizetype>(c.cells.size()));
                         for (const Cell &cell : c.cells) {
                             if (!cell && way == Way::Append)
                                 store.appendNull();
@@ -490,13 +497,7 @@ TEST(ColumnStoreNulls, EveryPlaceOfANullReadsBackAtItsRowOnly)
                     const std::vector<db::Column> columns{db::Column{QStringLiteral("C"), type, 0}};
                     ColumnStore store(columns);
                     for (int pass = 0; pass < 2; ++pass) {
-                        if (pass == 1) { // the room of the rows just read, as a query re-run takes it
-                            ColumnStore room = store.takeRoom();
-                            room.refill(columns);
-                            store = std::move(room);
-                        }
-                        if (reserved)
-                            store.reserveRows(kRows);
+                        startPass(store, columns, pass, reserved, kRows);
                         const auto isNullRow = [&nulls](int r) { return std::find(nulls.begin(), nulls.end(), r) != nulls.end(); };
                         for (int r = 0; r < kRows; ++r)
                             addCell(store, way, type, r, isNullRow(r));
@@ -607,13 +608,7 @@ TEST(ColumnStoreMoments, EachReadsWithItsOwnOffsetThroughEveryChangeOfOffset)
             for (const bool reserved : {false, true}) {
                 ColumnStore store(columns);
                 for (int pass = 0; pass < 2; ++pass) {
-                    if (pass == 1) {
-                        ColumnStore room = store.takeRoom();
-                        room.refill(columns);
-                        store = std::move(room);
-                    }
-                    if (reserved)
-                        store.reserveRows(static_cast<qsizetype>(c.cells.size()));
+                    startPass(store, columns, pass, reserved, static_cast<qsizetype>(c.cells.size()));
                     for (const Cell &cell : c.cells) {
                         // A fixed moment has no put of its own: appended in both ways.
                         if (cell.kind == Cell::Fixed)
